@@ -1,0 +1,137 @@
+#include "core/convert.h"
+
+#include <locale.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/errors.h"
+
+namespace mironea {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The conversion must not follow the user's locale (Qt sets it from the
+// environment); decimal points are always ".".
+locale_t CLocale() {
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return loc;
+}
+
+// Checks the accepted syntax and returns the number's text without the
+// surrounding spaces, or false.
+bool MatchNumber(std::string_view t, std::string_view* number) {
+  size_t i = 0;
+  const size_t n = t.size();
+  while (i < n && t[i] == ' ') ++i;
+  const size_t start = i;
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  int digits = 0;
+  while (i < n && IsDigit(t[i])) ++i, ++digits;
+  bool point = false;
+  if (i < n && t[i] == '.') {
+    point = true;
+    ++i;
+    while (i < n && IsDigit(t[i])) ++i, ++digits;
+  }
+  if (digits == 0 && !point) return false;
+  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    while (i < n && IsDigit(t[i])) ++i;
+  }
+  const size_t end = i;
+  while (i < n && t[i] == ' ') ++i;
+  if (i != n) return false;
+  *number = t.substr(start, end - start);
+  return true;
+}
+
+}  // namespace
+
+double StrToFloat(std::string_view text) {
+  std::string_view number;
+  if (!MatchNumber(text, &number)) throw EConvertError(std::string(text));
+  // strtod reads the longest valid prefix: "5." is 5, "1e" is 1, and a
+  // mantissa without digits (".", "-.e3") converts nothing and gives 0,
+  // which is the value such a text stands for.
+  const std::string s(number);
+  const Extended wide = strtold_l(s.c_str(), nullptr, CLocale());
+  if (std::isinf(wide)) throw EConvertError(std::string(text));
+  const double value = strtod_l(s.c_str(), nullptr, CLocale());
+  if (std::isinf(value)) throw EOverflow();
+  return value;
+}
+
+double StoreDouble(Extended v) {
+  const double d = static_cast<double>(v);
+  if (std::isinf(d) && !std::isinf(v)) throw EOverflow();
+  return d;
+}
+
+int32_t TruncToInt32(Extended v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0L) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483649.0L) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+std::string FloatToStr(double v) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  if (v == 0) return "0";
+
+  // Round to 15 significant digits: "d.dddddddddddddde+XX".
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+  std::string digits;
+  const char* p = buf;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') digits += *p;
+  }
+  const int exp10 = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string out = v < 0 ? "-" : "";
+  if (exp10 >= -4 && exp10 < 15) {
+    if (exp10 < 0) {
+      out += "0.";
+      out.append(static_cast<size_t>(-exp10 - 1), '0');
+      out += digits;
+    } else {
+      const size_t int_len = static_cast<size_t>(exp10) + 1;
+      if (digits.size() <= int_len) {
+        out += digits;
+        out.append(int_len - digits.size(), '0');
+      } else {
+        out += digits.substr(0, int_len);
+        out += '.';
+        out += digits.substr(int_len);
+      }
+    }
+  } else {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += 'E';
+    if (exp10 < 0) out += '-';
+    out += std::to_string(std::abs(exp10));
+  }
+  return out;
+}
+
+double RoundDownToTenth(double x) {
+  // x has 53 significant bits and 10 has 4, so the product is exact in
+  // extended precision; storing it rounds once, to the nearest double.
+  const double p = StoreDouble(static_cast<Extended>(x) * 10);
+  const double f = std::floor(p);
+  return f / 10.0;  // the double nearest to f / 10
+}
+
+}  // namespace mironea

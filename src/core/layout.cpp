@@ -1,0 +1,100 @@
+#include "core/layout.h"
+
+#include "core/errors.h"
+
+namespace mironea {
+
+PieceList::PieceList(int32_t cols, int32_t rows, Extended pitch_across,
+                     Extended pitch_down, double left_final, double tail_final)
+    : cols_(cols),
+      rows_(rows),
+      pitch_across_(pitch_across),
+      pitch_down_(pitch_down),
+      left_final_(left_final),
+      tail_final_(tail_final) {}
+
+int32_t PieceList::ColumnX(int32_t k) const {
+  return TruncToInt32((k * pitch_across_) + left_final_);
+}
+
+int32_t PieceList::RowY(int32_t l) const {
+  return TruncToInt32((l * pitch_down_) + tail_final_);
+}
+
+Piece PieceList::operator[](int64_t i) const {
+  const auto col = static_cast<int32_t>(i / rows_);
+  const auto row = static_cast<int32_t>(i % rows_);
+  return {col, row, ColumnX(col), RowY(row)};
+}
+
+namespace {
+
+// Counts how many pitches fit after the first piece: the running extent is
+// stored as a double after every step and compared exactly with the sheet.
+// Stops once the count passes kMaxPieces, so the loop always ends.
+int32_t Count(int32_t sheet, Extended pitch, double& extent) {
+  if (!(pitch > 0)) return 0;
+  int32_t n = 0;
+  while (sheet >= extent) {
+    ++n;
+    extent = StoreDouble(pitch + extent);
+    if (n > kMaxPieces) break;
+  }
+  // Step back by subtracting from the value that failed the test.
+  extent = StoreDouble(extent - pitch);
+  return n;
+}
+
+}  // namespace
+
+LayoutResult ComputeLayout(const LayoutInput& in) {
+  LayoutResult r;
+  r.pitch_across = (static_cast<Extended>(in.bleed_across) * 2) + in.across;
+  r.extent_across =
+      StoreDouble((static_cast<Extended>(in.left) + in.across) + in.right);
+  r.cols = Count(in.sheet_long, r.pitch_across, r.extent_across);
+
+  r.pitch_down = (static_cast<Extended>(in.bleed_down) * 2) + in.down;
+  r.extent_down =
+      StoreDouble((static_cast<Extended>(in.gripper) + in.down) + in.tail);
+  r.rows = Count(in.sheet_short, r.pitch_down, r.extent_down);
+
+  r.fits = r.cols != 0 && r.rows != 0;
+  if (!r.fits) return r;
+  if (int64_t{r.cols} * r.rows > kMaxPieces) throw ETooManyPieces();
+
+  const Extended spare_across =
+      static_cast<Extended>(in.sheet_long) - r.extent_across;
+  r.left_final = StoreDouble((spare_across * 0.5L) + in.left);
+  r.right_final = StoreDouble((spare_across * 0.5L) + in.right);
+  r.tail_final = StoreDouble(
+      (static_cast<Extended>(in.sheet_short) - r.extent_down) + in.tail);
+  r.pieces = PieceList(r.cols, r.rows, r.pitch_across, r.pitch_down,
+                       r.left_final, r.tail_final);
+  return r;
+}
+
+std::optional<LayoutInput> ReadLayoutInput(const FieldTexts& f, bool turned,
+                                           int ban, int sai,
+                                           const AdjustTable& adjust) {
+  LayoutInput in;
+  in.across = StrToFloat(turned ? f.s_tate : f.s_yoko);
+  in.down = StrToFloat(turned ? f.s_yoko : f.s_tate);
+  if (!(in.across > 0) || !(in.down > 0)) return std::nullopt;
+  in.bleed_across = StrToFloat(f.d_yoko);
+  in.bleed_down = StrToFloat(f.d_tate);
+  in.gripper = StrToFloat(f.k);
+  in.tail = StrToFloat(f.kj);
+  in.left = StrToFloat(f.left);
+  in.right = StrToFloat(f.right);
+
+  const int sheet = FindSheet(ban, sai);
+  if (sheet < 0) return std::nullopt;
+  const SheetSize size = EffectiveSheetSize(sheet, adjust[sheet].adj_long,
+                                            adjust[sheet].adj_short);
+  in.sheet_long = size.long_mm;
+  in.sheet_short = size.short_mm;
+  return in;
+}
+
+}  // namespace mironea

@@ -1,0 +1,135 @@
+// The imposition calculation: how many pieces fit on the sheet and where.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "core/convert.h"
+#include "core/settings.h"
+
+namespace mironea {
+
+// Inputs in mm; the sheet lies with sheet_long across and sheet_short down.
+struct LayoutInput {
+  double across = 0;        // product extent along the long side
+  double down = 0;          // product extent along the short side
+  double bleed_across = 0;  // bleed left and right of every piece
+  double bleed_down = 0;    // bleed above and below every piece
+  double gripper = 0;       // margin at the bottom edge
+  double tail = 0;          // margin at the top edge before the spare height
+  double left = 0;          // left margin before the spare width
+  double right = 0;         // right margin before the spare width
+  int32_t sheet_long = 0;
+  int32_t sheet_short = 0;
+};
+
+// One piece: column from the left, row from the top, and its top-left
+// corner in whole mm from the sheet's top-left corner.
+struct Piece {
+  int32_t col;
+  int32_t row;
+  int32_t x_mm;
+  int32_t y_mm;
+  bool operator==(const Piece&) const = default;
+};
+
+// The pieces of a layout in column-major order, computed on demand: a list
+// of a few numbers whatever the piece count.
+class PieceList {
+ public:
+  PieceList() = default;
+  PieceList(int32_t cols, int32_t rows, Extended pitch_across,
+            Extended pitch_down, double left_final, double tail_final);
+
+  int64_t size() const { return int64_t{cols_} * rows_; }
+  bool empty() const { return size() == 0; }
+  Piece operator[](int64_t i) const;
+
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Piece;
+    using difference_type = int64_t;
+    using pointer = void;
+    using reference = Piece;
+    Iterator() = default;
+    Iterator(const PieceList* list, int64_t i) : list_(list), i_(i) {}
+    Piece operator*() const { return (*list_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator t = *this;
+      ++i_;
+      return t;
+    }
+    bool operator==(const Iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const PieceList* list_ = nullptr;
+    int64_t i_ = 0;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size()}; }
+
+  // Left edge of column k and top edge of row l in whole mm.
+  int32_t ColumnX(int32_t k) const;
+  int32_t RowY(int32_t l) const;
+
+ private:
+  int32_t cols_ = 0;
+  int32_t rows_ = 0;
+  Extended pitch_across_ = 0;
+  Extended pitch_down_ = 0;
+  double left_final_ = 0;
+  double tail_final_ = 0;
+};
+
+struct LayoutResult {
+  int32_t cols = 0;
+  int32_t rows = 0;
+  bool fits = false;
+  Extended pitch_across = 0;  // never rounded to a double
+  Extended pitch_down = 0;
+  double extent_across = 0;  // block width with the entered side margins
+  double extent_down = 0;    // block height with gripper and tail
+  double left_final = 0;     // the next three only when fits
+  double right_final = 0;
+  double tail_final = 0;
+  PieceList pieces;  // cols * rows entries when fits, else empty
+};
+
+// Largest number of pieces a layout may have; beyond it the calculation is
+// refused rather than listed and drawn piece by piece.
+inline constexpr int64_t kMaxPieces = 10'000'000;
+
+// Counts columns and rows, shares out the spare room and describes every
+// piece. A pitch of 0 or less fits nothing. Throws ETooManyPieces above
+// kMaxPieces and EOverflow when a stored sum overflows a double.
+LayoutResult ComputeLayout(const LayoutInput& in);
+
+// The texts of the eight input fields.
+struct FieldTexts {
+  std::string s_tate;   // product, top to bottom
+  std::string s_yoko;   // product, left to right
+  std::string d_tate;   // bleed, top to bottom
+  std::string d_yoko;   // bleed, left to right
+  std::string k;        // gripper
+  std::string kj;       // tail
+  std::string left;
+  std::string right;
+};
+
+// Converts the fields (product sizes first, then the rest in order, each
+// raising EConvertError or EOverflow at its own field), swaps the product
+// sides when turned, and takes the effective sheet size. Returns nothing
+// when the product width or height is not greater than 0 (the other fields
+// are then not converted) or when the pickers name no catalogue sheet.
+std::optional<LayoutInput> ReadLayoutInput(const FieldTexts& fields,
+                                           bool turned, int ban, int sai,
+                                           const AdjustTable& adjust);
+
+}  // namespace mironea
