@@ -1,5 +1,8 @@
 #include "core/layout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/errors.h"
 
 namespace mironea {
@@ -29,16 +32,33 @@ Piece PieceList::operator[](int64_t i) const {
 
 namespace {
 
-// Counts how many pitches fit after the first piece: the running extent is
-// stored as a double after every step and compared exactly with the sheet.
-// Stops once the count passes kMaxPieces, so the loop always ends.
-int32_t Count(int32_t sheet, Extended pitch, double& extent) {
+// A number that the count of pieces below surely exceeds (negative when
+// perhaps none fits). Every stored step adds the pitch plus at most one ulp
+// of the running extent, whose magnitude stays below max(|sheet|, |extent|)
+// plus a pitch; so the count is more than span / (pitch * (1 + eps)).
+Extended CountLowerBound(int32_t sheet, Extended pitch, double extent) {
+  if (!(pitch > 0)) return -1;
+  const Extended span = static_cast<Extended>(sheet) - extent;
+  const Extended magnitude =
+      std::max(std::fabs(static_cast<Extended>(sheet)),
+               std::fabs(static_cast<Extended>(extent))) +
+      pitch;
+  const Extended eps = std::ldexp(magnitude, -51) / pitch;
+  return span / (pitch * (1 + eps));
+}
+
+// Counts the pieces that fit: the running extent is stored as a double after
+// every step and compared exactly with the sheet. Returns limit + 1 once the
+// count is known to pass limit, so the loop always ends quickly.
+int32_t Count(int32_t sheet, Extended pitch, double& extent, int64_t limit) {
   if (!(pitch > 0)) return 0;
+  const auto over = static_cast<int32_t>(limit + 1);
+  if (CountLowerBound(sheet, pitch, extent) > limit) return over;
   int32_t n = 0;
   while (sheet >= extent) {
     ++n;
     extent = StoreDouble(pitch + extent);
-    if (n > kMaxPieces) break;
+    if (n > limit) return over;
   }
   // Step back by subtracting from the value that failed the test.
   extent = StoreDouble(extent - pitch);
@@ -52,12 +72,26 @@ LayoutResult ComputeLayout(const LayoutInput& in) {
   r.pitch_across = (static_cast<Extended>(in.bleed_across) * 2) + in.across;
   r.extent_across =
       StoreDouble((static_cast<Extended>(in.left) + in.across) + in.right);
-  r.cols = Count(in.sheet_long, r.pitch_across, r.extent_across);
-
   r.pitch_down = (static_cast<Extended>(in.bleed_down) * 2) + in.down;
   r.extent_down =
       StoreDouble((static_cast<Extended>(in.gripper) + in.down) + in.tail);
-  r.rows = Count(in.sheet_short, r.pitch_down, r.extent_down);
+
+  // Refuse at once a layout that surely holds more pieces than the bound.
+  const Extended lower_cols =
+      CountLowerBound(in.sheet_long, r.pitch_across, r.extent_across);
+  const Extended lower_rows =
+      CountLowerBound(in.sheet_short, r.pitch_down, r.extent_down);
+  if (lower_cols >= 0 && lower_rows >= 0 &&
+      lower_cols * lower_rows >= kMaxPieces) {
+    throw ETooManyPieces();
+  }
+
+  r.cols = Count(in.sheet_long, r.pitch_across, r.extent_across, kMaxPieces);
+
+  // Rows beyond what the columns leave room for under the bound are not
+  // counted one by one.
+  r.rows = Count(in.sheet_short, r.pitch_down, r.extent_down,
+                 kMaxPieces / std::max<int32_t>(r.cols, 1));
 
   r.fits = r.cols != 0 && r.rows != 0;
   if (!r.fits) return r;

@@ -1,0 +1,293 @@
+#include "core/layout.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/errors.h"
+
+namespace mironea {
+namespace {
+
+// The fields as the main window starts, with a product size typed in.
+FieldTexts Fields(std::string s_yoko, std::string s_tate) {
+  FieldTexts f;
+  f.s_tate = std::move(s_tate);
+  f.s_yoko = std::move(s_yoko);
+  f.d_tate = "3";
+  f.d_yoko = "3";
+  f.k = "15";
+  f.kj = "1";
+  f.left = "1";
+  f.right = "1";
+  return f;
+}
+
+struct LayoutCase {
+  const char* name;
+  FieldTexts fields;
+  bool turned;
+  int ban, sai;
+  int32_t adj_long, adj_short;
+  // Expected result.
+  int32_t cols, rows;
+  bool fits;
+  double extent_across, extent_down;
+  double left_final, right_final, tail_final;
+  std::vector<int32_t> xs;  // ColumnX of every column
+  std::vector<int32_t> ys;  // RowY of the first rows
+};
+
+FieldTexts With(FieldTexts f, void (*edit)(FieldTexts&)) {
+  edit(f);
+  return f;
+}
+
+std::vector<LayoutCase> Cases() {
+  std::vector<LayoutCase> v;
+  v.push_back({"card", Fields("91", "55"), false, 0, 0, 0, 0, 11, 12, true,
+               1063, 742, 15, 15, 47,
+               {15, 112, 209, 306, 403, 500, 597, 694, 791, 888, 985},
+               {47, 108, 169}});
+  v.push_back({"card turned", Fields("91", "55"), true, 0, 0, 0, 0, 17, 8,
+               true, 1033, 786, 30, 30, 3,
+               {30, 91, 152, 213, 274, 335, 396, 457, 518, 579, 640, 701,
+                762, 823, 884, 945, 1006},
+               {3, 100, 197, 294, 391, 488, 585, 682}});
+  v.push_back({"card adjusted 10 and 10", Fields("91", "55"), false, 0, 0,
+               10, 10, 11, 12, true, 1063, 742, 10, 10, 37, {10, 107},
+               {37, 98}});
+  v.push_back({"A4 upright on kiku", Fields("210", "297"), false, 2, 0, 0, 0,
+               4, 2, true, 860, 616, 40.5, 40.5, 21, {40, 256, 472, 688},
+               {21, 324}});
+  v.push_back({"exact fit counts",
+               With(Fields("100", "50"),
+                    [](FieldTexts& f) {
+                      f.d_yoko = "0";
+                      f.left = "22.5";
+                      f.right = "22.5";
+                    }),
+               false, 0, 3, 0, 0, 5, 6, true, 545, 346, 22.5, 22.5, 49,
+               {22, 122, 222, 322, 422}, {49, 105}});
+  v.push_back({"147.8 boundary: extended pitch gives 2 columns",
+               With(Fields("147.8", "50"),
+                    [](FieldTexts& f) {
+                      f.d_yoko = "2.3";
+                      f.left = "0.4";
+                      f.right = "16";
+                    }),
+               false, 2, 3, 0, 0, 2, 5, true, 316.6, 290, 76.6,
+               92.19999999999999, 29, {76, 229}, {29, 85}});
+  v.push_back({"88.3: the step back subtracts",
+               With(Fields("88.3", "50"),
+                    [](FieldTexts& f) {
+                      f.d_yoko = "2.8";
+                      f.left = "1.6";
+                      f.right = "0";
+                    }),
+               false, 0, 3, 0, 0, 5, 6, true, 465.5, 346, 41.35, 39.75, 49,
+               {41, 135, 229, 323, 416}, {49}});
+  v.push_back({"2^-45 margins on L 9-cut",
+               With(Fields("31.2", "50"),
+                    [](FieldTexts& f) {
+                      f.left = "0";
+                      f.right = "0";
+                    }),
+               false, 7, 9, 0, 0, 10, 4, true, 366 - std::ldexp(1.0, -44),
+               234, std::ldexp(1.0, -45), std::ldexp(1.0, -45), 33, {0, 37},
+               {33}});
+  return v;
+}
+
+TEST(ComputeLayoutTest, CountsMarginsAndPositions) {
+  AdjustTable adjust{};
+  for (const LayoutCase& c : Cases()) {
+    adjust[FindSheet(c.ban, c.sai)] = {c.adj_long, c.adj_short};
+    const auto in = ReadLayoutInput(c.fields, c.turned, c.ban, c.sai, adjust);
+    adjust = {};
+    ASSERT_TRUE(in.has_value()) << c.name;
+    const LayoutResult r = ComputeLayout(*in);
+    EXPECT_EQ(r.cols, c.cols) << c.name;
+    EXPECT_EQ(r.rows, c.rows) << c.name;
+    EXPECT_EQ(r.fits, c.fits) << c.name;
+    EXPECT_EQ(r.extent_across, c.extent_across) << c.name;
+    EXPECT_EQ(r.extent_down, c.extent_down) << c.name;
+    EXPECT_EQ(r.left_final, c.left_final) << c.name;
+    EXPECT_EQ(r.right_final, c.right_final) << c.name;
+    EXPECT_EQ(r.tail_final, c.tail_final) << c.name;
+    ASSERT_EQ(r.pieces.size(), int64_t{c.cols} * c.rows) << c.name;
+    for (size_t k = 0; k < c.xs.size(); ++k) {
+      EXPECT_EQ(r.pieces.ColumnX(static_cast<int32_t>(k)), c.xs[k])
+          << c.name << " column " << k;
+    }
+    for (size_t l = 0; l < c.ys.size(); ++l) {
+      EXPECT_EQ(r.pieces.RowY(static_cast<int32_t>(l)), c.ys[l])
+          << c.name << " row " << l;
+    }
+  }
+}
+
+TEST(ComputeLayoutTest, CardPiecesAreColumnMajor) {
+  const auto in = ReadLayoutInput(Fields("91", "55"), false, 0, 0, {});
+  const LayoutResult r = ComputeLayout(*in);
+  EXPECT_EQ(r.pitch_across, 97);
+  EXPECT_EQ(r.pitch_down, 61);
+  std::vector<Piece> all(r.pieces.begin(), r.pieces.end());
+  ASSERT_EQ(all.size(), 132u);
+  EXPECT_EQ(all[0], (Piece{0, 0, 15, 47}));
+  EXPECT_EQ(all[1], (Piece{0, 1, 15, 108}));
+  EXPECT_EQ(all[12], (Piece{1, 0, 112, 47}));
+  EXPECT_EQ(all[131], (Piece{10, 11, 985, 718}));
+  // The last row ends exactly the gripper margin above the bottom edge.
+  EXPECT_EQ(all[131].y_mm + in->down, in->sheet_short - in->gripper);
+}
+
+TEST(ComputeLayoutTest, TheBoundaryDependsOnTheExtendedPitch) {
+  // With the pitch rounded to a double, the third column would fit.
+  const auto in = ReadLayoutInput(
+      With(Fields("147.8", "50"),
+           [](FieldTexts& f) {
+             f.d_yoko = "2.3";
+             f.left = "0.4";
+             f.right = "16";
+           }),
+      false, 2, 3, {});
+  const double pitch_as_double = 2.3 * 2 + 147.8;
+  double extent = 0.4 + 147.8 + 16;
+  int cols = 0;
+  while (469 >= extent) ++cols, extent += pitch_as_double;
+  EXPECT_EQ(cols, 3);
+  EXPECT_EQ(ComputeLayout(*in).cols, 2);
+}
+
+TEST(ComputeLayoutTest, NoFit) {
+  const auto in = ReadLayoutInput(Fields("300", "300"), false, 0, 4, {});
+  const LayoutResult r = ComputeLayout(*in);
+  EXPECT_EQ(r.cols, 1);
+  EXPECT_EQ(r.rows, 0);
+  EXPECT_FALSE(r.fits);
+  EXPECT_TRUE(r.pieces.empty());
+}
+
+TEST(ComputeLayoutTest, CountingAlwaysEnds) {
+  struct Case {
+    const char* name;
+    LayoutInput in;
+    bool fits;
+    bool too_many;
+  } cases[] = {
+      {"zero pitch", {0.0, 10, 0.0, 0, 0, 0, 0, 0, 100, 100}, false, false},
+      {"negative pitch", {10, 10, -6, 0, 0, 0, 0, 0, 100, 100}, false, false},
+      {"tiny pitch", {1e-300, 1e-300, 0, 0, 0, 0, 0, 0, 1200, 900}, false,
+       true},
+      {"pitch lost in a huge negative margin",
+       {91, 55, 3, 3, 15, 1, -1e300, 1, 1091, 788}, false, true},
+      {"108 million pieces", {0.1, 0.1, 0, 0, 0, 0, 0, 0, 1200, 900}, false,
+       true},
+      {"just under the bound", {0.4, 0.3, 0, 0, 0, 0, 0, 0, 1200, 900}, true,
+       false},
+      {"many columns but no row", {1e-300, 1000, 0, 0, 0, 0, 0, 0, 1200, 900},
+       false, false},
+      {"negative sheet", {91, 55, 3, 3, 15, 1, 1, 1, -5, 788}, false, false},
+  };
+  for (const auto& c : cases) {
+    if (c.too_many) {
+      try {
+        ComputeLayout(c.in);
+        ADD_FAILURE() << c.name << ": no error";
+      } catch (const ETooManyPieces& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr("面付数が多すぎます"))
+            << c.name;
+      }
+      continue;
+    }
+    const LayoutResult r = ComputeLayout(c.in);
+    EXPECT_EQ(r.fits, c.fits) << c.name;
+    EXPECT_LE(r.pieces.size(), kMaxPieces) << c.name;
+  }
+}
+
+TEST(ComputeLayoutTest, NineMillionPiecesAreListedOnDemand) {
+  const LayoutResult r =
+      ComputeLayout({0.4, 0.3, 0, 0, 0, 0, 0, 0, 1200, 900});
+  EXPECT_EQ(r.cols, 3000);
+  EXPECT_EQ(r.rows, 3000);
+  EXPECT_EQ(r.pieces.size(), 9'000'000);
+  EXPECT_LE(sizeof(r.pieces), 64u);
+  EXPECT_EQ(r.pieces[9'000'000 - 1].col, 2999);
+  EXPECT_EQ(r.pieces[9'000'000 - 1].row, 2999);
+}
+
+TEST(ComputeLayoutTest, AnExtentTooLargeForADoubleOverflows) {
+  LayoutInput in{1e308, 10, 0, 0, 0, 0, 1e308, 1e308, 1091, 788};
+  EXPECT_THROW(ComputeLayout(in), EOverflow);
+}
+
+TEST(ReadLayoutInputTest, SwapsOnlyTheProductWhenTurned) {
+  FieldTexts f = Fields("91", "55");
+  f.d_tate = "2";
+  f.d_yoko = "4";
+  const auto in = ReadLayoutInput(f, true, 0, 0, {});
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->across, 55);
+  EXPECT_EQ(in->down, 91);
+  EXPECT_EQ(in->bleed_across, 4);
+  EXPECT_EQ(in->bleed_down, 2);
+  EXPECT_EQ(in->gripper, 15);
+  EXPECT_EQ(in->sheet_long, 1091);
+  EXPECT_EQ(in->sheet_short, 788);
+}
+
+TEST(ReadLayoutInputTest, StopsEarlyAndReportsTheRightField) {
+  struct Case {
+    const char* name;
+    FieldTexts fields;
+    bool turned;
+    bool returns_input;
+    const char* error_text;  // nullptr when no error
+  } cases[] = {
+      {"width 0 hides a bad margin",
+       With(Fields("0", "55"), [](FieldTexts& f) { f.left = "1.2.3"; }),
+       false, false, nullptr},
+      {"negative height hides a bad bleed",
+       With(Fields("91", "-5"), [](FieldTexts& f) { f.d_yoko = "x"; }),
+       false, false, nullptr},
+      {"a bad later field after a good product",
+       With(Fields("91", "55"), [](FieldTexts& f) { f.right = "1..1"; }),
+       false, false, "1..1"},
+      {"first failing field wins", With(Fields("91", "55"),
+                                        [](FieldTexts& f) {
+                                          f.d_tate = "a";
+                                          f.k = "b";
+                                        }),
+       false, false, "a"},
+      {"both product fields bad: width first", Fields("yy", "tt"), false,
+       false, "yy"},
+      {"both product fields bad, turned: height first", Fields("yy", "tt"),
+       true, false, "tt"},
+      {"bad height with width 0 still raises", Fields("0", "tt"), false,
+       false, "tt"},
+  };
+  for (const auto& c : cases) {
+    try {
+      const auto in = ReadLayoutInput(c.fields, c.turned, 0, 0, {});
+      EXPECT_EQ(in.has_value(), c.returns_input) << c.name;
+      EXPECT_EQ(c.error_text, nullptr) << c.name << ": no error raised";
+    } catch (const EConvertError& e) {
+      ASSERT_NE(c.error_text, nullptr) << c.name << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()), "'" + std::string(c.error_text) +
+                                           "' は浮動小数点数ではありません")
+          << c.name;
+    }
+  }
+}
+
+TEST(ReadLayoutInputTest, PickersOutsideTheCatalogueGiveNothing) {
+  EXPECT_FALSE(ReadLayoutInput(Fields("91", "55"), false, -1, 0, {}));
+  EXPECT_FALSE(ReadLayoutInput(Fields("91", "55"), false, 0, 13, {}));
+}
+
+}  // namespace
+}  // namespace mironea

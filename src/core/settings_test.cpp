@@ -1,0 +1,244 @@
+#include "core/settings.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/layout.h"
+
+namespace mironea {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// A fresh directory per test, holding the "data" file under test.
+class SettingsFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("mironea-settings-" + std::to_string(::getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = dir_ / "data";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const Bytes& b) {
+    std::ofstream(file_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()),
+               static_cast<std::streamsize>(b.size()));
+  }
+  Bytes Read() {
+    std::ifstream in(file_, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  SettingsRecord Load() {
+    SettingsRecord r;
+    LoadSettings(r, file_);
+    return r;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+Bytes DefaultBytes() {
+  Bytes b = {1, 1, 1, 0xFF, 0xFF, 0xFF, 0x00, 0, 0, 0, 0};
+  b.resize(1051, 0);
+  return b;
+}
+
+TEST_F(SettingsFileTest, MissingFileKeepsDefaultsAndCreatesNothing) {
+  EXPECT_EQ(Load(), SettingsRecord{});
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(SettingsFileTest, SavingDefaultsWritesTheDocumentedBytes) {
+  ASSERT_TRUE(SaveSettings(SettingsRecord{}, file_));
+  EXPECT_EQ(Read(), DefaultBytes());
+}
+
+TEST_F(SettingsFileTest, FieldsLandAtTheirOffsets) {
+  SettingsRecord r;
+  r.product_color = 0x00C0FFFF;  // swatch 2
+  r.color_index = 2;
+  r.adjust[0].adj_long = 10;
+  r.adjust[129].adj_short = 3;
+  r.dobu_disp = 0;
+  ASSERT_TRUE(SaveSettings(r, file_));
+  const Bytes b = Read();
+  ASSERT_EQ(b.size(), 1051u);
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + 3), (Bytes{1, 0, 1}));
+  EXPECT_EQ(Bytes(b.begin() + 3, b.begin() + 7), (Bytes{0xFF, 0xFF, 0xC0, 0}));
+  EXPECT_EQ(Bytes(b.begin() + 7, b.begin() + 11), (Bytes{2, 0, 0, 0}));
+  EXPECT_EQ(Bytes(b.begin() + 11, b.begin() + 15), (Bytes{10, 0, 0, 0}));
+  EXPECT_EQ(Bytes(b.begin() + 1047, b.end()), (Bytes{3, 0, 0, 0}));
+  EXPECT_EQ(Load(), r);
+}
+
+TEST_F(SettingsFileTest, ShortFilesFillOnlyWhatTheyReach) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    uint8_t kami, dobu, kuwae;
+    Color color;
+    int32_t index;
+  } cases[] = {
+      {"empty", {}, 1, 1, 1, 0x00FFFFFF, 0},
+      {"two bytes", {0, 0}, 0, 0, 1, 0x00FFFFFF, 0},
+      {"five bytes: red and green only", {1, 0, 1, 0x11, 0x22}, 1, 0, 1,
+       0x00FF2211, 0},
+      {"nine bytes: low half of the index", {1, 1, 0, 1, 2, 3, 0, 5, 6}, 1,
+       1, 0, 0x00030201, 0x0605},
+      {"flag byte 2 counts as on", {2, 1, 1}, 2, 1, 1, 0x00FFFFFF, 0},
+  };
+  for (const auto& c : cases) {
+    Write(c.file);
+    const SettingsRecord r = Load();
+    EXPECT_EQ(r.kami_disp, c.kami) << c.name;
+    EXPECT_EQ(r.dobu_disp, c.dobu) << c.name;
+    EXPECT_EQ(r.kuwae_disp, c.kuwae) << c.name;
+    EXPECT_EQ(r.product_color, c.color) << c.name;
+    EXPECT_EQ(r.color_index, c.index) << c.name;
+    EXPECT_EQ(r.adjust, AdjustTable{}) << c.name;
+  }
+}
+
+TEST_F(SettingsFileTest, APartialPairKeepsItsDefaultHighBytes) {
+  Bytes b = DefaultBytes();
+  b.resize(11 + 8 + 2);  // sheet 0 whole, low two bytes of sheet 1's long
+  b[11] = 7;
+  b[15] = 8;
+  b[19] = 0x34;
+  b[20] = 0x12;
+  Write(b);
+  const SettingsRecord r = Load();
+  EXPECT_EQ(r.adjust[0], (AdjustPair{7, 8}));
+  EXPECT_EQ(r.adjust[1], (AdjustPair{0x1234, 0}));
+}
+
+TEST_F(SettingsFileTest, LongerFilesKeepTheirTail) {
+  Bytes b(2000);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7);
+  Write(b);
+  EXPECT_EQ(Load().adjust[0].adj_long, 0x625B544D);  // bytes 11..14: 77, 84, 91, 98
+  ASSERT_TRUE(SaveSettings(SettingsRecord{}, file_));
+  const Bytes after = Read();
+  ASSERT_EQ(after.size(), 2000u);
+  EXPECT_EQ(Bytes(after.begin(), after.begin() + 1051), DefaultBytes());
+  EXPECT_EQ(Bytes(after.begin() + 1051, after.end()),
+            Bytes(b.begin() + 1051, b.end()));
+}
+
+TEST_F(SettingsFileTest, FlagTwoIsStoredAsIsButAnEmptyFileGrows) {
+  Write({});
+  SettingsRecord r;
+  r.kami_disp = 0;
+  ASSERT_TRUE(SaveSettings(r, file_));
+  Bytes want = DefaultBytes();
+  want[0] = 0;
+  EXPECT_EQ(Read(), want);
+}
+
+TEST_F(SettingsFileTest, ADirectoryNamedDataIsNeitherReadNorWritten) {
+  fs::create_directory(file_);
+  EXPECT_EQ(Load(), SettingsRecord{});
+  EXPECT_FALSE(SaveSettings(SettingsRecord{}, file_));
+  EXPECT_TRUE(fs::is_directory(file_));
+}
+
+TEST_F(SettingsFileTest, AFifoNamedDataDoesNotHang) {
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+  EXPECT_EQ(Load(), SettingsRecord{});
+  EXPECT_FALSE(SaveSettings(SettingsRecord{}, file_));
+}
+
+// Another process holds the file: load falls back to the defaults, save
+// writes nothing and says so.
+TEST_F(SettingsFileTest, ALockedFileIsLeftAlone) {
+  Bytes old = DefaultBytes();
+  old[0] = 0;
+  old[3] = 0x12;
+  old.resize(1500, 0xAB);
+  Write(old);
+
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(file_.c_str(), O_RDWR);
+    const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+    char c = locked ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  EXPECT_EQ(Load(), SettingsRecord{});
+  SettingsRecord r;
+  r.color_index = 5;
+  EXPECT_FALSE(SaveSettings(r, file_));
+  EXPECT_EQ(Read(), old);
+
+  (void)!::write(done[1], "x", 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+
+  EXPECT_TRUE(SaveSettings(r, file_));
+  EXPECT_EQ(Load(), r);
+}
+
+// Whatever a damaged file holds, loading it and laying out the card on any
+// sheet with its reductions is well defined (run under the sanitizers).
+TEST_F(SettingsFileTest, DamagedFilesOfEveryLength) {
+  std::mt19937 rng(12345);
+  FieldTexts f;
+  f.s_tate = "55";
+  f.s_yoko = "91";
+  f.d_tate = f.d_yoko = "3";
+  f.k = "15";
+  f.kj = f.left = f.right = "1";
+  for (int fill = 0; fill < 2; ++fill) {
+    for (size_t len = 0; len <= 1100; ++len) {
+      Bytes b(len, 0xFF);
+      if (fill == 1) {
+        for (auto& x : b) x = static_cast<uint8_t>(rng());
+      }
+      Write(b);
+      const SettingsRecord r = Load();
+      const int sheet = static_cast<int>(len % kSheetCount);
+      try {
+        const auto in =
+            ReadLayoutInput(f, false, sheet / 13, sheet % 13, r.adjust);
+        ASSERT_TRUE(in.has_value());
+        const LayoutResult res = ComputeLayout(*in);
+        int64_t sum = 0;
+        for (const Piece p : res.pieces) sum += p.x_mm;
+        (void)sum;
+      } catch (const ETooManyPieces&) {
+        // A huge effective sheet: refused, not listed.
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mironea
