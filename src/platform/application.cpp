@@ -1,0 +1,46 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <exception>
+
+#include "core/errors.h"
+
+namespace mironea {
+
+QString ApplicationTitle() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+QString ErrorBoxText(std::string_view message) {
+  QString text = QString::fromUtf8(message.data(),
+                                   static_cast<qsizetype>(message.size()));
+  if (!text.isEmpty() && text.back() > QChar('.')) text += '.';
+  return text;
+}
+
+void ShowError(std::string_view message) {
+  // Owned by the active window, which gets the focus back afterwards.
+  QPointer<QWidget> owner = QApplication::activeWindow();
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
+                  ErrorBoxText(message), QMessageBox::Ok, owner);
+  box.exec();
+  if (owner) {
+    QApplication::setActiveWindow(owner);
+    owner->activateWindow();
+  }
+}
+
+void Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const Exception& e) {
+    ShowError(e.what());
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+}  // namespace mironea

@@ -1,0 +1,62 @@
+// The screen's canvas: exact pixel loops on a Bitmap, text through Qt.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <string_view>
+#include <vector>
+
+#include "diagram/canvas.h"
+
+namespace mironea {
+
+// Draws into its own Bitmap (680 x 510 unless told otherwise). Fill,
+// rectangle and glyph copy are the Bitmap's loops; text is drawn by a
+// QPainter on a QImage that shares the Bitmap's pixels. Text needs a
+// QGuiApplication. The canvas cannot be copied: the image points into it.
+class RasterCanvas : public Canvas {
+ public:
+  static constexpr int kDefaultWidth = 680;
+  static constexpr int kDefaultHeight = 510;
+
+  explicit RasterCanvas(int width = kDefaultWidth, int height = kDefaultHeight);
+  RasterCanvas(const RasterCanvas&) = delete;
+  RasterCanvas& operator=(const RasterCanvas&) = delete;
+
+  int Width() const override { return bitmap_.width(); }
+  int Height() const override { return bitmap_.height(); }
+
+  // A fill that covers the whole picture also forgets the text boxes.
+  void FillRect(const Rect& r) override;
+  void Rectangle(const Rect& r) override;
+  // Copies the glyph to dst's top-left corner; the copy covers at most
+  // dst's size, so a destination of a different size is not stretched.
+  void CopyGlyph(const Rect& dst, const Bitmap& glyphs,
+                 const Rect& src) override;
+  // Fills the text's box (advance width by font height) with the brush,
+  // then draws the text with its baseline at y + ascent in the font colour.
+  void TextOut(int x, int y, std::string_view text) override;
+
+  // The pixels drawn so far.
+  const Bitmap& bitmap() const { return bitmap_; }
+  // The same pixels as a QImage (Format_RGB32) for showing on screen. The
+  // image shares the bitmap's memory; copy it to keep a snapshot.
+  const QImage& image() const { return image_; }
+  // The boxes of the texts drawn since the last fill of the whole picture.
+  const std::vector<Rect>& text_boxes() const { return text_boxes_; }
+
+  // The font in which the next text would be drawn: the fallback list of
+  // Japanese Gothic faces at the current size, without antialiasing.
+  QFont CurrentFont() const;
+
+  // Pixel height of a point size at 96 pixels per inch, whatever the
+  // screen's resolution (13 for 10 points, 53 for 40).
+  static int PointsToPixels(int points);
+
+ private:
+  Bitmap bitmap_;
+  QImage image_;
+  std::vector<Rect> text_boxes_;
+};
+
+}  // namespace mironea

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# End-to-end: the real program under Xvfb, driven like a user with xdotool.
+# Types the card (55 x 91) with the keyboard alone, presses 出力 with the
+# space bar, and finds the 132 pieces in a screenshot; then opens the
+# settings dialog from the menu, picks the pale yellow swatch, applies, and
+# finds the new colour on screen and in the "data" file.
+set -euo pipefail
+
+bin=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+keep() { [ -n "${E2E_KEEP:-}" ] && cp "$work"/*.png "$E2E_KEEP"/ 2>/dev/null || true; }
+
+display=""
+for d in $(seq 90 140); do
+  if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then
+    display=":$d"
+    break
+  fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  sleep 0.1
+done
+export DISPLAY=$display
+
+cd "$work"
+"$bin" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --name 'ミロネア' 2>/dev/null | head -1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || { echo "the main window did not appear"; cat "$work/app.log"; exit 1; }
+sleep 0.5
+xdotool windowfocus --sync "$win"
+eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y of the window
+win_x=$X
+win_y=$Y
+
+# Keyboard only: the focus starts in the series picker; the tab order is
+# series, cut, gripper, tail, left, right, product height, product width.
+for _ in 1 2 3 4 5 6; do xdotool key --delay 30 Tab; done
+xdotool type --delay 30 55
+xdotool key Tab
+xdotool type --delay 30 91
+# bleed (2), turn switch, then the output button.
+for _ in 1 2 3 4; do xdotool key --delay 30 Tab; done
+xdotool key space
+sleep 0.7
+import -window root "$work/card.png"
+convert "$work/card.png" "$work/card.ppm"
+keep
+python3 "$here/check_screen.py" card "$work/card.ppm" "$win_x" "$win_y"
+
+if [ -e "$work/data" ]; then
+  echo "the program wrote data without an apply"
+  exit 1
+fi
+
+# The settings dialog: menu 設定, swatch 3 (pale yellow), apply.
+menu=$(python3 "$here/check_screen.py" menu "$work/card.ppm" "$win_x" "$win_y")
+xdotool mousemove $menu click 1
+dlg=""
+for _ in $(seq 50); do
+  dlg=$(xdotool search --onlyvisible --name '^設定$' 2>/dev/null | head -1 || true)
+  [ -n "$dlg" ] && break
+  sleep 0.1
+done
+[ -n "$dlg" ] || { echo "the settings dialog did not appear"; exit 1; }
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$dlg")"
+# Panel3 lies at (112, 24) in the group at (8, 120); 設定 at (272, 208).
+xdotool mousemove $((X + 8 + 112 + 16)) $((Y + 120 + 24 + 8)) click 1
+sleep 0.2
+xdotool mousemove $((X + 272 + 64)) $((Y + 208 + 16)) click 1
+sleep 0.7
+import -window root "$work/yellow.png"
+convert "$work/yellow.png" "$work/yellow.ppm"
+python3 "$here/check_screen.py" yellow "$work/yellow.ppm" "$win_x" "$win_y"
+
+expected="ffffc00002000000"
+got=$(od -An -tx1 -j3 -N8 "$work/data" | tr -d ' \n')
+size=$(stat -c %s "$work/data")
+if [ "$got" != "$expected" ] || [ "$size" != 1051 ]; then
+  echo "data holds $got ($size bytes), want $expected (1051 bytes)"
+  exit 1
+fi
+echo "end-to-end: 1 passed, 0 failed"
