@@ -84,16 +84,16 @@ struct LabelSpec {
 };
 
 constexpr LabelSpec kLabels[] = {
-    {"Label1", 1, 8, 24, "寸法"},    {"Label2", 1, 40, 24, "天地"},
-    {"Label18", 1, 130, 24, "mm"},   {"Label3", 1, 40, 50, "左右"},
-    {"Label19", 1, 130, 50, "mm"},   {"Label6", 1, 8, 76, "ドブ"},
-    {"Label4", 1, 40, 76, "天地"},   {"Label20", 1, 130, 76, "mm"},
-    {"Label7", 1, 40, 102, "左右"},  {"Label21", 1, 130, 102, "mm"},
-    {"Label12", 1, 16, 128, "90°回転"},
-    {"Label8", 2, 8, 24, "クワエ"},  {"Label5", 2, 130, 24, "mm"},
-    {"Label9", 2, 8, 50, "クワエ尻"}, {"Label13", 2, 130, 50, "mm"},
-    {"Label11", 2, 24, 76, "左"},    {"Label17", 2, 130, 76, "mm"},
-    {"Label10", 2, 24, 102, "右"},   {"Label16", 2, 130, 102, "mm"},
+    {"Label1", 1, 8, 24, "寸法"},       {"Label2", 1, 40, 24, "天地"},
+    {"Label18", 1, 130, 24, "mm"},      {"Label3", 1, 40, 50, "左右"},
+    {"Label19", 1, 130, 50, "mm"},      {"Label6", 1, 8, 76, "ドブ"},
+    {"Label4", 1, 40, 76, "天地"},      {"Label20", 1, 130, 76, "mm"},
+    {"Label7", 1, 40, 102, "左右"},     {"Label21", 1, 130, 102, "mm"},
+    {"Label12", 1, 16, 128, "90°回転"}, {"Label8", 2, 8, 24, "クワエ"},
+    {"Label5", 2, 130, 24, "mm"},       {"Label9", 2, 8, 50, "クワエ尻"},
+    {"Label13", 2, 130, 50, "mm"},      {"Label11", 2, 24, 76, "左"},
+    {"Label17", 2, 130, 76, "mm"},      {"Label10", 2, 24, 102, "右"},
+    {"Label16", 2, 130, 102, "mm"},
 };
 
 }  // namespace
@@ -138,9 +138,8 @@ QLineEdit* TForm1::MakeEdit(QWidget* parent, int left, int top,
   });
   connect(edit, &QLineEdit::textChanged, this,
           [this, edit] { Guarded([&] { Edit_Change(edit); }); });
-  OnExit(edit, [this](QWidget* sender) {
-    Guarded([&] { Edit_Exit(sender); });
-  });
+  OnExit(edit,
+         [this](QWidget* sender) { Guarded([&] { Edit_Exit(sender); }); });
   return edit;
 }
 
@@ -157,7 +156,8 @@ void TForm1::BuildControls() {
   N2 = MainMenu1->addAction(QStringLiteral("印刷"));
   N2->setEnabled(false);
   setMenuBar(MainMenu1);
-  connect(N1, &QAction::triggered, this, [this] { Guarded([&] { N1Click(); }); });
+  connect(N1, &QAction::triggered, this,
+          [this] { Guarded([&] { N1Click(); }); });
 
   auto* client = new QWidget(this);
   client->setFixedSize(kClientWidth, kClientHeight);
@@ -232,8 +232,8 @@ void TForm1::BuildControls() {
   Image3->setObjectName("Image3");
 
   // Tab order: 用紙, 余白, 製品, then the button.
-  QWidget* order[] = {CB_ban,   CB_sai,    Ed_k,      Ed_kj,
-                      Ed_left,  Ed_right,  Ed_s_tate, Ed_s_yoko,
+  QWidget* order[] = {CB_ban,    CB_sai,    Ed_k,      Ed_kj,
+                      Ed_left,   Ed_right,  Ed_s_tate, Ed_s_yoko,
                       Ed_d_tate, Ed_d_yoko, CB_Hanten, Button1};
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     setTabOrder(order[i], order[i + 1]);
@@ -243,13 +243,14 @@ void TForm1::BuildControls() {
 }
 
 std::array<QLineEdit*, 8> TForm1::Fields() const {
-  return {Ed_k, Ed_kj, Ed_left, Ed_right, Ed_s_tate, Ed_s_yoko, Ed_d_tate,
-          Ed_d_yoko};
+  return {Ed_k,      Ed_kj,     Ed_left,   Ed_right,
+          Ed_s_tate, Ed_s_yoko, Ed_d_tate, Ed_d_yoko};
 }
 
 void TForm1::CB_saiChange() {
   const int i = CB_sai->currentIndex();
-  if (const Bitmap* thumb = CutThumbnail(i)) Image2->SetPicture(ToImage(*thumb));
+  if (const Bitmap* thumb = CutThumbnail(i))
+    Image2->SetPicture(ToImage(*thumb));
 }
 
 void TForm1::Edit_KeyPress(QWidget*, char& key) {

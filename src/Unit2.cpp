@@ -37,7 +37,9 @@ constexpr SwatchSpec kSwatches[8] = {
     {112, 48, 0x00C0C0FF}, {152, 48, 0x00FFC0FF},
 };
 
-QColor ToQColor(Color c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ToQColor(Color c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 QString FromUtf8(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -148,15 +150,17 @@ void TForm2::BuildControls() {
   // key in the name field and the pickers (their lists included).
   auto press = [this](QWidget* w, char& key) { Ed_dispKeyPress(w, key); };
   auto down = [this](QWidget* w, int& key) { Ed_dispKeyDown(w, key); };
-  for (QWidget* w : {static_cast<QWidget*>(Ed_disp), static_cast<QWidget*>(CB_long),
-                     static_cast<QWidget*>(CB_short)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(Ed_disp), static_cast<QWidget*>(CB_long),
+        static_cast<QWidget*>(CB_short)}) {
     OnKeyDown(w, down);
   }
   OnKeyDown(CB_long->view(), down);
   OnKeyDown(CB_short->view(), down);
-  for (QWidget* w : {static_cast<QWidget*>(Ed_disp), static_cast<QWidget*>(Ed_long),
-                     static_cast<QWidget*>(CB_long), static_cast<QWidget*>(Ed_short),
-                     static_cast<QWidget*>(CB_short)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(Ed_disp), static_cast<QWidget*>(Ed_long),
+        static_cast<QWidget*>(CB_long), static_cast<QWidget*>(Ed_short),
+        static_cast<QWidget*>(CB_short)}) {
     OnKeyPress(w, press);
   }
 
@@ -174,17 +178,19 @@ void TForm2::BuildControls() {
           [this] { Guarded([&] { Button1Click(); }); });
 
   const std::pair<QWidget*, const char*> names[] = {
-      {GroupBox1, "GroupBox1"}, {CB_Kami, "CB_Kami"},   {CB_Kuwae, "CB_Kuwae"},
-      {CB_Dobu, "CB_Dobu"},     {GroupBox2, "GroupBox2"}, {GroupBox3, "GroupBox3"},
-      {ListBox1, "ListBox1"},   {Ed_disp, "Ed_disp"},   {Label2, "Label2"},
-      {Ed_long, "Ed_long"},     {CB_long, "CB_long"},   {Label1, "Label1"},
-      {Ed_short, "Ed_short"},   {CB_short, "CB_short"}, {Button2, "Button2"},
-      {Button1, "Button1"}};
+      {GroupBox1, "GroupBox1"}, {CB_Kami, "CB_Kami"},
+      {CB_Kuwae, "CB_Kuwae"},   {CB_Dobu, "CB_Dobu"},
+      {GroupBox2, "GroupBox2"}, {GroupBox3, "GroupBox3"},
+      {ListBox1, "ListBox1"},   {Ed_disp, "Ed_disp"},
+      {Label2, "Label2"},       {Ed_long, "Ed_long"},
+      {CB_long, "CB_long"},     {Label1, "Label1"},
+      {Ed_short, "Ed_short"},   {CB_short, "CB_short"},
+      {Button2, "Button2"},     {Button1, "Button1"}};
   for (const auto& [widget, name] : names) widget->setObjectName(name);
 
   // Tab order: キャンセル, the check boxes, 設定, then the adjustment group.
-  QWidget* order[] = {Button1,  CB_Kuwae, CB_Dobu, CB_Kami,  Button2, ListBox1,
-                      Ed_disp,  Ed_long,  CB_long, Ed_short, CB_short};
+  QWidget* order[] = {Button1, CB_Kuwae, CB_Dobu, CB_Kami,  Button2, ListBox1,
+                      Ed_disp, Ed_long,  CB_long, Ed_short, CB_short};
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
@@ -243,8 +249,9 @@ void TForm2::Button2Click() {
   sel_row = -1;
   if (!saved) {
     const QString path = QDir::current().absoluteFilePath(kSettingsFileName);
-    throw Exception("設定ファイル「" + path.toStdString() +
-                    "」に書き込めませんでした。設定は次回の起動まで保存されません");
+    throw Exception(
+        "設定ファイル「" + path.toStdString() +
+        "」に書き込めませんでした。設定は次回の起動まで保存されません");
   }
 }
 
@@ -323,16 +330,15 @@ void TForm2::ListBox1Click() {
   ShowReduction(CB_short, adjust[sel_row].adj_short);
 }
 
-void TForm2::CB_longChange() {
-  if (sel_row == -1) return;
-  adjust[sel_row].adj_long = CB_long->currentIndex();
-  ListBox1Fill();
-  SelectLineQuietly(sel_row);
-}
+void TForm2::CB_longChange() { PickerChange(CB_long, &AdjustPair::adj_long); }
 
 void TForm2::CB_shortChange() {
+  PickerChange(CB_short, &AdjustPair::adj_short);
+}
+
+void TForm2::PickerChange(QComboBox* picker, int32_t AdjustPair::*side) {
   if (sel_row == -1) return;
-  adjust[sel_row].adj_short = CB_short->currentIndex();
+  adjust[sel_row].*side = picker->currentIndex();
   ListBox1Fill();
   SelectLineQuietly(sel_row);
 }

@@ -89,6 +89,8 @@ class TForm2 : public QWidget {
 
  private:
   void BuildControls();
+  // Stores a picker's reduction for the selected line and rebuilds the list.
+  void PickerChange(QComboBox* picker, int32_t mironea::AdjustPair::*side);
   // Selects a line as the program, without running the selection handler.
   void SelectLineQuietly(int row);
 

@@ -1,5 +1,7 @@
 // The two windows driven through real widgets and real key and mouse
 // events, under Qt's offscreen platform.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QAbstractItemView>
@@ -20,9 +22,6 @@
 #include <fstream>
 #include <memory>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -128,9 +127,7 @@ class FormsTest : public testing::Test {
     Type(f1().Ed_s_tate, "55");
     Type(f1().Ed_s_yoko, "91");
   }
-  void ClickOutput() {
-    QTest::mouseClick(f1().Button1, Qt::LeftButton);
-  }
+  void ClickOutput() { QTest::mouseClick(f1().Button1, Qt::LeftButton); }
   Color DiagramPixel(int x, int y) {
     return f1().canvas().bitmap().Pixel(x, y);
   }
@@ -180,7 +177,7 @@ TEST_F(FormsTest, StartUpState) {
   struct Field {
     QLineEdit* edit;
     const char* text;
-  } fields[] = {{f1().Ed_s_tate, ""}, {f1().Ed_s_yoko, ""},
+  } fields[] = {{f1().Ed_s_tate, ""},  {f1().Ed_s_yoko, ""},
                 {f1().Ed_d_tate, "3"}, {f1().Ed_d_yoko, "3"},
                 {f1().Ed_k, "15"},     {f1().Ed_kj, "1"},
                 {f1().Ed_left, "1"},   {f1().Ed_right, "1"}};
@@ -202,7 +199,7 @@ TEST_F(FormsTest, StartUpState) {
 
 TEST_F(FormsTest, StartUpLoadsData) {
   Bytes b(1051, 0);
-  b[0] = 1;  // kami on, dobu and kuwae off
+  b[0] = 1;                               // kami on, dobu and kuwae off
   b[3] = 0xC0, b[4] = 0xFF, b[5] = 0xC0;  // pale green
   b[7] = 3;
   b[11] = 10;  // sheet 0 long side -10
@@ -251,8 +248,10 @@ TEST_F(FormsTest, WindowAndControlGeometry) {
     const char* name;
     const char* text;
     QPoint at;
-  } labels[] = {{"Label1", "寸法", {8, 24}},     {"Label12", "90°回転", {16, 128}},
-                {"Label9", "クワエ尻", {8, 50}}, {"Label10", "右", {24, 102}}};
+  } labels[] = {{"Label1", "寸法", {8, 24}},
+                {"Label12", "90°回転", {16, 128}},
+                {"Label9", "クワエ尻", {8, 50}},
+                {"Label10", "右", {24, 102}}};
   for (const auto& c : labels) {
     auto* l = f1().findChild<QLabel*>(c.name);
     ASSERT_NE(l, nullptr) << c.name;
@@ -364,7 +363,8 @@ TEST_F(FormsTest, OutputIsEnabledExactlyWhenNoFieldIsEmpty) {
     Focus(field);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
-    EXPECT_FALSE(f1().Button1->isEnabled()) << field->objectName().toStdString();
+    EXPECT_FALSE(f1().Button1->isEnabled())
+        << field->objectName().toStdString();
     QTest::keyClicks(field, "1.2.3");
     EXPECT_TRUE(f1().Button1->isEnabled()) << field->objectName().toStdString();
     field->setText(keep);
@@ -787,8 +787,8 @@ TEST_F(FormsTest, AnUnwritableDataFileIsReportedAndTheSettingsStillApply) {
   ClickOutput();
   OpenDialog();
   QTest::mouseClick(f2().Panels[3], Qt::LeftButton);
-  const ErrorBox box = CloseErrorBoxes(
-      [&] { QTest::mouseClick(f2().Button2, Qt::LeftButton); });
+  const ErrorBox box =
+      CloseErrorBoxes([&] { QTest::mouseClick(f2().Button2, Qt::LeftButton); });
   EXPECT_TRUE(box.seen);
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_THAT(box.text.toStdString(),

@@ -29,16 +29,15 @@ TEST(CatalogueTest, EveryRowFollowsFromTheWholeSheet) {
     int short_div;
   };
   const Rule rules[13] = {
-      {true, 1, false, 1},  {false, 1, true, 2}, {false, 1, true, 3},
-      {true, 2, false, 2},  {false, 2, true, 4}, {true, 1, false, 3},
-      {false, 2, true, 3},  {true, 2, false, 3}, {true, 2, false, 4},
-      {true, 3, false, 3},  {false, 2, true, 5}, {true, 4, false, 3},
+      {true, 1, false, 1}, {false, 1, true, 2}, {false, 1, true, 3},
+      {true, 2, false, 2}, {false, 2, true, 4}, {true, 1, false, 3},
+      {false, 2, true, 3}, {true, 2, false, 3}, {true, 2, false, 4},
+      {true, 3, false, 3}, {false, 2, true, 5}, {true, 4, false, 3},
       {true, 3, false, 4},
   };
-  const int whole[10][2] = {{1091, 788}, {1085, 765}, {939, 636},
-                            {880, 625},  {1200, 900}, {940, 640},
-                            {950, 650},  {1100, 800}, {1000, 730},
-                            {1085, 880}};
+  const int whole[10][2] = {{1091, 788}, {1085, 765}, {939, 636}, {880, 625},
+                            {1200, 900}, {940, 640},  {950, 650}, {1100, 800},
+                            {1000, 730}, {1085, 880}};
   for (int r = 0; r < kSheetCount; ++r) {
     const int b = r / 13, c = r % 13;
     const int l = whole[b][0], s = whole[b][1];

@@ -16,13 +16,27 @@ TEST(StrToFloatTest, AcceptedTexts) {
     const char* text;
     double want;
   } cases[] = {
-      {"0", 0},          {"15", 15},        {"12.345", 12.345},
-      {".", 0},          {"5.", 5},         {".5", 0.5},
-      {"+3", 3},         {"-2.25", -2.25},  {"1e2", 100},
-      {"1E2", 100},      {"1e+2", 100},     {"25e-1", 2.5},
-      {"1e", 1},         {"2E-", 2},        {"+.e7", 0},
-      {" 5 ", 5},        {"   7", 7},       {"8   ", 8},
-      {"007", 7},        {"0.3", 0.3},      {"1e-5000", 0},
+      {"0", 0},
+      {"15", 15},
+      {"12.345", 12.345},
+      {".", 0},
+      {"5.", 5},
+      {".5", 0.5},
+      {"+3", 3},
+      {"-2.25", -2.25},
+      {"1e2", 100},
+      {"1E2", 100},
+      {"1e+2", 100},
+      {"25e-1", 2.5},
+      {"1e", 1},
+      {"2E-", 2},
+      {"+.e7", 0},
+      {" 5 ", 5},
+      {"   7", 7},
+      {"8   ", 8},
+      {"007", 7},
+      {"0.3", 0.3},
+      {"1e-5000", 0},
       {"92.19999999999999", 92.19999999999999},
       {"1.7976931348623157e308", std::numeric_limits<double>::max()},
   };
@@ -35,9 +49,27 @@ TEST(StrToFloatTest, AcceptedTexts) {
 
 TEST(StrToFloatTest, RejectedTextsNameTheWholeText) {
   const char* cases[] = {
-      "",    " ",    "1.2.3", "..",  "+",    "-",    "e5",  "abc",
-      "1,5", "1 2",  "5a",    "0x10", "inf", "nan",  "１２", "\t5",
-      "--1", "1e5e", "1e+-2", ". 5",  "5 .",
+      "",
+      " ",
+      "1.2.3",
+      "..",
+      "+",
+      "-",
+      "e5",
+      "abc",
+      "1,5",
+      "1 2",
+      "5a",
+      "0x10",
+      "inf",
+      "nan",
+      "１２",
+      "\t5",
+      "--1",
+      "1e5e",
+      "1e+-2",
+      ". 5",
+      "5 .",
       // Beyond the extended range (about 1.19e4932).
       "1e5000",
   };
@@ -55,9 +87,8 @@ TEST(StrToFloatTest, RejectedTextsNameTheWholeText) {
 
 TEST(StrToFloatTest, FiniteInExtendedButNotInDoubleOverflows) {
   const std::string digits309 = "2" + std::string(308, '0');
-  for (const std::string& text :
-       {std::string("1e400"), std::string("-2e308"), digits309,
-        std::string("1.1e4932")}) {
+  for (const std::string& text : {std::string("1e400"), std::string("-2e308"),
+                                  digits309, std::string("1.1e4932")}) {
     try {
       StrToFloat(text);
       ADD_FAILURE() << "accepted " << text;
@@ -71,8 +102,8 @@ TEST(StoreDoubleTest, OverflowIsReportedAndRoundingIsToNearest) {
   EXPECT_THROW(StoreDouble(std::numeric_limits<double>::max() * 2.0L),
                EOverflow);
   EXPECT_EQ(StoreDouble(0.1L), 0.1);
-  EXPECT_TRUE(std::isinf(
-      StoreDouble(std::numeric_limits<Extended>::infinity())));
+  EXPECT_TRUE(
+      std::isinf(StoreDouble(std::numeric_limits<Extended>::infinity())));
 }
 
 TEST(TruncToInt32Test, TowardZeroAndSaturating) {
@@ -124,10 +155,20 @@ TEST(RoundDownToTenthTest, FieldValues) {
     const char* text;
     const char* want;
   } cases[] = {
-      {"12.345", "12.3"}, {"3", "3"},     {"0.05", "0"},   {"12.0", "12"},
-      {"007", "7"},       {".", "0"},     {"5.", "5"},     {".5", "0.5"},
-      {"0.3", "0.3"},     {"0.35", "0.3"}, {"7.99", "7.9"}, {" 5 ", "5"},
-      {"1e2", "100"},     {"-2.25", "-2.3"},
+      {"12.345", "12.3"},
+      {"3", "3"},
+      {"0.05", "0"},
+      {"12.0", "12"},
+      {"007", "7"},
+      {".", "0"},
+      {"5.", "5"},
+      {".5", "0.5"},
+      {"0.3", "0.3"},
+      {"0.35", "0.3"},
+      {"7.99", "7.9"},
+      {" 5 ", "5"},
+      {"1e2", "100"},
+      {"-2.25", "-2.3"},
       {"1234567890123456", "1.23456789012346E15"},
       {"1.23456789012346E15", "1.23456789012346E15"},
   };

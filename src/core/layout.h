@@ -113,12 +113,12 @@ LayoutResult ComputeLayout(const LayoutInput& in);
 
 // The texts of the eight input fields.
 struct FieldTexts {
-  std::string s_tate;   // product, top to bottom
-  std::string s_yoko;   // product, left to right
-  std::string d_tate;   // bleed, top to bottom
-  std::string d_yoko;   // bleed, left to right
-  std::string k;        // gripper
-  std::string kj;       // tail
+  std::string s_tate;  // product, top to bottom
+  std::string s_yoko;  // product, left to right
+  std::string d_tate;  // bleed, top to bottom
+  std::string d_yoko;  // bleed, left to right
+  std::string k;       // gripper
+  std::string kj;      // tail
   std::string left;
   std::string right;
 };

@@ -47,20 +47,74 @@ FieldTexts With(FieldTexts f, void (*edit)(FieldTexts&)) {
 
 std::vector<LayoutCase> Cases() {
   std::vector<LayoutCase> v;
-  v.push_back({"card", Fields("91", "55"), false, 0, 0, 0, 0, 11, 12, true,
-               1063, 742, 15, 15, 47,
+  v.push_back({"card",
+               Fields("91", "55"),
+               false,
+               0,
+               0,
+               0,
+               0,
+               11,
+               12,
+               true,
+               1063,
+               742,
+               15,
+               15,
+               47,
                {15, 112, 209, 306, 403, 500, 597, 694, 791, 888, 985},
                {47, 108, 169}});
-  v.push_back({"card turned", Fields("91", "55"), true, 0, 0, 0, 0, 17, 8,
-               true, 1033, 786, 30, 30, 3,
-               {30, 91, 152, 213, 274, 335, 396, 457, 518, 579, 640, 701,
-                762, 823, 884, 945, 1006},
+  v.push_back({"card turned",
+               Fields("91", "55"),
+               true,
+               0,
+               0,
+               0,
+               0,
+               17,
+               8,
+               true,
+               1033,
+               786,
+               30,
+               30,
+               3,
+               {30, 91, 152, 213, 274, 335, 396, 457, 518, 579, 640, 701, 762,
+                823, 884, 945, 1006},
                {3, 100, 197, 294, 391, 488, 585, 682}});
-  v.push_back({"card adjusted 10 and 10", Fields("91", "55"), false, 0, 0,
-               10, 10, 11, 12, true, 1063, 742, 10, 10, 37, {10, 107},
+  v.push_back({"card adjusted 10 and 10",
+               Fields("91", "55"),
+               false,
+               0,
+               0,
+               10,
+               10,
+               11,
+               12,
+               true,
+               1063,
+               742,
+               10,
+               10,
+               37,
+               {10, 107},
                {37, 98}});
-  v.push_back({"A4 upright on kiku", Fields("210", "297"), false, 2, 0, 0, 0,
-               4, 2, true, 860, 616, 40.5, 40.5, 21, {40, 256, 472, 688},
+  v.push_back({"A4 upright on kiku",
+               Fields("210", "297"),
+               false,
+               2,
+               0,
+               0,
+               0,
+               4,
+               2,
+               true,
+               860,
+               616,
+               40.5,
+               40.5,
+               21,
+               {40, 256, 472, 688},
                {21, 324}});
   v.push_back({"exact fit counts",
                With(Fields("100", "50"),
@@ -69,8 +123,21 @@ std::vector<LayoutCase> Cases() {
                       f.left = "22.5";
                       f.right = "22.5";
                     }),
-               false, 0, 3, 0, 0, 5, 6, true, 545, 346, 22.5, 22.5, 49,
-               {22, 122, 222, 322, 422}, {49, 105}});
+               false,
+               0,
+               3,
+               0,
+               0,
+               5,
+               6,
+               true,
+               545,
+               346,
+               22.5,
+               22.5,
+               49,
+               {22, 122, 222, 322, 422},
+               {49, 105}});
   v.push_back({"147.8 boundary: extended pitch gives 2 columns",
                With(Fields("147.8", "50"),
                     [](FieldTexts& f) {
@@ -78,8 +145,21 @@ std::vector<LayoutCase> Cases() {
                       f.left = "0.4";
                       f.right = "16";
                     }),
-               false, 2, 3, 0, 0, 2, 5, true, 316.6, 290, 76.6,
-               92.19999999999999, 29, {76, 229}, {29, 85}});
+               false,
+               2,
+               3,
+               0,
+               0,
+               2,
+               5,
+               true,
+               316.6,
+               290,
+               76.6,
+               92.19999999999999,
+               29,
+               {76, 229},
+               {29, 85}});
   v.push_back({"88.3: the step back subtracts",
                With(Fields("88.3", "50"),
                     [](FieldTexts& f) {
@@ -87,16 +167,41 @@ std::vector<LayoutCase> Cases() {
                       f.left = "1.6";
                       f.right = "0";
                     }),
-               false, 0, 3, 0, 0, 5, 6, true, 465.5, 346, 41.35, 39.75, 49,
-               {41, 135, 229, 323, 416}, {49}});
+               false,
+               0,
+               3,
+               0,
+               0,
+               5,
+               6,
+               true,
+               465.5,
+               346,
+               41.35,
+               39.75,
+               49,
+               {41, 135, 229, 323, 416},
+               {49}});
   v.push_back({"2^-45 margins on L 9-cut",
                With(Fields("31.2", "50"),
                     [](FieldTexts& f) {
                       f.left = "0";
                       f.right = "0";
                     }),
-               false, 7, 9, 0, 0, 10, 4, true, 366 - std::ldexp(1.0, -44),
-               234, std::ldexp(1.0, -45), std::ldexp(1.0, -45), 33, {0, 37},
+               false,
+               7,
+               9,
+               0,
+               0,
+               10,
+               4,
+               true,
+               366 - std::ldexp(1.0, -44),
+               234,
+               std::ldexp(1.0, -45),
+               std::ldexp(1.0, -45),
+               33,
+               {0, 37},
                {33}});
   return v;
 }
@@ -146,14 +251,13 @@ TEST(ComputeLayoutTest, CardPiecesAreColumnMajor) {
 
 TEST(ComputeLayoutTest, TheBoundaryDependsOnTheExtendedPitch) {
   // With the pitch rounded to a double, the third column would fit.
-  const auto in = ReadLayoutInput(
-      With(Fields("147.8", "50"),
-           [](FieldTexts& f) {
-             f.d_yoko = "2.3";
-             f.left = "0.4";
-             f.right = "16";
-           }),
-      false, 2, 3, {});
+  const auto in = ReadLayoutInput(With(Fields("147.8", "50"),
+                                       [](FieldTexts& f) {
+                                         f.d_yoko = "2.3";
+                                         f.left = "0.4";
+                                         f.right = "16";
+                                       }),
+                                  false, 2, 3, {});
   const double pitch_as_double = 2.3 * 2 + 147.8;
   double extent = 0.4 + 147.8 + 16;
   int cols = 0;
@@ -180,16 +284,26 @@ TEST(ComputeLayoutTest, CountingAlwaysEnds) {
   } cases[] = {
       {"zero pitch", {0.0, 10, 0.0, 0, 0, 0, 0, 0, 100, 100}, false, false},
       {"negative pitch", {10, 10, -6, 0, 0, 0, 0, 0, 100, 100}, false, false},
-      {"tiny pitch", {1e-300, 1e-300, 0, 0, 0, 0, 0, 0, 1200, 900}, false,
+      {"tiny pitch",
+       {1e-300, 1e-300, 0, 0, 0, 0, 0, 0, 1200, 900},
+       false,
        true},
       {"pitch lost in a huge negative margin",
-       {91, 55, 3, 3, 15, 1, -1e300, 1, 1091, 788}, false, true},
-      {"108 million pieces", {0.1, 0.1, 0, 0, 0, 0, 0, 0, 1200, 900}, false,
+       {91, 55, 3, 3, 15, 1, -1e300, 1, 1091, 788},
+       false,
        true},
-      {"just under the bound", {0.4, 0.3, 0, 0, 0, 0, 0, 0, 1200, 900}, true,
+      {"108 million pieces",
+       {0.1, 0.1, 0, 0, 0, 0, 0, 0, 1200, 900},
+       false,
+       true},
+      {"just under the bound",
+       {0.4, 0.3, 0, 0, 0, 0, 0, 0, 1200, 900},
+       true,
        false},
-      {"many columns but no row", {1e-300, 1000, 0, 0, 0, 0, 0, 0, 1200, 900},
-       false, false},
+      {"many columns but no row",
+       {1e-300, 1000, 0, 0, 0, 0, 0, 0, 1200, 900},
+       false,
+       false},
       {"negative sheet", {91, 55, 3, 3, 15, 1, 1, 1, -5, 788}, false, false},
   };
   for (const auto& c : cases) {
@@ -210,8 +324,7 @@ TEST(ComputeLayoutTest, CountingAlwaysEnds) {
 }
 
 TEST(ComputeLayoutTest, NineMillionPiecesAreListedOnDemand) {
-  const LayoutResult r =
-      ComputeLayout({0.4, 0.3, 0, 0, 0, 0, 0, 0, 1200, 900});
+  const LayoutResult r = ComputeLayout({0.4, 0.3, 0, 0, 0, 0, 0, 0, 1200, 900});
   EXPECT_EQ(r.cols, 3000);
   EXPECT_EQ(r.rows, 3000);
   EXPECT_EQ(r.pieces.size(), 9'000'000);
@@ -249,26 +362,27 @@ TEST(ReadLayoutInputTest, StopsEarlyAndReportsTheRightField) {
     const char* error_text;  // nullptr when no error
   } cases[] = {
       {"width 0 hides a bad margin",
-       With(Fields("0", "55"), [](FieldTexts& f) { f.left = "1.2.3"; }),
-       false, false, nullptr},
+       With(Fields("0", "55"), [](FieldTexts& f) { f.left = "1.2.3"; }), false,
+       false, nullptr},
       {"negative height hides a bad bleed",
-       With(Fields("91", "-5"), [](FieldTexts& f) { f.d_yoko = "x"; }),
-       false, false, nullptr},
+       With(Fields("91", "-5"), [](FieldTexts& f) { f.d_yoko = "x"; }), false,
+       false, nullptr},
       {"a bad later field after a good product",
-       With(Fields("91", "55"), [](FieldTexts& f) { f.right = "1..1"; }),
-       false, false, "1..1"},
-      {"first failing field wins", With(Fields("91", "55"),
-                                        [](FieldTexts& f) {
-                                          f.d_tate = "a";
-                                          f.k = "b";
-                                        }),
+       With(Fields("91", "55"), [](FieldTexts& f) { f.right = "1..1"; }), false,
+       false, "1..1"},
+      {"first failing field wins",
+       With(Fields("91", "55"),
+            [](FieldTexts& f) {
+              f.d_tate = "a";
+              f.k = "b";
+            }),
        false, false, "a"},
-      {"both product fields bad: width first", Fields("yy", "tt"), false,
-       false, "yy"},
+      {"both product fields bad: width first", Fields("yy", "tt"), false, false,
+       "yy"},
       {"both product fields bad, turned: height first", Fields("yy", "tt"),
        true, false, "tt"},
-      {"bad height with width 0 still raises", Fields("0", "tt"), false,
-       false, "tt"},
+      {"bad height with width 0 still raises", Fields("0", "tt"), false, false,
+       "tt"},
   };
   for (const auto& c : cases) {
     try {

@@ -1,12 +1,11 @@
 #include "core/settings.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -98,10 +97,20 @@ TEST_F(SettingsFileTest, ShortFilesFillOnlyWhatTheyReach) {
   } cases[] = {
       {"empty", {}, 1, 1, 1, 0x00FFFFFF, 0},
       {"two bytes", {0, 0}, 0, 0, 1, 0x00FFFFFF, 0},
-      {"five bytes: red and green only", {1, 0, 1, 0x11, 0x22}, 1, 0, 1,
-       0x00FF2211, 0},
-      {"nine bytes: low half of the index", {1, 1, 0, 1, 2, 3, 0, 5, 6}, 1,
-       1, 0, 0x00030201, 0x0605},
+      {"five bytes: red and green only",
+       {1, 0, 1, 0x11, 0x22},
+       1,
+       0,
+       1,
+       0x00FF2211,
+       0},
+      {"nine bytes: low half of the index",
+       {1, 1, 0, 1, 2, 3, 0, 5, 6},
+       1,
+       1,
+       0,
+       0x00030201,
+       0x0605},
       {"flag byte 2 counts as on", {2, 1, 1}, 2, 1, 1, 0x00FFFFFF, 0},
   };
   for (const auto& c : cases) {
@@ -133,7 +142,8 @@ TEST_F(SettingsFileTest, LongerFilesKeepTheirTail) {
   Bytes b(2000);
   for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7);
   Write(b);
-  EXPECT_EQ(Load().adjust[0].adj_long, 0x625B544D);  // bytes 11..14: 77, 84, 91, 98
+  EXPECT_EQ(Load().adjust[0].adj_long,
+            0x625B544D);  // bytes 11..14: 77, 84, 91, 98
   ASSERT_TRUE(SaveSettings(SettingsRecord{}, file_));
   const Bytes after = Read();
   ASSERT_EQ(after.size(), 2000u);

@@ -1,9 +1,9 @@
 #include "platform/application.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <exception>
 
 #include "core/errors.h"
@@ -15,8 +15,8 @@ QString ApplicationTitle() {
 }
 
 QString ErrorBoxText(std::string_view message) {
-  QString text = QString::fromUtf8(message.data(),
-                                   static_cast<qsizetype>(message.size()));
+  QString text =
+      QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
   if (!text.isEmpty() && text.back() > QChar('.')) text += '.';
   return text;
 }

@@ -56,14 +56,14 @@ void OnKeyDown(QWidget* widget, KeyDownHandler handler) {
 }
 
 void OnExit(QWidget* widget, std::function<void(QWidget* sender)> handler) {
-  QObject::connect(qApp, &QApplication::focusChanged, widget,
-                   [widget, handler = std::move(handler)](QWidget* old,
-                                                          QWidget* now) {
-                     if (old == widget && now != nullptr &&
-                         now->window() == widget->window()) {
-                       handler(widget);
-                     }
-                   });
+  QObject::connect(
+      qApp, &QApplication::focusChanged, widget,
+      [widget, handler = std::move(handler)](QWidget* old, QWidget* now) {
+        if (old == widget && now != nullptr &&
+            now->window() == widget->window()) {
+          handler(widget);
+        }
+      });
 }
 
 }  // namespace mironea

@@ -20,8 +20,9 @@ QFont ProportionalGothic(int pixel_height) {
 }
 
 QFont FixedGothic(int pixel_height) {
-  QFont font = Make({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")},
-                    pixel_height);
+  QFont font =
+      Make({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")},
+           pixel_height);
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
   return font;
