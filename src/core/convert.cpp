@@ -74,9 +74,11 @@ double StoreDouble(Extended v) {
 }
 
 int32_t TruncToInt32(Extended v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483648.0L) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483649.0L) return std::numeric_limits<int32_t>::min();
+  if (!(v > -2147483649.0L && v < 2147483648.0L)) {
+    if (std::isnan(v)) return 0;
+    return v > 0 ? std::numeric_limits<int32_t>::max()
+                 : std::numeric_limits<int32_t>::min();
+  }
   return static_cast<int32_t>(v);
 }
 

@@ -118,6 +118,14 @@ TEST(TruncToInt32Test, TowardZeroAndSaturating) {
       {1e300L, std::numeric_limits<int32_t>::max()},
       {-1e300L, std::numeric_limits<int32_t>::min()},
       {std::numeric_limits<Extended>::quiet_NaN(), 0},
+      {-0.5L, 0},
+      {-1.5L, -1},
+      {-2.5L, -2},
+      {2.5L, 2},
+      {985.9999999999999999L, 985},
+      {-2147483648.9L, std::numeric_limits<int32_t>::min()},
+      {-2147483647.5L, -2147483647},
+      {0x1p-45L, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(TruncToInt32(c.v), c.want) << c.v;
 }

@@ -35,8 +35,8 @@ struct Piece {
   bool operator==(const Piece&) const = default;
 };
 
-// The pieces of a layout in column-major order, computed on demand: a list
-// of a few numbers whatever the piece count.
+// The pieces of a layout in column-major order, computed when they are
+// asked for: a list of a few numbers whatever the piece count.
 class PieceList {
  public:
   PieceList() = default;
@@ -47,6 +47,8 @@ class PieceList {
   bool empty() const { return size() == 0; }
   Piece operator[](int64_t i) const;
 
+  // Walks the pieces in order, stepping column and row instead of dividing
+  // an index, and truncating each column's left edge once.
   class Iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
@@ -55,23 +57,33 @@ class PieceList {
     using pointer = void;
     using reference = Piece;
     Iterator() = default;
-    Iterator(const PieceList* list, int64_t i) : list_(list), i_(i) {}
-    Piece operator*() const { return (*list_)[i_]; }
+    Iterator(const PieceList* list, int64_t index) : list_(list), i_(index) {
+      if (i_ < list->size()) x_ = list->ColumnX(0);
+    }
+    Piece operator*() const { return {col_, row_, x_, list_->RowY(row_)}; }
     Iterator& operator++() {
       ++i_;
+      if (++row_ == list_->rows_) {
+        row_ = 0;
+        if (++col_ < list_->cols_) x_ = list_->ColumnX(col_);
+      }
       return *this;
     }
     Iterator operator++(int) {
       Iterator t = *this;
-      ++i_;
+      ++*this;
       return t;
     }
     bool operator==(const Iterator& o) const { return i_ == o.i_; }
 
    private:
     const PieceList* list_ = nullptr;
-    int64_t i_ = 0;
+    int64_t i_ = 0;  // position in the list, for comparing
+    int32_t col_ = 0;
+    int32_t row_ = 0;
+    int32_t x_ = 0;
   };
+  // Only begin() may be advanced; end() is for comparing.
   Iterator begin() const { return {this, 0}; }
   Iterator end() const { return {this, size()}; }
 
