@@ -1,7 +1,7 @@
 # The program itself and its window tests.
 set(CMAKE_AUTOMOC ON)
 
-add_library(mironea_forms STATIC Unit1.cpp Unit2.cpp)
+add_library(mironea_forms STATIC Unit1.cpp Unit2.cpp program.cpp)
 target_include_directories(mironea_forms PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(mironea_forms PUBLIC mironea_platform Qt6::Widgets)
 

@@ -26,6 +26,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "diagram/glyphs.h"
+#include "program.h"
 
 // Readable QString values in failure messages.
 void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
@@ -195,6 +196,18 @@ TEST_F(FormsTest, StartUpState) {
   form2_.reset();
   form1_.reset();
   EXPECT_FALSE(fs::exists("data")) << "starting and closing wrote data";
+}
+
+TEST_F(FormsTest, ClosingTheMainWindowEndsWithExitCode0AndWritesNothing) {
+  bool closed = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<TForm1*>(w)) closed = form->close();
+    }
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(fs::exists("data"));
 }
 
 TEST_F(FormsTest, StartUpLoadsData) {

@@ -3,7 +3,8 @@
 # Types the card (55 x 91) with the keyboard alone, presses 出力 with the
 # space bar, and finds the 132 pieces in a screenshot; then opens the
 # settings dialog from the menu, picks the pale yellow swatch, applies, and
-# finds the new colour on screen and in the "data" file.
+# finds the new colour on screen and in the "data" file, and again after a
+# restart.
 set -euo pipefail
 
 bin=$(realpath "$1")
@@ -37,32 +38,40 @@ done
 export DISPLAY=$display
 
 cd "$work"
-"$bin" >"$work/app.log" 2>&1 &
-app_pid=$!
 
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --name 'ミロネア' 2>/dev/null | head -1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "the main window did not appear"; cat "$work/app.log"; exit 1; }
-sleep 0.5
-xdotool windowfocus --sync "$win"
-eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y of the window
-win_x=$X
-win_y=$Y
+# Starts the program and waits for its main window; sets win, win_x, win_y.
+start_program() {
+  "$bin" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name 'ミロネア' 2>/dev/null | head -1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "the main window did not appear"; cat "$work/app.log"; exit 1; }
+  sleep 0.5
+  xdotool windowfocus --sync "$win"
+  eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y of the window
+  win_x=$X
+  win_y=$Y
+}
 
 # Keyboard only: the focus starts in the series picker; the tab order is
-# series, cut, gripper, tail, left, right, product height, product width.
-for _ in 1 2 3 4 5 6; do xdotool key --delay 30 Tab; done
-xdotool type --delay 30 55
-xdotool key Tab
-xdotool type --delay 30 91
-# bleed (2), turn switch, then the output button.
-for _ in 1 2 3 4; do xdotool key --delay 30 Tab; done
-xdotool key space
-sleep 0.7
+# series, cut, gripper, tail, left, right, product height, product width,
+# the two bleeds, the turn switch and the output button.
+type_card_and_output() {
+  for _ in 1 2 3 4 5 6; do xdotool key --delay 30 Tab; done
+  xdotool type --delay 30 55
+  xdotool key Tab
+  xdotool type --delay 30 91
+  for _ in 1 2 3 4; do xdotool key --delay 30 Tab; done
+  xdotool key space
+  sleep 0.7
+}
+
+start_program
+type_card_and_output
 import -window root "$work/card.png"
 convert "$work/card.png" "$work/card.ppm"
 keep
@@ -101,4 +110,13 @@ if [ "$got" != "$expected" ] || [ "$size" != 1051 ]; then
   echo "data holds $got ($size bytes), want $expected (1051 bytes)"
   exit 1
 fi
+# A restart reads the new colour back from "data".
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+start_program
+type_card_and_output
+import -window root "$work/restart.png"
+convert "$work/restart.png" "$work/restart.ppm"
+python3 "$here/check_screen.py" yellow "$work/restart.ppm" "$win_x" "$win_y"
+keep
 echo "end-to-end: 1 passed, 0 failed"
