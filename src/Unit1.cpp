@@ -76,14 +76,14 @@ QIcon ProgramIcon() {
   return QIcon(QPixmap::fromImage(image));
 }
 
-struct LabelSpec {
+struct LabelDef {
   const char* name;
   int group;  // 1 製品, 2 余白
   int left, top;
   const char* text;
 };
 
-constexpr LabelSpec kLabels[] = {
+constexpr LabelDef kLabels[] = {
     {"Label1", 1, 8, 24, "寸法"},       {"Label2", 1, 40, 24, "天地"},
     {"Label18", 1, 130, 24, "mm"},      {"Label3", 1, 40, 50, "左右"},
     {"Label19", 1, 130, 50, "mm"},      {"Label6", 1, 8, 76, "ドブ"},
@@ -198,11 +198,11 @@ void TForm1::BuildControls() {
                         Ed_k,      Ed_kj,     Ed_left,   Ed_right};
   for (int i = 0; i < 8; ++i) edits[i]->setObjectName(names[i]);
 
-  for (const LabelSpec& spec : kLabels) {
-    auto* label = new QLabel(QString::fromUtf8(spec.text),
-                             spec.group == 1 ? GroupBox1 : GroupBox2);
-    label->setObjectName(QString::fromUtf8(spec.name));
-    label->move(spec.left, spec.top);
+  for (const LabelDef& def : kLabels) {
+    auto* label = new QLabel(QString::fromUtf8(def.text),
+                             def.group == 1 ? GroupBox1 : GroupBox2);
+    label->setObjectName(QString::fromUtf8(def.name));
+    label->move(def.left, def.top);
     label->adjustSize();
   }
 

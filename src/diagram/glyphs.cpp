@@ -70,7 +70,7 @@ const std::array<ThumbSpec, 13> kThumbSpecs = {{
     {"ImgN12", {23, 45}, {12, 24, 36}},
 }};
 
-Bitmap MakeThumbnail(const ThumbSpec& spec) {
+Bitmap MakeThumbnail(const ThumbSpec& lines) {
   Bitmap bmp(kThumbWidth, kThumbHeight, kThumbBackground);
   const auto vline = [&bmp](int x) {
     bmp.Fill({x, 0, x + 1, kThumbHeight}, kBlack);
@@ -82,8 +82,8 @@ Bitmap MakeThumbnail(const ThumbSpec& spec) {
   vline(kThumbWidth - 1);
   hline(0);
   hline(kThumbHeight - 1);
-  for (int x : spec.columns) vline(x);
-  for (int y : spec.rows) hline(y);
+  for (int x : lines.columns) vline(x);
+  for (int y : lines.rows) hline(y);
   return bmp;
 }
 
