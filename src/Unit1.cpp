@@ -19,6 +19,7 @@
 #include "platform/application.h"
 #include "platform/events.h"
 #include "platform/fonts.h"
+#include "platform/qt_pictures.h"
 
 using namespace mironea;
 
@@ -26,13 +27,6 @@ namespace {
 
 constexpr int kClientWidth = 861;
 constexpr int kClientHeight = 524;
-
-// A copy of a Bitmap as a QImage.
-QImage ToImage(const Bitmap& bitmap) {
-  return QImage(reinterpret_cast<const uchar*>(bitmap.data()), bitmap.width(),
-                bitmap.height(), bitmap.width() * 4, QImage::Format_RGB32)
-      .copy();
-}
 
 // The 167 x 25 banner under the output button.
 QImage Banner() {
@@ -174,7 +168,7 @@ void TForm1::BuildControls() {
           [this] { Guarded([&] { CB_saiChange(); }); });
   Image2 = new PictureBox(GroupBox3);
   Image2->setGeometry(42, 72, kThumbWidth, kThumbHeight);
-  Image2->SetPicture(ToImage(*CutThumbnail(0)));
+  Image2->SetPicture(ToQImage(*CutThumbnail(0)));
 
   GroupBox1 = new QGroupBox(QStringLiteral("製品"), client);
   GroupBox1->setGeometry(8, 144, 161, 153);
@@ -250,7 +244,7 @@ std::array<QLineEdit*, 8> TForm1::Fields() const {
 void TForm1::CB_saiChange() {
   const int i = CB_sai->currentIndex();
   if (const Bitmap* thumb = CutThumbnail(i))
-    Image2->SetPicture(ToImage(*thumb));
+    Image2->SetPicture(ToQImage(*thumb));
 }
 
 void TForm1::Edit_KeyPress(QWidget*, char& key) {

@@ -18,6 +18,7 @@
 #include "platform/application.h"
 #include "platform/events.h"
 #include "platform/fonts.h"
+#include "platform/qt_pictures.h"
 
 using namespace mironea;
 
@@ -36,10 +37,6 @@ constexpr SwatchSpec kSwatches[8] = {
     {152, 24, 0x00C0FFC0}, {32, 48, 0x00FFFFC0},  {72, 48, 0x00FFC0C0},
     {112, 48, 0x00C0C0FF}, {152, 48, 0x00FFC0FF},
 };
-
-QColor ToQColor(Color c) {
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 QString FromUtf8(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -290,14 +287,13 @@ void TForm2::PanelReset() {
 }
 
 QString TForm2::LineText(int i) const {
-  const SheetEntry& e = size_table[i];
+  const SheetSize size =
+      EffectiveSheetSize(i, adjust[i].adj_long, adjust[i].adj_short);
   const QString space2 = QStringLiteral("　　");
-  const int64_t long_mm = int64_t{e.long_mm} - adjust[i].adj_long;
-  const int64_t short_mm = int64_t{e.short_mm} - adjust[i].adj_short;
   return FromUtf8(ban_names[i / kSaiCount]) + space2 +
          FromUtf8(sai_names[i % kSaiCount]) + space2 +
-         QString::number(long_mm) + QStringLiteral("×") +
-         QString::number(short_mm);
+         QString::number(size.long_mm) + QStringLiteral("×") +
+         QString::number(size.short_mm);
 }
 
 void TForm2::ListBox1Fill() {

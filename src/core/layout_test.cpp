@@ -7,23 +7,10 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/test_fields.h"
 
 namespace mironea {
 namespace {
-
-// The fields as the main window starts, with a product size typed in.
-FieldTexts Fields(std::string s_yoko, std::string s_tate) {
-  FieldTexts f;
-  f.s_tate = std::move(s_tate);
-  f.s_yoko = std::move(s_yoko);
-  f.d_tate = "3";
-  f.d_yoko = "3";
-  f.k = "15";
-  f.kj = "1";
-  f.left = "1";
-  f.right = "1";
-  return f;
-}
 
 struct LayoutCase {
   const char* name;

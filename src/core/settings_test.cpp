@@ -14,6 +14,7 @@
 
 #include "core/errors.h"
 #include "core/layout.h"
+#include "core/test_fields.h"
 
 namespace mironea {
 namespace {
@@ -220,12 +221,7 @@ TEST_F(SettingsFileTest, ALockedFileIsLeftAlone) {
 // sheet with its reductions is well defined (run under the sanitizers).
 TEST_F(SettingsFileTest, DamagedFilesOfEveryLength) {
   std::mt19937 rng(12345);
-  FieldTexts f;
-  f.s_tate = "55";
-  f.s_yoko = "91";
-  f.d_tate = f.d_yoko = "3";
-  f.k = "15";
-  f.kj = f.left = f.right = "1";
+  const FieldTexts f = Fields("91", "55");
   for (int fill = 0; fill < 2; ++fill) {
     for (size_t len = 0; len <= 1100; ++len) {
       Bytes b(len, 0xFF);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/layout.h"
+#include "core/test_fields.h"
 #include "diagram/recording_canvas.h"
 
 // Counts the bytes allocated while a drawing runs, to show that drawing
@@ -48,20 +49,6 @@ constexpr Rect kRightSrc{8, 0, 16, 7};
 constexpr Rect kTopSrc{0, 8, 7, 16};
 constexpr Rect kBottomSrc{8, 8, 15, 16};
 constexpr Rect kMarkSrc{0, 16, 7, 24};
-
-// The main window's default field texts with the given product size.
-FieldTexts Fields(const std::string& yoko, const std::string& tate) {
-  FieldTexts f;
-  f.s_yoko = yoko;
-  f.s_tate = tate;
-  f.d_tate = "3";
-  f.d_yoko = "3";
-  f.k = "15";
-  f.kj = "1";
-  f.left = "1";
-  f.right = "1";
-  return f;
-}
 
 struct Job {
   LayoutInput in;

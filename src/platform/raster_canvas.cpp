@@ -7,23 +7,9 @@
 #include <cmath>
 
 #include "platform/fonts.h"
+#include "platform/qt_pictures.h"
 
 namespace mironea {
-
-namespace {
-
-QColor ToQColor(Color c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                static_cast<int>((c >> 16) & 0xFF));
-}
-
-// A QImage header over the bitmap's pixels; no pixel is copied.
-QImage WrapBitmap(Bitmap& bmp) {
-  return QImage(reinterpret_cast<uchar*>(bmp.data()), bmp.width(), bmp.height(),
-                static_cast<qsizetype>(bmp.width()) * 4, QImage::Format_RGB32);
-}
-
-}  // namespace
 
 RasterCanvas::RasterCanvas(int width, int height)
     : bitmap_(width, height, kWhite), image_(WrapBitmap(bitmap_)) {}
