@@ -20,6 +20,7 @@
 #include "platform/events.h"
 #include "platform/fonts.h"
 #include "platform/qt_pictures.h"
+#include "program_icon.h"
 
 using namespace mironea;
 
@@ -53,22 +54,8 @@ QImage Banner() {
   return image;
 }
 
-// The 32 x 32 program icon: a sheet with its pieces.
-QIcon ProgramIcon() {
-  QImage image(32, 32, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.fillRect(1, 5, 30, 22, Qt::white);
-  p.setPen(Qt::black);
-  p.drawRect(1, 5, 29, 21);
-  for (int c = 0; c < 3; ++c) {
-    for (int r = 0; r < 2; ++r) {
-      p.fillRect(4 + c * 9, 8 + r * 9, 7, 7, QColor(128, 255, 128));
-      p.drawRect(4 + c * 9, 8 + r * 9, 6, 6);
-    }
-  }
-  return QIcon(QPixmap::fromImage(image));
-}
+// The 32 x 32 program icon, the same picture the desktop menu shows.
+QIcon ProgramIcon() { return QIcon(QPixmap::fromImage(ProgramIconImage())); }
 
 struct LabelDef {
   const char* name;

@@ -1,9 +1,14 @@
 # The program itself and its window tests.
 set(CMAKE_AUTOMOC ON)
 
+# The program's icon, shared by the window and the desktop icons.
+add_library(mironea_icon STATIC program_icon.cpp)
+target_include_directories(mironea_icon PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(mironea_icon PUBLIC Qt6::Gui)
+
 add_library(mironea_forms STATIC Unit1.cpp Unit2.cpp program.cpp)
 target_include_directories(mironea_forms PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(mironea_forms PUBLIC mironea_platform Qt6::Widgets)
+target_link_libraries(mironea_forms PUBLIC mironea_platform mironea_icon Qt6::Widgets)
 
 add_executable(mironea main.cpp)
 target_link_libraries(mironea PRIVATE mironea_forms)
