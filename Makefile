@@ -2,8 +2,11 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+RELEASE_BUILD ?= build-release
+VERSION := $(shell sed -n 's/^project.Mironea VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DEB := dist/mironea_$(VERSION)_$(shell dpkg --print-architecture).deb
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps build run test test-asan bench clean package test-package
 
 deps:
 	./scripts/install-deps
@@ -20,6 +23,7 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure
 	$(MAKE) test-asan
+	$(MAKE) test-package
 
 # Core and diagram tests again, built with AddressSanitizer and UBSan.
 test-asan: deps
@@ -27,8 +31,20 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) --target core_test diagram_test
 	cd $(ASAN_BUILD) && ctest --output-on-failure -L sanitized
 
+# The Debian package, from a Release build of the program alone.
+package: deps
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+	cmake --build $(RELEASE_BUILD) --target mironea mironea_desktop_files
+	cd $(RELEASE_BUILD) && cpack -G DEB
+	mkdir -p dist
+	cp $(RELEASE_BUILD)/$(notdir $(DEB)) $(DEB)
+
+# The package unpacked and its launcher started under Xvfb.
+test-package: package
+	tests/package/run.sh $(DEB)
+
 bench: build
 	$(BUILD)/mironea_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) dist
