@@ -1,0 +1,155 @@
+#include "core/summary.h"
+
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include "core/catalogue.h"
+#include "core/errors.h"
+
+namespace mironea {
+
+namespace {
+
+// The share of the sheet covered by the pieces, in percent.
+std::optional<Extended> UsagePercent(const LayoutInput& in, int64_t count) {
+  if (in.sheet_long <= 0 || in.sheet_short <= 0) return std::nullopt;
+  const Extended covered =
+      static_cast<Extended>(count) * (static_cast<Extended>(in.across) * in.down);
+  const Extended sheet =
+      static_cast<Extended>(in.sheet_long) * in.sheet_short;
+  return covered / sheet * 100;
+}
+
+Alternative Flipped(const FieldTexts& fields, bool turned, int ban, int sai,
+                    const AdjustTable& adjust) {
+  Alternative alt;
+  alt.turned = !turned;
+  try {
+    // The reading succeeded with the switch the other way, and flipping only
+    // swaps the two product sides, so this reading succeeds as well.
+    const auto in = ReadLayoutInput(fields, alt.turned, ban, sai, adjust);
+    if (!in) return alt;
+    const LayoutResult r = ComputeLayout(*in);
+    if (r.fits) {
+      alt.outcome = Alternative::Outcome::kFits;
+      alt.cols = r.cols;
+      alt.rows = r.rows;
+    }
+  } catch (const Exception& e) {
+    alt.outcome = Alternative::Outcome::kRefused;
+    alt.refusal = e.what();
+  }
+  return alt;
+}
+
+std::string CountText(int32_t cols, int32_t rows) {
+  return std::to_string(int64_t{cols} * rows) + "面（" + std::to_string(cols) +
+         "列×" + std::to_string(rows) + "行）";
+}
+
+// One decimal, with the point whatever the process's locale.
+std::string OneDecimal(Extended v) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << std::fixed << std::setprecision(1) << v;
+  return out.str();
+}
+
+std::string Mm(double v) { return FloatToStr(v) + "mm"; }
+
+}  // namespace
+
+std::optional<OutputRun> RunOutput(const FieldTexts& fields, bool turned,
+                                   int ban, int sai,
+                                   const AdjustTable& adjust) {
+  const auto in = ReadLayoutInput(fields, turned, ban, sai, adjust);
+  if (!in) return std::nullopt;
+  OutputRun run{*in, ComputeLayout(*in), {}};
+  RunSummary& s = run.summary;
+  s.ban = ban;
+  s.sai = sai;
+  s.turned = turned;
+  s.input = *in;
+  s.fits = run.result.fits;
+  if (s.fits) {
+    s.cols = run.result.cols;
+    s.rows = run.result.rows;
+    s.usage_percent = UsagePercent(*in, s.count());
+  }
+  s.alternative = Flipped(fields, turned, ban, sai, adjust);
+  return run;
+}
+
+std::vector<std::string> SummaryLines(const RunSummary& s) {
+  std::vector<std::string> lines;
+  if (s.fits) {
+    lines.push_back(CountText(s.cols, s.rows));
+    if (s.usage_percent) {
+      lines.push_back("用紙使用率 " + OneDecimal(*s.usage_percent) + "%");
+    }
+  } else {
+    lines.push_back("面付不可");
+  }
+  const Alternative& alt = s.alternative;
+  // Named after the switch as the alternative has it, so that a run made
+  // turned offers the unturned layout under its own name.
+  std::string line = alt.turned ? "90°回転: " : "回転なし: ";
+  switch (alt.outcome) {
+    case Alternative::Outcome::kFits:
+      line += CountText(alt.cols, alt.rows);
+      break;
+    case Alternative::Outcome::kNoFit:
+      line += "面付不可";
+      break;
+    case Alternative::Outcome::kRefused:
+      line += alt.refusal;
+      break;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> InfoLines(const RunSummary& s) {
+  std::vector<std::string> lines = SummaryLines(s);
+  const LayoutInput& in = s.input;
+  const int sheet = FindSheet(s.ban, s.sai);
+  std::string name;
+  if (sheet >= 0) {
+    name = std::string(ban_names[s.ban]) + " " + std::string(sai_names[s.sai]);
+  }
+  lines.push_back("用紙: " + name + "（" + std::to_string(in.sheet_long) + "×" +
+                  std::to_string(in.sheet_short) + "mm）");
+  // The product as entered: a turned run read 天地 across.
+  const double tate = s.turned ? in.across : in.down;
+  const double yoko = s.turned ? in.down : in.across;
+  lines.push_back("製品: 天地 " + Mm(tate) + " × 左右 " + Mm(yoko) +
+                  (s.turned ? "（90°回転）" : ""));
+  lines.push_back("ドブ: 天地 " + Mm(in.bleed_down) + "、左右 " +
+                  Mm(in.bleed_across));
+  lines.push_back("クワエ: " + Mm(in.gripper));
+  lines.push_back("クワエ尻: " + Mm(in.tail));
+  lines.push_back("左余白: " + Mm(in.left));
+  lines.push_back("右余白: " + Mm(in.right));
+  return lines;
+}
+
+std::string PictureFileName(const RunSummary& s) {
+  std::string name;
+  if (FindSheet(s.ban, s.sai) >= 0) {
+    name = std::string(ban_names[s.ban]) + std::string(sai_names[s.sai]);
+  }
+  return name + "_" + FloatToStr(s.input.across) + "x" +
+         FloatToStr(s.input.down) + ".png";
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += '\n';
+    text += lines[i];
+  }
+  return text;
+}
+
+}  // namespace mironea

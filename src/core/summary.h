@@ -1,0 +1,75 @@
+// The summary of one run of the output command: the piece count, the
+// sheet's use and the layout with the product turned the other way, and
+// the texts made from it for the diagram's tooltip, the clipboard and the
+// name of a saved picture.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/layout.h"
+#include "core/settings.h"
+
+namespace mironea {
+
+// The same fields read again with the rotation switch flipped.
+struct Alternative {
+  enum class Outcome { kFits, kNoFit, kRefused };
+  bool turned = false;  // the switch as the alternative reads it
+  Outcome outcome = Outcome::kNoFit;
+  int32_t cols = 0;     // only when it fits
+  int32_t rows = 0;
+  std::string refusal;  // the error's message when it was refused
+};
+
+struct RunSummary {
+  int ban = 0;  // the sheet pickers' positions
+  int sai = 0;
+  bool turned = false;  // the rotation switch of the run
+  LayoutInput input;    // what the run read
+  bool fits = false;
+  int32_t cols = 0;
+  int32_t rows = 0;
+  // Pieces x product area / effective sheet area x 100; only when something
+  // fits on a sheet whose sides are both positive.
+  std::optional<Extended> usage_percent;
+  Alternative alternative;
+
+  int64_t count() const { return int64_t{cols} * rows; }
+};
+
+// One run of the output command short of the drawing.
+struct OutputRun {
+  LayoutInput input;
+  LayoutResult result;
+  RunSummary summary;
+};
+
+// Reads the fields and computes the layout as the output command does, then
+// reads and computes them again with the rotation switch flipped. Returns
+// nothing when the reading stops early (a product side not greater than 0).
+// Errors of the run's own reading and layout propagate; an error of the
+// flipped layout (such as the piece-count bound) becomes the alternative's
+// refusal.
+std::optional<OutputRun> RunOutput(const FieldTexts& fields, bool turned,
+                                   int ban, int sai, const AdjustTable& adjust);
+
+// The summary one item per line: "132面（11列×12行）", "用紙使用率 76.8%" and
+// "90°回転: 136面（17列×8行）"; after a no-fit "面付不可" and the alternative.
+std::vector<std::string> SummaryLines(const RunSummary& s);
+
+// The summary followed by the sheet, the product size, the bleeds and the
+// four margins, one item per line, for pasting into a quote.
+std::vector<std::string> InfoLines(const RunSummary& s);
+
+// A file name for the picture from the sheet and the product as laid out,
+// across by down: "四六判全紙_91x55.png".
+std::string PictureFileName(const RunSummary& s);
+
+// Lines joined by "\n", without a final line break.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+}  // namespace mironea
