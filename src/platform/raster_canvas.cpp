@@ -2,7 +2,10 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointF>
 #include <QString>
+#include <QTextLine>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +16,8 @@ namespace mironea {
 
 RasterCanvas::RasterCanvas(int width, int height)
     : bitmap_(width, height, kWhite), image_(WrapBitmap(bitmap_)) {}
+
+RasterCanvas::~RasterCanvas() = default;
 
 int RasterCanvas::PointsToPixels(int points) {
   const long px = std::lround(points * 96.0 / 72.0);
@@ -26,7 +31,18 @@ QFont RasterCanvas::CurrentFont() const {
   return font;
 }
 
+namespace {
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+}
+}  // namespace
+
+void RasterCanvas::Touch(const Rect& r) {
+  if (last_text_.valid && Overlap(r, last_text_.box)) last_text_.valid = false;
+}
+
 void RasterCanvas::FillRect(const Rect& r) {
+  Touch(r);
   bitmap_.Fill(r, brush_color());
   if (r.l <= 0 && r.t <= 0 && r.r >= Width() && r.b >= Height()) {
     text_boxes_.clear();
@@ -34,6 +50,7 @@ void RasterCanvas::FillRect(const Rect& r) {
 }
 
 void RasterCanvas::Rectangle(const Rect& r) {
+  Touch(r);
   bitmap_.Rectangle(r, pen_color(), brush_color());
 }
 
@@ -44,32 +61,82 @@ void RasterCanvas::CopyGlyph(const Rect& dst, const Bitmap& glyphs,
   if (w <= 0 || h <= 0) return;
   const Rect part{src.l, src.t, static_cast<int>(src.l + w),
                   static_cast<int>(src.t + h)};
+  Touch({dst.l, dst.t, static_cast<int>(std::min<int64_t>(dst.l + w, INT32_MAX)),
+         static_cast<int>(std::min<int64_t>(dst.t + h, INT32_MAX))});
   bitmap_.Copy(dst.l, dst.t, glyphs, part);
 }
 
 void RasterCanvas::TextOut(int x, int y, std::string_view text) {
-  const QString s =
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const QFont font = CurrentFont();
-  const QFontMetrics metrics(font);
-  const int64_t w = metrics.horizontalAdvance(s);
-  const int64_t h = metrics.height();
-  const Rect box{x, y, static_cast<int>(std::min<int64_t>(x + w, INT32_MAX)),
-                 static_cast<int>(std::min<int64_t>(y + h, INT32_MAX))};
-  bitmap_.Fill(box, brush_color());
-  text_boxes_.push_back(box);
-
-  // Skip the painter when the box lies wholly outside the picture.
-  if (box.r <= 0 || box.b <= 0 || box.l >= Width() || box.t >= Height()) {
+  const FontState& font = Font();
+  // Right of, below or above the picture: nothing of the text can show,
+  // whatever it says.
+  if (x >= Width() || y >= Height() || int64_t{y} + font.height <= 0) return;
+  const ShapedText& shaped = Shape(font, text);
+  const Rect box{x, y,
+                 static_cast<int>(std::min<int64_t>(int64_t{x} + shaped.width,
+                                                    INT32_MAX)),
+                 static_cast<int>(std::min<int64_t>(int64_t{y} + font.height,
+                                                    INT32_MAX))};
+  if (box.r <= 0) return;  // wholly left of the picture
+  // The same text drawn again in the same place and colours, with nothing
+  // drawn over its box since, would set the same pixels: the gutter texts
+  // of a dense layout fall many times on one spot.
+  if (last_text_.valid && last_text_.box == box &&
+      last_text_.shaped == &shaped && last_text_.brush == brush_color() &&
+      last_text_.font_color == font_color()) {
     return;
   }
-  // A fresh image header each time: painting on it can never detach into a
-  // private copy, whatever copies of image() the caller keeps.
-  QImage target = WrapBitmap(bitmap_);
-  QPainter painter(&target);
-  painter.setFont(font);
+  bitmap_.Fill(box, brush_color());
+  text_boxes_.push_back(box);
+  last_text_ = {true, box, &shaped, brush_color(), font_color()};
+
+  // The baseline lies at y + ascent, as the font's metrics round it.
+  const QTextLine line = shaped.layout->lineAt(0);
+  QPainter& painter = Painter();
   painter.setPen(ToQColor(font_color()));
-  painter.drawText(x, y + metrics.ascent(), s);
+  shaped.layout->draw(&painter,
+                      QPointF(x, y + font.ascent - line.ascent()));
+}
+
+const RasterCanvas::FontState& RasterCanvas::Font() {
+  if (!font_built_ || font_.points != font_size()) {
+    font_.points = font_size();
+    font_.font = CurrentFont();
+    const QFontMetrics metrics(font_.font);
+    font_.ascent = metrics.ascent();
+    font_.height = metrics.height();
+    font_built_ = true;
+  }
+  return font_;
+}
+
+const RasterCanvas::ShapedText& RasterCanvas::Shape(const FontState& font,
+                                                    std::string_view text) {
+  if (shaped_.layout && shaped_.points == font.points && shaped_.utf8 == text) {
+    return shaped_;
+  }
+  last_text_.valid = false;  // its layout is about to be replaced
+  shaped_.points = font.points;
+  shaped_.utf8.assign(text);
+  shaped_.layout = std::make_unique<QTextLayout>(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+      font.font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  shaped_.layout->setTextOption(option);
+  shaped_.layout->beginLayout();
+  QTextLine line = shaped_.layout->createLine();
+  shaped_.layout->endLayout();
+  shaped_.width = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
+  return shaped_;
+}
+
+QPainter& RasterCanvas::Painter() {
+  if (!painter_) {
+    paint_target_ = WrapBitmap(bitmap_);
+    painter_ = std::make_unique<QPainter>(&paint_target_);
+  }
+  return *painter_;
 }
 
 }  // namespace mironea

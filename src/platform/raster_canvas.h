@@ -3,6 +3,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +30,8 @@ class RasterCanvas : public Canvas {
   int Width() const override { return bitmap_.width(); }
   int Height() const override { return bitmap_.height(); }
 
+  ~RasterCanvas() override;
+
   // A fill that covers the whole picture also forgets the text boxes.
   void FillRect(const Rect& r) override;
   void Rectangle(const Rect& r) override;
@@ -35,6 +41,9 @@ class RasterCanvas : public Canvas {
                  const Rect& src) override;
   // Fills the text's box (advance width by font height) with the brush,
   // then draws the text with its baseline at y + ascent in the font colour.
+  // A box wholly outside the picture draws nothing and is not kept; a text
+  // above, below or right of the picture is recognised from its position
+  // and the font's height alone, without looking at the text.
   void TextOut(int x, int y, std::string_view text) override;
 
   // The pixels drawn so far.
@@ -42,7 +51,8 @@ class RasterCanvas : public Canvas {
   // The same pixels as a QImage (Format_RGB32) for showing on screen. The
   // image shares the bitmap's memory; copy it to keep a snapshot.
   const QImage& image() const { return image_; }
-  // The boxes of the texts drawn since the last fill of the whole picture.
+  // The boxes of the texts drawn since the last fill of the whole picture
+  // that reach into the picture.
   const std::vector<Rect>& text_boxes() const { return text_boxes_; }
 
   // The font in which the next text would be drawn: the fallback list of
@@ -54,9 +64,50 @@ class RasterCanvas : public Canvas {
   static int PointsToPixels(int points);
 
  private:
+  // The font of one size with what every text needs of its metrics.
+  struct FontState {
+    int points = 0;
+    QFont font;
+    int ascent = 0;
+    int height = 0;
+  };
+  // One text laid out (shaped) once in one font, with its advance width.
+  struct ShapedText {
+    int points = 0;
+    std::string utf8;
+    std::unique_ptr<QTextLayout> layout;
+    int width = 0;
+  };
+
+  // The last text drawn, while no other drawing has touched its box.
+  struct LastText {
+    bool valid = false;
+    Rect box;
+    const ShapedText* shaped = nullptr;
+    Color brush = 0;
+    Color font_color = 0;
+  };
+
+  // Forgets the last text when r overlaps its box.
+  void Touch(const Rect& r);
+  const FontState& Font();
+  const ShapedText& Shape(const FontState& font, std::string_view text);
+  QPainter& Painter();
+
   Bitmap bitmap_;
   QImage image_;
   std::vector<Rect> text_boxes_;
+  // Built on first use and kept while the font size stays the same.
+  FontState font_;
+  bool font_built_ = false;
+  // The last text shaped: the gutter texts of a block repeat one text.
+  ShapedText shaped_;
+  LastText last_text_;
+  // A private image header over the bitmap for the painter, so painting can
+  // never detach into a copy whatever copies of image() callers keep; the
+  // painter stays active on it for the life of the canvas.
+  QImage paint_target_;
+  std::unique_ptr<QPainter> painter_;
 };
 
 }  // namespace mironea

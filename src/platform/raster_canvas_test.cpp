@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -240,29 +241,74 @@ TEST(RasterCanvasTest, JapaneseCharactersAreRealGlyphsNotMissingBoxes) {
   }
 }
 
-TEST(RasterCanvasTest, TextFarOutsideThePictureIsClipped) {
+TEST(RasterCanvasTest, TextOutsideThePictureIsClippedAndNotKept) {
   struct Case {
     const char* name;
     int x, y;
+    bool shows;  // the box reaches into the picture
   };
+  RasterCanvas big;
+  big.SetFontSize(40);
+  const int h = QFontMetrics(big.CurrentFont()).height();
   const Case cases[] = {
-      {"left above", -1000, -1000},      {"far right", INT_MAX - 5, 0},
-      {"far below", 0, INT_MAX},         {"far left", INT_MIN, 100},
-      {"bottom right corner", 675, 505},
+      {"left above", -1000, -1000, false},
+      {"far right", INT_MAX - 5, 0, false},
+      {"far below", 0, INT_MAX, false},
+      {"far left", INT_MIN, 100, false},
+      {"just above", 100, -h, false},
+      {"one row in from above", 100, 1 - h, true},
+      {"just right", 680, 100, false},
+      {"bottom right corner", 675, 505, true},
   };
   for (const Case& c : cases) {
     RasterCanvas canvas(680, 510);
     canvas.SetFontSize(40);
     canvas.TextOut(c.x, c.y, "面付不可");
-    ASSERT_EQ(canvas.text_boxes().size(), 1u) << c.name;
+    ASSERT_EQ(canvas.text_boxes().size(), c.shows ? 1u : 0u) << c.name;
     for (int y = 0; y < 510; ++y) {
       for (int x = 0; x < 680; ++x) {
-        if (!Inside(canvas.text_boxes()[0], x, y)) {
+        if (!c.shows || !Inside(canvas.text_boxes()[0], x, y)) {
           ASSERT_EQ(canvas.bitmap().Pixel(x, y), kWhite)
               << c.name << " (" << x << ", " << y << ")";
         }
       }
     }
+  }
+}
+
+TEST(RasterCanvasTest, ARepeatedTextIsKeptOnceUnlessSomethingCoveredIt) {
+  // The same text, place and colours again: one box. A glyph or piece
+  // drawn over it in between, another colour or another text: drawn anew.
+  struct Case {
+    const char* name;
+    std::function<void(RasterCanvas&)> between;
+    size_t boxes;
+  };
+  const Case cases[] = {
+      {"nothing between", [](RasterCanvas&) {}, 1},
+      {"rectangle elsewhere",
+       [](RasterCanvas& c) { c.Rectangle({200, 200, 210, 210}); }, 1},
+      {"rectangle over it",
+       [](RasterCanvas& c) { c.Rectangle({12, 12, 14, 14}); }, 2},
+      {"glyph over it",
+       [](RasterCanvas& c) {
+         c.CopyGlyph({8, 8, 16, 15}, YajiBitmap(), kYajiLeft);
+       },
+       2},
+      {"other font colour", [](RasterCanvas& c) { c.SetFontColor(kBlue); }, 2},
+      {"other brush", [](RasterCanvas& c) { c.SetBrushColor(kGreen); }, 2},
+      {"other text between",
+       [](RasterCanvas& c) { c.TextOut(300, 300, "＜6"); }, 3},
+  };
+  for (const Case& c : cases) {
+    RasterCanvas canvas;
+    canvas.TextOut(10, 10, "15");
+    c.between(canvas);
+    const Bitmap before_repeat = canvas.bitmap();
+    canvas.TextOut(10, 10, "15");
+    EXPECT_EQ(canvas.text_boxes().size(), c.boxes) << c.name;
+    // A repeat that is left out would not have changed a pixel.
+    if (c.boxes == 1) EXPECT_EQ(canvas.bitmap(), before_repeat) << c.name;
   }
 }
 
@@ -467,6 +513,30 @@ TEST(RasterDrawTest, ExtremeSizesDrawWithoutFailing) {
     DrawSheet(canvas, in, res, DrawOptions{});
     EXPECT_EQ(canvas.Width(), 680) << c.name;
   }
+}
+
+// A layout of hundreds of thousands of rows whose gutter texts mostly lie
+// above the picture and otherwise fall many times on the same spot: the
+// canvas keeps only boxes that reach into the picture, one per spot.
+TEST(RasterDrawTest, DenseGutterTextsKeepOnlyWhatThePictureShows) {
+  LayoutInput in{600, 0.1, 0, 0, -20000, 1, 1, 1, 1091, 788};
+  const LayoutResult res = ComputeLayout(in);
+  ASSERT_GT(res.rows, 200000);
+  RasterCanvas canvas;
+  ClearSheet(canvas);
+  DrawSheet(canvas, in, res, DrawOptions{});
+  const std::vector<Rect>& boxes = canvas.text_boxes();
+  ASSERT_FALSE(boxes.empty());
+  std::set<std::pair<int, int>> spots;
+  for (const Rect& b : boxes) {
+    EXPECT_TRUE(b.r > 0 && b.b > 0 && b.l < 680 && b.t < 510)
+        << b.l << ", " << b.t;
+    spots.insert({b.l, b.t});
+  }
+  // Each text box at most once per spot, and at most one spot per row of
+  // the picture for the gutter texts in the right-hand column.
+  EXPECT_LE(boxes.size(), spots.size() + 8);
+  EXPECT_LE(boxes.size(), 510u + 8u);
 }
 
 }  // namespace
