@@ -3,7 +3,9 @@
 
 #include <QGuiApplication>
 #include <QtGlobal>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "core/layout.h"
 #include "diagram/sheet.h"
@@ -51,6 +53,77 @@ void BM_DrawNineMillionPieces(benchmark::State& state) {
   DrawLayout(state, LayoutInput{0.4, 0.3, 0, 0, 0, 0, 0, 0, 1200, 900});
 }
 BENCHMARK(BM_DrawNineMillionPieces)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of the process: the kernel's high-water mark, which
+// writing 5 to clear_refs resets to the present size.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double PeakMemoryMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      double kib = 0;
+      status >> kib;
+      return kib / 1024.0;
+    }
+  }
+  return 0;
+}
+
+// What the output command does for the eight field texts on 四六判 全紙:
+// read the fields, count the layout, clear the diagram and draw it. The
+// peak memory of the process during the runs is reported as a counter, to
+// compare the dense layouts with the card.
+void Answer(benchmark::State& state, const FieldTexts& fields) {
+  EnsureGuiApplication();
+  RasterCanvas canvas;
+  const AdjustTable adjust{};
+  ResetPeakMemory();
+  int64_t pieces = 0;
+  for (auto _ : state) {
+    ClearSheet(canvas);
+    const std::optional<LayoutInput> in =
+        ReadLayoutInput(fields, false, 0, 0, adjust);
+    if (!in) {
+      state.SkipWithError("the fields give no layout");
+      return;
+    }
+    const LayoutResult res = ComputeLayout(*in);
+    DrawSheet(canvas, *in, res, DrawOptions{});
+    pieces = res.pieces.size();
+    benchmark::DoNotOptimize(canvas.bitmap().data());
+  }
+  state.counters["pieces"] = static_cast<double>(pieces);
+  state.counters["peak_MiB"] = PeakMemoryMiB();
+}
+
+// The card 91 x 55 typed into the fields.
+void BM_AnswerCard(benchmark::State& state) {
+  Answer(state, {"55", "91", "3", "3", "15", "1", "1", "1"});
+}
+BENCHMARK(BM_AnswerCard)->Unit(benchmark::kMillisecond);
+
+// 天地 0.1, 左右 600, no bleed and a gripper of -999000: one column of
+// 9,997,880 rows, nearly all of them and their gutter texts far outside
+// the picture.
+void BM_AnswerDenseRows(benchmark::State& state) {
+  Answer(state, {"0.1", "600", "0", "0", "-999000", "1", "1", "1"});
+}
+BENCHMARK(BM_AnswerDenseRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// The same turned on its side: 左右 0.1 and a left margin of -998700 give
+// one row of 9,997,900 columns.
+void BM_AnswerDenseColumns(benchmark::State& state) {
+  Answer(state, {"600", "0.1", "0", "0", "15", "1", "-998700", "1"});
+}
+BENCHMARK(BM_AnswerDenseColumns)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace mironea

@@ -79,7 +79,14 @@ int32_t TruncToInt32(Extended v) {
     return v > 0 ? std::numeric_limits<int32_t>::max()
                  : std::numeric_limits<int32_t>::min();
   }
-  return static_cast<int32_t>(v);
+  // Rounding to a whole number in the current rounding mode and stepping
+  // back toward zero gives the truncation without switching the x87
+  // rounding mode, which stalls the floating-point unit and made the
+  // drawing of a dense layout spend most of its time here. The whole number
+  // fits a double exactly, whose conversion truncates in SSE.
+  Extended r = std::rint(v);
+  if (v >= 0 ? r > v : r < v) r += v >= 0 ? -1.0L : 1.0L;
+  return static_cast<int32_t>(static_cast<double>(r));
 }
 
 std::string FloatToStr(double v) {

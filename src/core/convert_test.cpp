@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -128,6 +129,37 @@ TEST(TruncToInt32Test, TowardZeroAndSaturating) {
       {0x1p-45L, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(TruncToInt32(c.v), c.want) << c.v;
+}
+
+// The truncation must agree with the language's own conversion for every
+// value in range, whatever rounding mode the floating-point unit is in:
+// halves, values an ulp either side of whole numbers, and both signs.
+TEST(TruncToInt32Test, AgreesWithTheCastInEveryRoundingMode) {
+  const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+  const int saved = std::fegetround();
+  for (const int mode : modes) {
+    std::fesetround(mode);
+    for (int64_t n : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{7},
+                      int64_t{1091}, int64_t{1} << 20, int64_t{2147483646}}) {
+      for (int sign : {1, -1}) {
+        const Extended whole = static_cast<Extended>(sign * n);
+        const Extended values[] = {
+            whole,
+            whole + 0.5L,
+            whole - 0.5L,
+            whole + 0.25L,
+            whole - 0.75L,
+            std::nextafter(whole, std::numeric_limits<Extended>::infinity()),
+            std::nextafter(whole, -std::numeric_limits<Extended>::infinity()),
+        };
+        for (const Extended v : values) {
+          ASSERT_EQ(TruncToInt32(v), static_cast<int32_t>(v))
+              << "mode " << mode << ", value " << v;
+        }
+      }
+    }
+  }
+  std::fesetround(saved);
 }
 
 TEST(FloatToStrTest, GeneralFormatWith15Digits) {
