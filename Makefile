@@ -3,10 +3,12 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 RELEASE_BUILD ?= build-release
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
 VERSION := $(shell sed -n 's/^project.Mironea VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DEB := dist/mironea_$(VERSION)_$(shell dpkg --print-architecture).deb
 
-.PHONY: deps build run test test-asan bench clean package test-package
+.PHONY: deps build run test test-asan bench clean package test-package fuzz test-fuzz
 
 deps:
 	./scripts/install-deps
@@ -24,6 +26,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure
 	$(MAKE) test-asan
 	$(MAKE) test-package
+	$(MAKE) test-fuzz
 
 # Core and diagram tests again, built with AddressSanitizer and UBSan.
 test-asan: deps
@@ -43,8 +46,17 @@ package: deps
 test-package: package
 	tests/package/run.sh $(DEB)
 
+# libFuzzer targets (clang, ASan, UBSan): FUZZ_SECONDS per target, then the
+# executions and the line coverage of the corpus.
+fuzz: deps
+	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run fuzz $(FUZZ_SECONDS)
+
+# The whole fuzz corpus replayed in full, then a short run of each target.
+test-fuzz: deps
+	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run check
+
 bench: build
 	$(BUILD)/mironea_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) dist

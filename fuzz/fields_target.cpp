@@ -1,0 +1,75 @@
+// Fuzz target: bytes become the main window's state, then one press of the
+// output command and the round-down of every field.
+//
+// Input layout: the eight field texts, each ended by '\n', in the order
+// s_tate, s_yoko, d_tate, d_yoko, k, kj, left, right (missing ones are
+// empty); then, all optional, one option byte (bit 0 turned, bit 1 sheet
+// size, bit 2 margins, bit 3 gutters; default not turned, all shown), the
+// series and cut picker indices as signed bytes (default 0), the piece
+// colour as 4 little-endian bytes (default white) and up to 1051 bytes laid
+// over the default settings image, from which the reductions are taken.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "checks.h"
+#include "core/settings.h"
+
+using namespace mironea;
+using mironea::fuzz::Check;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  std::array<std::string, 8> texts;
+  for (std::string& text : texts) {
+    const size_t end = rest.find('\n');
+    if (end == std::string_view::npos) {
+      text = std::string(rest);
+      rest = {};
+      break;
+    }
+    text = std::string(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  FieldTexts fields;
+  fields.s_tate = texts[0];
+  fields.s_yoko = texts[1];
+  fields.d_tate = texts[2];
+  fields.d_yoko = texts[3];
+  fields.k = texts[4];
+  fields.kj = texts[5];
+  fields.left = texts[6];
+  fields.right = texts[7];
+
+  const auto byte = [&](size_t i, uint8_t fallback) -> uint8_t {
+    return i < rest.size() ? static_cast<uint8_t>(rest[i]) : fallback;
+  };
+  const uint8_t flags = byte(0, 0x0E);
+  const bool turned = flags & 1;
+  DrawOptions options;
+  options.kami_disp = flags & 2;
+  options.kuwae_disp = flags & 4;
+  options.dobu_disp = flags & 8;
+  const int ban = static_cast<int8_t>(byte(1, 0));
+  const int sai = static_cast<int8_t>(byte(2, 0));
+  Color color = 0;
+  for (size_t k = 0; k < 4; ++k) color |= Color{byte(3 + k, 0xFF)} << (8 * k);
+  options.product_color = rest.size() >= 7 ? color : kWhite;
+
+  // The settings image: the default one with the given bytes laid over it.
+  auto image = EncodeSettings(SettingsRecord{});
+  if (rest.size() > 7) {
+    const size_t n = std::min(rest.size() - 7, image.size());
+    std::copy_n(rest.data() + 7, n, image.begin());
+  }
+  const SettingsRecord record = DecodeSettings(image);
+  Check(EncodeSettings(record) == image,
+        "settings image changes through decode and encode");
+
+  fuzz::RunLayout(fields, turned, ban, sai, record.adjust, options);
+  for (const std::string& text : texts) fuzz::CheckWriteBack(text);
+  return 0;
+}

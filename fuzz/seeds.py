@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into corpus/<target>/, and
+the few that lay out millions of pieces into large/<target>/.
+
+Run from anywhere; existing seeds of the same name are overwritten, other
+files in the corpus (inputs found while fuzzing) are left alone.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RECORD_SIZE = 1051
+
+
+def default_image():
+    """The settings image of the defaults: flags on, white, swatch 0."""
+    return bytearray(b"\x01\x01\x01" + struct.pack("<Ii", 0xFFFFFF, 0) +
+                     bytes(1040))
+
+
+def with_adjust(image, sheet, adj_long, adj_short):
+    image[11 + 8 * sheet:19 + 8 * sheet] = struct.pack("<ii", adj_long,
+                                                       adj_short)
+    return image
+
+
+def fields(s_tate, s_yoko, d_tate="3", d_yoko="3", k="15", kj="1", left="1",
+           right="1", options=None, ban=0, sai=0, color=0xFFFFFF, image=b""):
+    """One input of the fields target (see fields_target.cpp)."""
+    text = "\n".join([s_tate, s_yoko, d_tate, d_yoko, k, kj, left, right])
+    data = text.encode("utf-8")
+    if options is None:
+        return data
+    data += b"\n" + bytes([options]) + struct.pack("<bbI", ban, sai, color)
+    return data + bytes(image)
+
+
+SHOWN = 0x0E  # all three annotations, not turned
+TURNED = 0x0F
+
+FIELDS = {
+    # The card on the largest sheet, plain, turned and on a reduced sheet.
+    "card": fields("55", "91"),
+    "card_turned": fields("55", "91", options=TURNED),
+    "card_reduced": fields("55", "91", options=SHOWN,
+                           image=with_adjust(default_image(), 0, 10, 10)),
+    "card_no_annotations": fields("55", "91", options=0, color=0x0080FF),
+    "a4_upright_kiku": fields("297", "210", options=SHOWN, ban=2, sai=0),
+    "exact_fit": fields("55", "100", d_yoko="0", left="22.5", right="22.5",
+                        options=SHOWN, ban=0, sai=3),
+    "rounding_at_boundary": fields("50", "147.8", d_yoko="2.3", left="0.4",
+                                   right="16", options=SHOWN, ban=2, sai=3),
+    "step_back": fields("55", "88.3", d_yoko="2.8", left="1.6", right="0",
+                        options=SHOWN, ban=0, sai=3),
+    "no_fit": fields("300", "300", options=SHOWN, ban=0, sai=4),
+    "product_zero_bad_bleed": fields("55", "0", d_tate="1.2.3"),
+    "both_malformed": fields("1.2.3", "4..5"),
+    "both_malformed_turned": fields("1.2.3", "4..5", options=TURNED),
+    # Write-back: decimals, signs, spaces, exponents, sixteen digits.
+    "two_decimals": fields("0.35", "7.99", "-2.25", " 5 ", "1e2", "0.3",
+                           ".", "-.e3"),
+    "sixteen_digits": fields("1234567890123456", "1.23456789012346E15",
+                             "999999999999999.9", "1E15", "0.0001", "1E-5",
+                             "+12.5", "5."),
+    # Tiny, huge and out of range values.
+    "tiny": fields("4.9e-324", "2.2250738585072014e-308", "0", "0", "0",
+                   "0", "0", "0"),
+    "huge": fields("1" + "0" * 307, "1.7976931348623157e308", "1e308",
+                   "1.8e308", "1e4932", "1e-4950", "1e400", "-1e400"),
+    "beyond_tenth_of_max": fields("1.797693134862316e307", "55", "3", "3",
+                                  "15", "1", "1", "1"),
+    # Negative values: a bleed that makes the pitch 0 or less, margins.
+    "negative_bleed": fields("55", "91", d_tate="-27.5", d_yoko="-50"),
+    "negative_margins": fields("55", "91", k="-15", kj="-100", left="-3",
+                               right="-1e3"),
+    "negative_product": fields("-55", "91"),
+    # Pickers outside the catalogue.
+    "picker_past_end": fields("55", "91", options=SHOWN, ban=10, sai=13),
+    "picker_negative": fields("55", "91", options=SHOWN, ban=-1, sai=0),
+    "last_sheet": fields("55", "91", options=SHOWN, ban=9, sai=12),
+    # Damaged reductions: the sheet becomes negative or huge.
+    "reduction_max": fields("55", "91", options=SHOWN, image=with_adjust(
+        default_image(), 0, -0x80000000, -0x80000000)),
+    "reduction_min": fields("55", "91", options=SHOWN, image=with_adjust(
+        default_image(), 0, 0x7FFFFFFF, 0x7FFFFFFF)),
+    # Many pieces: above the bound is refused at once.
+    "above_bound": fields("0.1", "0.1", "0", "0", "0", "0", "0", "0"),
+}
+
+# Layouts of millions of pieces take seconds: kept out of the fuzzing
+# corpus, where their mutations would slow every run, and replayed whole.
+LARGE_FIELDS = {
+    "near_bound": fields("0.35", "0.35", "0", "0", "0", "0", "0", "0"),
+    "one_row_many_columns": fields("700", "0.001", "0", "0", "0", "0", "0",
+                                   "0", options=SHOWN, image=with_adjust(
+                                       default_image(), 0, -5000, 0)),
+    "wide_sheet_one_row": fields("55", "91", options=SHOWN, image=with_adjust(
+        default_image(), 0, -200000000, 700)),
+}
+
+
+def data_file(image, tail=b""):
+    return bytes(image) + tail
+
+
+DATA = {
+    "empty": b"",
+    "two_bytes": b"\x00\x01",
+    "five_bytes": b"\x01\x00\x01\x12\x34",
+    "defaults": data_file(default_image()),
+    "swatch_2": data_file(default_image()[:3] + struct.pack("<Ii", 0xC0FFFF, 2)
+                          + bytes(1040)),
+    "sheet0_long_10": data_file(with_adjust(default_image(), 0, 10, 0)),
+    "sheet129_short_3": data_file(with_adjust(default_image(), 129, 0, 3)),
+    "flag_two": data_file(b"\x02" + default_image()[1:]),
+    "long_2000": data_file(default_image(), bytes(range(256)) * 3 + bytes(181)),
+    "one_short": data_file(default_image()[:RECORD_SIZE - 1]),
+    "one_long": data_file(default_image(), b"\xAA"),
+    "damaged_values": data_file(
+        b"\x00\xFF\x80" + struct.pack("<Ii", 0xFF123456, -7) +
+        b"".join(struct.pack("<ii", v, -v) for v in
+                 [0x7FFFFFFF, -0x7FFFFFFF, 1000, -1000, 1091, 788, 1092, 789,
+                  -1, 1] * 13)),
+    "huge_sheet": data_file(with_adjust(default_image(), 0, -0x80000000,
+                                        -0x80000000)),
+}
+
+
+def write(folder, seeds):
+    folder = os.path.join(HERE, folder)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, "seed_" + name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    write("corpus/fields", FIELDS)
+    write("corpus/data", DATA)
+    write("large/fields", LARGE_FIELDS)
