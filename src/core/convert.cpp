@@ -15,12 +15,48 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+#ifdef _WIN32
+// MinGW-w64's own conversions (David Gay's gdtoa) round correctly to the
+// 80-bit long double, but they read the decimal point of the C runtime's
+// current locale and have no variant taking a locale. The number's text
+// (already checked to be plain ASCII) gets that point in place of ".".
+std::string WithLocalePoint(const std::string& s) {
+  const char* point = localeconv()->decimal_point;
+  if (point == nullptr || std::string_view(point) == ".") return s;
+  std::string out;
+  for (char c : s) {
+    if (c == '.') {
+      out += point;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+Extended StrToExtended(const std::string& s) {
+  return __mingw_strtold(WithLocalePoint(s).c_str(), nullptr);
+}
+
+double StrToDouble(const std::string& s) {
+  return __mingw_strtod(WithLocalePoint(s).c_str(), nullptr);
+}
+#else
 // The conversion must not follow the user's locale (Qt sets it from the
 // environment); decimal points are always ".".
 locale_t CLocale() {
   static const locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t{});
   return loc;
 }
+
+Extended StrToExtended(const std::string& s) {
+  return strtold_l(s.c_str(), nullptr, CLocale());
+}
+
+double StrToDouble(const std::string& s) {
+  return strtod_l(s.c_str(), nullptr, CLocale());
+}
+#endif
 
 // Checks the accepted syntax and returns the number's text without the
 // surrounding spaces, or false.
@@ -60,9 +96,9 @@ double StrToFloat(std::string_view text) {
   // mantissa without digits (".", "-.e3") converts nothing and gives 0,
   // which is the value such a text stands for.
   const std::string s(number);
-  const Extended wide = strtold_l(s.c_str(), nullptr, CLocale());
+  const Extended wide = StrToExtended(s);
   if (std::isinf(wide)) throw EConvertError(std::string(text));
-  const double value = strtod_l(s.c_str(), nullptr, CLocale());
+  const double value = StrToDouble(s);
   if (std::isinf(value)) throw EOverflow();
   return value;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -46,6 +47,35 @@ TEST(StrToFloatTest, AcceptedTexts) {
     EXPECT_NO_THROW(got = StrToFloat(c.text)) << c.text;
     EXPECT_EQ(got, c.want) << c.text;
   }
+}
+
+// The decimal point is "." whatever the C runtime's locale says.
+TEST(StrToFloatTest, IgnoresTheLocalesDecimalComma) {
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  const char* comma_locale = nullptr;
+  for (const char* name : {"German_Germany.1252", "de_DE.UTF-8", "de_DE",
+                           "fr_FR.UTF-8", "French_France.1252"}) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr &&
+        std::string(std::localeconv()->decimal_point) == ",") {
+      comma_locale = name;
+      break;
+    }
+  }
+  if (comma_locale == nullptr) {
+    std::setlocale(LC_NUMERIC, before.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  }
+  const struct {
+    const char* text;
+    double want;
+  } cases[] = {{"12.345", 12.345}, {"0.3", 0.3}, {".5", 0.5}, {"25e-1", 2.5}};
+  for (const auto& c : cases) {
+    double got = -1;
+    EXPECT_NO_THROW(got = StrToFloat(c.text)) << c.text << " " << comma_locale;
+    EXPECT_EQ(got, c.want) << c.text << " " << comma_locale;
+  }
+  EXPECT_THROW(StrToFloat("1,5"), EConvertError) << comma_locale;
+  std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 TEST(StrToFloatTest, RejectedTextsNameTheWholeText) {

@@ -1,9 +1,14 @@
 #include "core/settings.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -22,6 +27,23 @@ uint32_t Get32(const uint8_t* p) {
   return v;
 }
 
+#ifdef _WIN32
+// Opens the file for this process alone: no sharing, so another process
+// (another copy of the program) can neither open it nor have it open, and
+// the handle must name a disk file (opening a folder fails by itself).
+// Returns INVALID_HANDLE_VALUE on any failure.
+HANDLE OpenLocked(const std::filesystem::path& file, DWORD access,
+                  DWORD disposition) {
+  const HANDLE h = ::CreateFileW(file.c_str(), access, 0, nullptr, disposition,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return h;
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+#else
 // Opens the file for this process alone: the descriptor must name a regular
 // file and hold an exclusive advisory lock. O_NONBLOCK keeps a FIFO named
 // "data" from hanging the open. Returns -1 on any failure.
@@ -36,6 +58,7 @@ int OpenLocked(const std::filesystem::path& file, int flags) {
   }
   return fd;
 }
+#endif
 
 }  // namespace
 
@@ -67,6 +90,52 @@ SettingsRecord DecodeSettings(const std::array<uint8_t, kSettingsFileSize>& b) {
   return r;
 }
 
+#ifdef _WIN32
+void LoadSettings(SettingsRecord& record, const std::filesystem::path& file) {
+  const HANDLE h = OpenLocked(file, GENERIC_READ, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) return;
+  // Every field takes the bytes the file has at its place and keeps its
+  // default bytes beyond the end: lay the file over the default image.
+  auto image = EncodeSettings(record);
+  size_t got = 0;
+  while (got < image.size()) {
+    DWORD n = 0;
+    if (!::ReadFile(h, image.data() + got, static_cast<DWORD>(image.size() - got),
+                    &n, nullptr) ||
+        n == 0) {
+      break;
+    }
+    got += n;
+  }
+  ::CloseHandle(h);
+  record = DecodeSettings(image);
+}
+
+bool SaveSettings(const SettingsRecord& record,
+                  const std::filesystem::path& file) {
+  // An existing file is written in place from offset 0 and keeps any bytes
+  // beyond the image; a missing one is created. A read-only file, a folder
+  // or a file another process has open fails the open and stays untouched.
+  const HANDLE h = OpenLocked(file, GENERIC_WRITE, OPEN_ALWAYS);
+  if (h == INVALID_HANDLE_VALUE) return false;
+
+  const auto image = EncodeSettings(record);
+  size_t done = 0;
+  bool ok = true;
+  while (done < image.size()) {
+    DWORD n = 0;
+    if (!::WriteFile(h, image.data() + done,
+                     static_cast<DWORD>(image.size() - done), &n, nullptr) ||
+        n == 0) {
+      ok = false;
+      break;
+    }
+    done += n;
+  }
+  if (!::CloseHandle(h)) ok = false;
+  return ok;
+}
+#else
 void LoadSettings(SettingsRecord& record, const std::filesystem::path& file) {
   const int fd = OpenLocked(file, O_RDONLY);
   if (fd < 0) return;
@@ -114,5 +183,6 @@ bool SaveSettings(const SettingsRecord& record,
   if (::close(fd) != 0) ok = false;
   return ok;
 }
+#endif
 
 }  // namespace mironea

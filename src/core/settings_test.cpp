@@ -1,11 +1,18 @@
 #include "core/settings.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <process.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -170,11 +177,67 @@ TEST_F(SettingsFileTest, ADirectoryNamedDataIsNeitherReadNorWritten) {
   EXPECT_TRUE(fs::is_directory(file_));
 }
 
+#ifndef _WIN32
 TEST_F(SettingsFileTest, AFifoNamedDataDoesNotHang) {
   ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
   EXPECT_EQ(Load(), SettingsRecord{});
   EXPECT_FALSE(SaveSettings(SettingsRecord{}, file_));
 }
+#endif
+
+#ifdef _WIN32
+// Holds the file open without sharing, as another running copy does.
+class FileHolder {
+ public:
+  explicit FileHolder(const fs::path& file)
+      : h_(::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr)) {}
+  ~FileHolder() {
+    if (holding()) ::CloseHandle(h_);
+  }
+  bool holding() const { return h_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE h_;
+};
+#else
+// Holds an exclusive lock on the file from a child process until destroyed.
+class FileHolder {
+ public:
+  explicit FileHolder(const fs::path& file) {
+    if (::pipe(ready_) != 0 || ::pipe(done_) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      const int fd = ::open(file.c_str(), O_RDWR);
+      const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+      char c = locked ? 'y' : 'n';
+      (void)!::write(ready_[1], &c, 1);
+      (void)!::read(done_[0], &c, 1);
+      ::_exit(0);
+    }
+    char c = 0;
+    holding_ = child_ > 0 && ::read(ready_[0], &c, 1) == 1 && c == 'y';
+  }
+  ~FileHolder() {
+    if (child_ > 0) {
+      (void)!::write(done_[1], "x", 1);
+      int status = 0;
+      ::waitpid(child_, &status, 0);
+    }
+    for (int fd : {ready_[0], ready_[1], done_[0], done_[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  bool holding() const { return holding_; }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool holding_ = false;
+};
+#endif
 
 // Another process holds the file: load falls back to the defaults, save
 // writes nothing and says so.
@@ -185,33 +248,15 @@ TEST_F(SettingsFileTest, ALockedFileIsLeftAlone) {
   old.resize(1500, 0xAB);
   Write(old);
 
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int fd = ::open(file_.c_str(), O_RDWR);
-    const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-    char c = locked ? 'y' : 'n';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(done[0], &c, 1);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
-
-  EXPECT_EQ(Load(), SettingsRecord{});
   SettingsRecord r;
   r.color_index = 5;
-  EXPECT_FALSE(SaveSettings(r, file_));
+  {
+    const FileHolder holder(file_);
+    ASSERT_TRUE(holder.holding());
+    EXPECT_EQ(Load(), SettingsRecord{});
+    EXPECT_FALSE(SaveSettings(r, file_));
+  }
   EXPECT_EQ(Read(), old);
-
-  (void)!::write(done[1], "x", 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 
   EXPECT_TRUE(SaveSettings(r, file_));
   EXPECT_EQ(Load(), r);
