@@ -10,11 +10,12 @@ die() {
   exit 1
 }
 
-# The program lies in ../lib/mironea beside this script's real location.
+# The program lies in lib/mironea beside the bin folder this script really
+# lies in.
 # Found before changing directory, since $0 may be a relative path.
 self=$(readlink -f -- "$0") || die "cannot find where the launcher $0 lies"
-program=${self%/*}/../lib/mironea/mironea
-[ -x "$program" ] || die "the program $program is missing"
+program=${self%/*/*}/lib/mironea/mironea
+[ -x "$program" ] || die "the program \"$program\" is missing"
 
 # Only an absolute XDG_DATA_HOME counts; a relative one is ignored, as the
 # XDG base directory rules ask.
@@ -30,8 +31,8 @@ esac
 dir=$base/mironea
 
 if ! reason=$(mkdir -p -m 0700 -- "$dir" 2>&1); then
-  die "cannot make the data directory $dir (${reason#mkdir: })"
+  die "cannot make the data directory \"$dir\" (${reason#mkdir: })"
 fi
-cd -- "$dir" 2>/dev/null || die "cannot enter the data directory $dir"
+cd -- "$dir" 2>/dev/null || die "cannot enter the data directory \"$dir\""
 
 exec "$program" "$@"

@@ -28,9 +28,10 @@ fail() {
 gui_run() {
   local root=$1 home=$2 elsewhere=$3
   local want_dir="$home/.local/share/mironea"
-  local app_pid="" shot
+  local shot
+  app_pid=""
   shot=$(dirname "$elsewhere")/shot-$(basename "$elsewhere").png
-  trap '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; true' EXIT
+  trap '[ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null; true' EXIT
 
   cd "$elsewhere"
   env -u XDG_DATA_HOME HOME="$home" "$root/usr/bin/mironea" \
@@ -39,7 +40,7 @@ gui_run() {
 
   local win=""
   for _ in $(seq 150); do
-    win=$(xdotool search --onlyvisible --pid "$app_pid" --name 'ミロネア' \
+    win=$(xdotool search --all --onlyvisible --pid "$app_pid" --name 'ミロネア' \
       2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     kill -0 "$app_pid" 2>/dev/null || break
@@ -89,7 +90,7 @@ EOF
 
   local dlg=""
   for _ in $(seq 50); do
-    dlg=$(xdotool search --onlyvisible --pid "$app_pid" --name '^設定$' \
+    dlg=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^設定$' \
       2>/dev/null | head -1 || true)
     [ -n "$dlg" ] && break
     sleep 0.1
@@ -276,13 +277,18 @@ echo "package: ${#cases[@]} launcher cases passed"
 
 # The real program under Xvfb, with a HOME holding a space and one holding
 # non-ASCII characters; "data" must appear only in the data directory.
+run=0
 for name in "home with space" "ホーム ディレクトリ"; do
-  home="$work/gui/$name"
-  mkdir -p "$home" "$work/gui/started from $name"
+  run=$((run + 1))
+  base="$work/gui $run"
+  home="$base/$name"
+  mkdir -p "$home" "$base/started from $name"
   xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
-    "$here/run.sh" --gui "$root" "$home" "$work/gui/started from $name"
-  [ -n "${PACKAGE_KEEP:-}" ] && cp "$work/gui/shot-started from $name.png" "$PACKAGE_KEEP/"
-  found=$(find "$work/gui" -name data)
+    "$here/run.sh" --gui "$root" "$home" "$base/started from $name"
+  if [ -n "${PACKAGE_KEEP:-}" ]; then
+    cp "$base/shot-started from $name.png" "$PACKAGE_KEEP/"
+  fi
+  found=$(find "$base" -name data)
   [ "$found" = "$home/.local/share/mironea/data" ] ||
     fail "[$name] data files found: $found"
 done
