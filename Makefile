@@ -5,10 +5,12 @@ CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+WINDOWS_BUILD ?= build-windows
 VERSION := $(shell sed -n 's/^project.Mironea VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DEB := dist/mironea_$(VERSION)_$(shell dpkg --print-architecture).deb
 
 .PHONY: deps build run test test-asan bench clean package test-package fuzz test-fuzz
+.PHONY: windows test-windows
 
 deps:
 	./scripts/install-deps
@@ -58,5 +60,15 @@ test-fuzz: deps
 bench: build
 	$(BUILD)/mironea_bench
 
+# The Windows program, cross-built: dist/mironea.exe and dist/mironea-windows.zip.
+# The first run builds a static Qt for Windows (an hour or more) into
+# ~/.cache/mironea and reuses it afterwards.
+windows:
+	./scripts/build-windows $(WINDOWS_BUILD)
+
+# The core, diagram and window tests and an end-to-end run, all under Wine.
+test-windows: windows
+	./scripts/test-windows $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_BUILD)-icon dist

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# End-to-end under Wine: mironea.exe in Wine's virtual desktop on Xvfb,
+# driven with the keyboard like a user. Types the card (55 x 91 on the
+# default 四六判 全紙 with bleed 3 and margins 15/1/1/1), presses 出力,
+# and compares the diagram with the Linux build's picture of the same card;
+# then opens 設定, applies, and checks the "data" file it wrote.
+#   usage: e2e.sh MIRONEA.EXE [SHOT_DIR]
+# SHOT_DIR, when given, keeps the screenshots.
+set -euo pipefail
+
+exe=$(realpath "$1")
+keep_dir=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=""
+for d in $(seq 150 200); do
+  if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then
+    display=":$d"
+    break
+  fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  sleep 0.1
+done
+export DISPLAY=$display
+
+shot() {  # shot NAME: a screenshot as $work/NAME.ppm (and .png)
+  import -window root "$work/$1.png"
+  convert "$work/$1.png" -depth 8 "$work/$1.ppm"
+  if [ -n "$keep_dir" ]; then mkdir -p "$keep_dir" && cp "$work/$1.png" "$keep_dir/"; fi
+}
+
+wine wineboot -i >/dev/null 2>&1 || true
+convert "$root/src/platform/testdata/card.png" -depth 8 "$work/golden.ppm"
+
+# The program starts in its own folder, as after a double-click; "data"
+# belongs there.
+mkdir "$work/app"
+cp "$exe" "$work/app/mironea.exe"
+cd "$work/app"
+wine explorer /desktop=mironea,1100x800 mironea.exe >"$work/app.log" 2>&1 &
+app_pid=$!
+
+desk=""
+for _ in $(seq 300); do
+  desk=$(xdotool search --onlyvisible --name 'Wine desktop' 2>/dev/null | head -1 || true)
+  [ -n "$desk" ] && break
+  sleep 0.1
+done
+[ -n "$desk" ] || { echo "Wine's desktop did not appear"; cat "$work/app.log"; exit 1; }
+# The main window: wait until its diagram area has been drawn white.
+sleep 8
+xdotool windowfocus --sync "$desk" 2>/dev/null || true
+shot start
+
+# Keyboard only: the focus starts in the series picker; the tab order is
+# series, cut, gripper, tail, left, right, product height, product width,
+# the two bleeds, the turn switch and the output button.
+for _ in 1 2 3 4 5 6; do xdotool key --delay 60 Tab; done
+xdotool type --delay 60 55
+xdotool key Tab
+xdotool type --delay 60 91
+for _ in 1 2 3 4; do xdotool key --delay 60 Tab; done
+xdotool key space
+sleep 2
+shot card
+read -r ox oy < <(python3 "$here/check_diagram.py" "$work/golden.ppm" "$work/card.ppm")
+echo "the diagram matches the Linux picture at ($ox, $oy)"
+
+if [ -e "$work/app/data" ]; then
+  echo "the program wrote data without an apply"
+  exit 1
+fi
+
+# 設定 is the first item of the menu bar, just above the window's client
+# area, whose top-left corner lies 176 left of and 8 above the diagram.
+xdotool mousemove $((ox - 176 + 14)) $((oy - 8 - 9)) click 1
+sleep 2
+shot dialog
+# The dialog's focus starts on キャンセル; four tabs reach 設定 (apply).
+for _ in 1 2 3 4; do xdotool key --delay 60 Tab; done
+xdotool key space
+sleep 2
+shot applied
+
+[ -f "$work/app/data" ] || { echo "applying wrote no data file"; exit 1; }
+size=$(stat -c %s "$work/app/data")
+got=$(od -An -tx1 -N11 "$work/app/data" | tr -d ' \n')
+# Three flags on, white (0x00FFFFFF, little-endian), swatch 0.
+expected="010101ffffff0000000000"
+if [ "$got" != "$expected" ] || [ "$size" != 1051 ]; then
+  echo "data holds $got ($size bytes), want $expected (1051 bytes)"
+  exit 1
+fi
+echo "end-to-end under Wine: 1 passed, 0 failed"
