@@ -42,6 +42,7 @@ package: deps
 	cmake --build $(RELEASE_BUILD) --target mironea mironea_desktop_files
 	cd $(RELEASE_BUILD) && cpack -G DEB
 	mkdir -p dist
+	rm -f dist/mironea_*.deb
 	cp $(RELEASE_BUILD)/$(notdir $(DEB)) $(DEB)
 
 # The package unpacked and its launcher started under Xvfb.
