@@ -127,7 +127,7 @@ fi
 [ $# -eq 1 ] || fail "usage: run.sh DEB"
 deb=$(realpath "$1")
 [ -f "$deb" ] || fail "$1 does not exist"
-work=$(mktemp -d)
+work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
 
 # Name and control fields: version from project(), computed dependencies
