@@ -16,7 +16,9 @@
 #include <string_view>
 
 #include "checks.h"
+#include "core/catalogue.h"
 #include "core/settings.h"
+#include "diagram/glyphs.h"
 
 using namespace mironea;
 using mironea::fuzz::Check;
@@ -68,6 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const SettingsRecord record = DecodeSettings(image);
   Check(EncodeSettings(record) == image,
         "settings image changes through decode and encode");
+
+  // The cut picker also chooses the thumbnail beside it.
+  const Bitmap* thumb = CutThumbnail(sai);
+  const char* thumb_name = CutThumbnailName(sai);
+  Check((thumb != nullptr) == (sai >= 0 && sai < kSaiCount) &&
+            (thumb_name != nullptr) == (thumb != nullptr),
+        "a thumbnail for a cut outside the catalogue, or none for one in it");
+  if (thumb) {
+    Check(thumb->width() == kThumbWidth && thumb->height() == kThumbHeight,
+          "thumbnail of the wrong size");
+  }
 
   fuzz::RunLayout(fields, turned, ban, sai, record.adjust, options);
   for (const std::string& text : texts) fuzz::CheckWriteBack(text);
