@@ -189,14 +189,24 @@ void CheckWriteBack(const std::string& text) {
   }
   // The written-back text reads again and is stable under a second exit.
   double again;
-  std::string second;
   try {
     again = StrToFloat(first);
-    second = FloatToStr(RoundDownToTenth(again));
   } catch (const Exception& e) {
-    Fail("written-back text \"" + first + "\" fails again: " + e.what());
+    Fail("written-back text \"" + first + "\" does not read: " + e.what());
   }
   Check(std::isfinite(again), "written-back text reads as infinite");
+  std::string second;
+  try {
+    second = FloatToStr(RoundDownToTenth(again));
+  } catch (const EOverflow&) {
+    // Fifteen digits may round a value just below a tenth of the largest
+    // double up past it (1.79769313486232E307): the next exit then reports
+    // the overflow, as for any value that large.
+    const Extended tenfold = static_cast<Extended>(again) * 10;
+    Check(std::isinf(static_cast<double>(tenfold)),
+          "round-down overflows below a tenth of the largest double");
+    return;
+  }
   if (second != first) {
     Fail("leaving the field again changes \"" + first + "\" to \"" + second +
          "\"");
