@@ -48,6 +48,12 @@ shot() {  # shot NAME: a screenshot as $work/NAME.ppm (and .png)
 }
 
 wine wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+# Wine draws the title-bar buttons with its Marlett font, which this Wine
+# does not put into a new prefix by itself.
+if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
 convert "$root/src/platform/testdata/card.png" -depth 8 "$work/golden.ppm"
 
 # The program starts in its own folder, as after a double-click; "data"
