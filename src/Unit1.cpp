@@ -16,6 +16,7 @@
 #include "core/convert.h"
 #include "diagram/glyphs.h"
 #include "diagram/sheet.h"
+#include "diagram_menu.h"
 #include "platform/application.h"
 #include "platform/events.h"
 #include "platform/fonts.h"
@@ -200,6 +201,7 @@ void TForm1::BuildControls() {
   Image1 = new PictureBox(client);
   Image1->setGeometry(176, 8, canvas_.Width(), canvas_.Height());
   Image1->ShowLive(&canvas_.image());
+  PopupMenu1 = new DiagramMenu(Image1);
 
   GroupBox3->setObjectName("GroupBox3");
   GroupBox1->setObjectName("GroupBox1");
@@ -266,19 +268,20 @@ void TForm1::Edit_Exit(QWidget* sender) {
 
 void TForm1::Button1Click() {
   ClearSheet(canvas_);
+  PopupMenu1->Forget();
   Image1->update();
   const FieldTexts fields{
       Ed_s_tate->text().toStdString(), Ed_s_yoko->text().toStdString(),
       Ed_d_tate->text().toStdString(), Ed_d_yoko->text().toStdString(),
       Ed_k->text().toStdString(),      Ed_kj->text().toStdString(),
       Ed_left->text().toStdString(),   Ed_right->text().toStdString()};
-  const auto input =
-      ReadLayoutInput(fields, CB_Hanten->isChecked(), CB_ban->currentIndex(),
-                      CB_sai->currentIndex(), settings.adjust);
-  if (!input) return;
-  const LayoutResult result = ComputeLayout(*input);
-  DrawSheet(canvas_, *input, result,
+  const auto run =
+      RunOutput(fields, CB_Hanten->isChecked(), CB_ban->currentIndex(),
+                CB_sai->currentIndex(), settings.adjust);
+  if (!run) return;
+  DrawSheet(canvas_, run->input, run->result,
             {settings.kami_disp != 0, settings.kuwae_disp != 0,
              settings.dobu_disp != 0, settings.product_color});
   Image1->update();
+  PopupMenu1->Keep(run->summary);
 }

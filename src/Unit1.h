@@ -20,6 +20,9 @@ class QMenuBar;
 class QPushButton;
 
 class TForm2;
+namespace mironea {
+class DiagramMenu;
+}
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -50,6 +53,8 @@ class TForm1 : public QMainWindow {
   QPushButton* Button1;
   mironea::PictureBox* Image3;
   mironea::PictureBox* Image1;
+  // The diagram's context menu and tooltip, with the last run's summary.
+  mironea::DiagramMenu* PopupMenu1;
   // Menu.
   QMenuBar* MainMenu1;
   QAction* N1;  // 設定

@@ -1,0 +1,64 @@
+// The diagram's context menu, tooltip and accessible description: the
+// summary of the last run at a glance, and the picture and the figures to
+// take away (picture to the clipboard, picture to a PNG file, summary and
+// inputs to the clipboard as text).
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "core/summary.h"
+#include "platform/picture_box.h"
+
+class QAction;
+class QMenu;
+
+namespace mironea {
+
+class DiagramMenu : public QObject {
+  Q_OBJECT
+
+ public:
+  // Attaches to the diagram, which owns it; the commands start disabled.
+  explicit DiagramMenu(PictureBox* diagram);
+
+  // The output command forgets the last run when it clears the diagram and
+  // keeps the new run's summary once it has been drawn.
+  void Forget();
+  void Keep(const RunSummary& summary);
+  const std::optional<RunSummary>& summary() const { return summary_; }
+
+  // The menu the right mouse button opens over the diagram, and its three
+  // commands: 図をコピー, 図を保存…, 面付情報をコピー.
+  QMenu* menu() const { return menu_; }
+  QAction* copy_picture = nullptr;
+  QAction* save_picture = nullptr;
+  QAction* copy_info = nullptr;
+
+  // The folder in which the save dialog opens: the one last saved into,
+  // at first the user's pictures folder (or home folder).
+  const QString& last_folder() const { return last_folder_; }
+
+  // The commands' handlers.
+  void CopyPictureClick();
+  void SavePictureClick();
+  void CopyInfoClick();
+
+ private:
+  // Tooltip, accessible description and the commands' enabled state.
+  void Update();
+
+  PictureBox* diagram_;
+  QMenu* menu_;
+  std::optional<RunSummary> summary_;
+  QString last_folder_;
+};
+
+// Writes the image as PNG to a temporary file in the target's folder and
+// renames it over the target, so that a failed write leaves no partial file
+// and an existing file as it was. Throws Exception naming the file.
+void SavePng(const QImage& image, const QString& path);
+
+}  // namespace mironea

@@ -1,0 +1,477 @@
+// The diagram's tooltip, accessible description and context menu, driven
+// through the main window with real mouse, key and help events under Qt's
+// offscreen platform.
+#include "diagram_menu.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "diagram/sheet.h"
+#include "platform/raster_canvas.h"
+
+// Readable QString values in failure messages.
+void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
+namespace {
+
+namespace fs = std::filesystem;
+using mironea::DiagramMenu;
+
+const QString kCardSummary =
+    "132面（11列×12行）\n用紙使用率 76.8%\n90°回転: 136面（17列×8行）";
+
+// What the modal windows opened by an action showed: the save dialog's
+// proposal and the last error box. The save dialog is answered with
+// save_as (or cancelled when it is empty); a question whether to replace a
+// file is answered yes; error boxes are closed with OK.
+struct Modals {
+  QString save_as;
+  // Seen.
+  bool dialog_seen = false;
+  QString proposed;  // the file the dialog proposed, with its folder
+  bool error_seen = false;
+  QString error_title;
+  QString error_text;
+};
+
+void Answer(Modals& m, const std::function<void()>& action) {
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      m.dialog_seen = true;
+      m.proposed = dialog->selectedFiles().value(0);
+      if (m.save_as.isEmpty()) {
+        dialog->reject();
+      } else {
+        // Typed into the name field, as a user would.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(m.save_as);
+        // Queued, so that the question whether to replace a file, which
+        // accepting may ask, is answered by the next tick.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      }
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+        QTest::mouseClick(yes, Qt::LeftButton);
+        return;
+      }
+      m.error_seen = true;
+      m.error_title = box->windowTitle();
+      m.error_text = box->text();
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+  });
+  timer.start();
+  action();
+  timer.stop();
+}
+
+QImage Rgb32(const QImage& image) {
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+class DiagramMenuTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = fs::current_path();
+    dir_ = fs::temp_directory_path() /
+           ("mironea-menu-" + std::to_string(::getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "home");
+    fs::current_path(dir_);
+    // A home folder of the test's own, without a pictures folder.
+    old_home_ = qgetenv("HOME");
+    old_config_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", Q(dir_ / "home").toUtf8());
+    qputenv("XDG_CONFIG_HOME", Q(dir_ / "home" / ".config").toUtf8());
+  }
+  void TearDown() override {
+    form2_.reset();
+    form1_.reset();
+    qputenv("HOME", old_home_);
+    if (old_config_.isNull()) {
+      qunsetenv("XDG_CONFIG_HOME");
+    } else {
+      qputenv("XDG_CONFIG_HOME", old_config_);
+    }
+    fs::current_path(old_cwd_);
+    fs::remove_all(dir_);
+  }
+
+  static QString Q(const fs::path& p) { return QString::fromStdString(p); }
+
+  void Start() {
+    form1_ = std::make_unique<TForm1>();
+    form2_ = std::make_unique<TForm2>(form1_.get());
+    form1_->Form2 = form2_.get();
+    form1_->show();
+    QApplication::setActiveWindow(form1_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form1_.get()));
+  }
+  TForm1& f1() { return *form1_; }
+  DiagramMenu& menu() { return *f1().PopupMenu1; }
+  const QImage& Picture() { return f1().Image1->Picture(); }
+
+  void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+  // Types a product (天地, 左右), picks the sheet and presses 出力,
+  // closing any error box that leaving a field or the run shows.
+  Modals Output(const QString& tate, const QString& yoko, int sai = 0,
+                bool turned = false) {
+    Modals m;
+    Answer(m, [&] {
+      Type(f1().Ed_s_tate, tate);
+      Type(f1().Ed_s_yoko, yoko);
+      f1().CB_sai->setCurrentIndex(sai);
+      f1().CB_Hanten->setChecked(turned);
+      QTest::mouseClick(f1().Button1, Qt::LeftButton);
+    });
+    return m;
+  }
+
+  // Opens the context menu with the right mouse button over the diagram:
+  // QTest hands the press to the widget directly, so the context menu
+  // event that the window system makes of it is sent here.
+  QMenu* RightClick() {
+    QWidget* diagram = f1().Image1;
+    const QPoint pos(300, 200);
+    QTest::mousePress(diagram, Qt::RightButton, {}, pos);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos,
+                            diagram->mapToGlobal(pos));
+    QApplication::sendEvent(diagram, &event);
+    QTest::mouseRelease(diagram, Qt::RightButton, {}, pos);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_EQ(popup, menu().menu());
+    return popup;
+  }
+  // Right-clicks the diagram and clicks one of the menu's commands.
+  Modals Choose(QAction* action, const QString& save_as = {}) {
+    Modals m;
+    m.save_as = save_as;
+    QMenu* popup = RightClick();
+    if (!popup) return m;
+    EXPECT_TRUE(popup->actions().contains(action));
+    Answer(m, [&] {
+      QTest::mouseClick(popup, Qt::LeftButton, {},
+                        popup->actionGeometry(action).center());
+    });
+    EXPECT_FALSE(popup->isVisible());
+    return m;
+  }
+
+  // The tooltip that hovering over the diagram shows, or "" for none.
+  QString Hover() {
+    QToolTip::hideText();
+    const QPoint pos(300, 200);
+    QHelpEvent help(QEvent::ToolTip, pos, f1().Image1->mapToGlobal(pos));
+    QApplication::sendEvent(f1().Image1, &help);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+  }
+
+  fs::path old_cwd_;
+  fs::path dir_;
+  QByteArray old_home_;
+  QByteArray old_config_;
+  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TForm2> form2_;
+};
+
+std::vector<QAction*> Commands(DiagramMenu& m) {
+  return {m.copy_picture, m.save_picture, m.copy_info};
+}
+
+TEST_F(DiagramMenuTest, MenuHoldsTheThreeCommandsDisabledBeforeTheFirstRun) {
+  Start();
+  EXPECT_EQ(Hover(), "");
+  EXPECT_EQ(f1().Image1->accessibleDescription(), "");
+  QMenu* popup = RightClick();
+  ASSERT_NE(popup, nullptr);
+  QStringList texts;
+  for (QAction* a : popup->actions()) {
+    if (!a->isSeparator()) texts << a->text();
+  }
+  EXPECT_THAT(texts, testing::ElementsAre("図をコピー", "図を保存…",
+                                          "面付情報をコピー"));
+  for (QAction* a : Commands(menu())) {
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  }
+  // Clicking a disabled command does nothing: no dialog, nothing copied.
+  QApplication::clipboard()->setText("before");
+  for (QAction* a : {menu().save_picture, menu().copy_info}) {
+    Modals m;
+    Answer(m, [&] {
+      QTest::mouseClick(popup, Qt::LeftButton, {},
+                        popup->actionGeometry(a).center());
+    });
+    EXPECT_FALSE(m.dialog_seen);
+  }
+  QTest::keyClick(popup, Qt::Key_Escape);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(QApplication::clipboard()->text(), "before");
+}
+
+// The tooltip and the accessible description follow every run; a run that
+// stops early takes them and the commands away.
+TEST_F(DiagramMenuTest, TooltipShowsTheSummaryOfTheLastDrawnRun) {
+  Start();
+  struct Run {
+    const char* name;
+    QString tate, yoko;
+    int sai;
+    bool turned;
+    bool specks;  // no margins and a bleed only down, for tiny pieces
+    QString summary;  // "" for none
+    bool error;
+  } runs[] = {
+      {"card", "55", "91", 0, false, false, kCardSummary, false},
+      {"card turned", "55", "91", 0, true, false,
+       "136面（17列×8行）\n用紙使用率 79.2%\n回転なし: 132面（11列×12行）",
+       false},
+      {"width 0", "55", "0", 0, false, false, "", false},
+      {"no fit, turned fits", "300", "200", 4, false, false,
+       "面付不可\n90°回転: 1面（1列×1行）", false},
+      {"bad text", "1.2.3", "91", 0, false, false, "", true},
+      {"no fit either way", "300", "300", 4, false, false,
+       "面付不可\n90°回転: 面付不可", false},
+      // Accepted as entered, beyond the piece-count bound turned.
+      {"turned refused", "0.1", "0.3", 0, false, true,
+       "9551772面（3636列×2627行）\n用紙使用率 33.3%\n"
+       "90°回転: 面付数が多すぎます（1000万面まで）",
+       false},
+      {"refused", "0.1", "0.3", 0, true, true, "", true},
+  };
+  for (const Run& r : runs) {
+    if (r.specks) {
+      Type(f1().Ed_d_tate, "0.1");
+      Type(f1().Ed_d_yoko, "0");
+      for (QLineEdit* e : {f1().Ed_k, f1().Ed_kj, f1().Ed_left, f1().Ed_right})
+        Type(e, "0");
+    }
+    const Modals m = Output(r.tate, r.yoko, r.sai, r.turned);
+    EXPECT_EQ(m.error_seen, r.error) << r.name;
+    EXPECT_EQ(Hover(), r.summary) << r.name;
+    EXPECT_EQ(f1().Image1->toolTip(), r.summary) << r.name;
+    EXPECT_EQ(f1().Image1->accessibleDescription(), r.summary) << r.name;
+    for (QAction* a : Commands(menu())) {
+      EXPECT_EQ(a->isEnabled(), !r.summary.isEmpty())
+          << r.name << " " << a->text().toStdString();
+    }
+  }
+}
+
+TEST_F(DiagramMenuTest, CopyPicturePutsTheDiagramOnTheClipboard) {
+  Start();
+  Output("55", "91");
+  QApplication::clipboard()->clear();
+  Choose(menu().copy_picture);
+  const QImage copied = QApplication::clipboard()->image();
+  ASSERT_EQ(copied.size(), QSize(680, 510));
+  EXPECT_EQ(Rgb32(copied), Rgb32(Picture()));
+  // The copy is a snapshot: the next run does not change it.
+  Output("297", "210", 0);
+  EXPECT_NE(Rgb32(QApplication::clipboard()->image()), Rgb32(Picture()));
+  EXPECT_EQ(Rgb32(QApplication::clipboard()->image()), Rgb32(copied));
+}
+
+TEST_F(DiagramMenuTest, CopyInfoPutsTheSummaryAndTheInputsAsText) {
+  Start();
+  Type(f1().Ed_d_tate, "2");
+  Type(f1().Ed_left, "4.5");
+  Output("55", "91", 0, true);
+  QApplication::clipboard()->clear();
+  Choose(menu().copy_info);
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            "136面（17列×8行）\n"
+            "用紙使用率 79.2%\n"
+            "回転なし: 143面（11列×13行）\n"
+            "用紙: 四六判 全紙（1091×788mm）\n"
+            "製品: 天地 55mm × 左右 91mm（90°回転）\n"
+            "ドブ: 天地 2mm、左右 3mm\n"
+            "クワエ: 15mm\n"
+            "クワエ尻: 1mm\n"
+            "左余白: 4.5mm\n"
+            "右余白: 1mm");
+}
+
+TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
+  Start();
+  Output("55", "91");
+  const fs::path home = dir_ / "home";
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+
+  // The first save proposes the home folder (there is no pictures folder).
+  Modals first = Choose(menu().save_picture, Q(out / "四六判全紙_91x55.png"));
+  ASSERT_TRUE(first.dialog_seen);
+  EXPECT_EQ(first.proposed, Q(home / "四六判全紙_91x55.png"));
+  EXPECT_FALSE(first.error_seen) << first.error_text.toStdString();
+  QImage saved(Q(out / "四六判全紙_91x55.png"), "PNG");
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(Rgb32(saved), Rgb32(Picture()));
+
+  // The next one proposes the folder just used and a name for the new run;
+  // a name typed without the suffix gets it.
+  Output("297", "210", 0);
+  Modals second = Choose(menu().save_picture, Q(out / "a4"));
+  EXPECT_EQ(second.proposed, Q(out / "四六判全紙_210x297.png"));
+  QImage a4(Q(out / "a4.png"), "PNG");
+  ASSERT_FALSE(a4.isNull());
+  EXPECT_EQ(Rgb32(a4), Rgb32(Picture()));
+
+  // Cancelling writes nothing and keeps the folder.
+  Modals cancelled = Choose(menu().save_picture);
+  EXPECT_TRUE(cancelled.dialog_seen);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(out)) {
+    names.push_back(e.path().filename());
+  }
+  EXPECT_THAT(names, testing::UnorderedElementsAre("四六判全紙_91x55.png",
+                                                   "a4.png"));
+  EXPECT_EQ(menu().last_folder(), Q(out));
+}
+
+// Lowers the largest file this process may write, for one scope. Writes
+// beyond it fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(DiagramMenuTest, AFailedSaveNamesTheFileAndLeavesNothingHalfWritten) {
+  Start();
+  Output("55", "91");
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  const fs::path target = out / "card.png";
+  std::ofstream(target) << "old";
+
+  // The card's PNG is larger than the limit, so the write fails midway.
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Picture().save(&buffer, "PNG"));
+  }
+  ASSERT_GT(png.size(), 2000);
+  Modals m;
+  {
+    FileSizeLimit limit(1000);
+    m = Choose(menu().save_picture, Q(target));
+  }
+  ASSERT_TRUE(m.error_seen);
+  EXPECT_THAT(m.error_text.toStdString(),
+              testing::StartsWith("'" + target.string() + "' に保存できません（"));
+  EXPECT_TRUE(m.error_text.endsWith("）."));
+  EXPECT_EQ(m.error_title, QFileInfo(QCoreApplication::applicationFilePath())
+                               .completeBaseName());
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
+            1)
+      << "a temporary file was left behind";
+
+  // A folder that does not exist.
+  const fs::path missing = dir_ / "missing" / "card.png";
+  Modals gone = Choose(menu().save_picture, Q(missing));
+  ASSERT_TRUE(gone.error_seen);
+  EXPECT_TRUE(gone.error_text.startsWith("'" + Q(missing) + "' に保存できません"));
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+
+  // The program carries on: the same save works without the limit.
+  Modals again = Choose(menu().save_picture, Q(target));
+  EXPECT_FALSE(again.error_seen);
+  EXPECT_EQ(Rgb32(QImage(Q(target), "PNG")), Rgb32(Picture()));
+}
+
+// The menu, the tooltip and the commands leave every pixel of the window
+// and of the diagram as they were, and the diagram as the drawing makes it.
+TEST_F(DiagramMenuTest, PicturesAndFocusAreUnchanged) {
+  Start();
+  Output("55", "91");
+  mironea::RasterCanvas direct;
+  const auto run = mironea::RunOutput(mironea::FieldTexts{"55", "91", "3", "3",
+                                                          "15", "1", "1", "1"},
+                                      false, 0, 0, mironea::AdjustTable{});
+  ASSERT_TRUE(run);
+  mironea::ClearSheet(direct);
+  mironea::DrawSheet(direct, run->input, run->result, {true, true, true,
+                                                       0x00FFFFFF});
+  EXPECT_EQ(Rgb32(Picture()), Rgb32(direct.image()));
+
+  // The window's own focus child (the offscreen platform does not give the
+  // activation back after a modal dialog, as a window manager does).
+  QWidget* focus = f1().focusWidget();
+  ASSERT_NE(focus, nullptr);
+  const QImage before = f1().grab().toImage();
+  Hover();
+  Choose(menu().copy_picture);
+  Choose(menu().copy_info);
+  Choose(menu().save_picture);  // cancelled
+  QMenu* popup = RightClick();
+  ASSERT_NE(popup, nullptr);
+  QTest::keyClick(popup, Qt::Key_Escape);
+  EXPECT_EQ(f1().grab().toImage(), before);
+  EXPECT_EQ(f1().focusWidget(), focus);
+  EXPECT_EQ(f1().Image1->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(f1().N2->isEnabled());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
