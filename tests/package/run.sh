@@ -180,10 +180,20 @@ file -b "$root/usr/lib/mironea/mironea" | grep -q '^ELF 64-bit LSB pie executabl
   fail "the program is $(file -b "$root/usr/lib/mironea/mironea")"
 file -b "$root/usr/bin/mironea" | grep -q '^POSIX shell script' ||
   fail "the launcher is $(file -b "$root/usr/bin/mironea")"
-for png in "$root"/usr/share/icons/hicolor/*/apps/mironea.png; do
+# The icons at whole multiples of 32 repeat each pixel of the 32 x 32 one.
+icons="$root/usr/share/icons/hicolor"
+for png in "$icons"/*/apps/mironea.png; do
   size=$(basename "$(dirname "$(dirname "$png")")")
   file -b "$png" | grep -q "^PNG image data, ${size/x/ x }, 8-bit/color RGBA" ||
     fail "$size icon is $(file -b "$png")"
+  side=${size%x*}
+  if [ $((side % 32)) -eq 0 ]; then
+    convert "$icons/32x32/apps/mironea.png" -sample "${side}x${side}" \
+      -depth 8 rgba:"$work/want.rgba"
+    convert "$png" -depth 8 rgba:"$work/got.rgba"
+    cmp -s "$work/want.rgba" "$work/got.rgba" ||
+      fail "the $size icon is not the 32 x 32 icon blown up"
+  fi
 done
 zcat "$root/usr/share/man/man1/mironea.1.gz" >"$work/mironea.1"
 man_out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/mironea.1" 2>&1 >/dev/null) ||
