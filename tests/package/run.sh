@@ -163,6 +163,7 @@ cat >"$work/want" <<'EOF'
 -rw-r--r-- root/root usr/share/icons/hicolor/32x32/apps/mironea.png
 -rw-r--r-- root/root usr/share/icons/hicolor/48x48/apps/mironea.png
 -rw-r--r-- root/root usr/share/icons/hicolor/64x64/apps/mironea.png
+-rw-r--r-- root/root usr/share/icons/hicolor/scalable/apps/mironea.svg
 -rw-r--r-- root/root usr/share/man/man1/mironea.1.gz
 -rw-r--r-- root/root usr/share/metainfo/io.github.mironea.metainfo.xml
 EOF
@@ -195,6 +196,26 @@ for png in "$icons"/*/apps/mironea.png; do
       fail "the $size icon is not the 32 x 32 icon blown up"
   fi
 done
+# The scalable icon's squares cover the 32 x 32 icon's pixels exactly.
+convert "$icons/32x32/apps/mironea.png" -depth 8 rgba:"$work/want.rgba"
+python3 - "$icons/scalable/apps/mironea.svg" "$work/want.rgba" <<'EOF' ||
+import sys
+import xml.etree.ElementTree as ET
+svg = ET.parse(sys.argv[1]).getroot()
+want = open(sys.argv[2], "rb").read()
+if svg.get("viewBox") != "0 0 32 32":
+    sys.exit("viewBox %s" % svg.get("viewBox"))
+got = bytearray(32 * 32 * 4)
+for rect in svg:
+    x, y, w, h = (int(rect.get(k)) for k in ("x", "y", "width", "height"))
+    colour = bytes.fromhex(rect.get("fill")[1:]) + b"\xff"
+    for row in range(y, y + h):
+        for col in range(x, x + w):
+            got[(row * 32 + col) * 4:(row * 32 + col + 1) * 4] = colour
+if bytes(got) != want:
+    sys.exit("its squares differ from the 32 x 32 icon")
+EOF
+  fail "the scalable icon"
 zcat "$root/usr/share/man/man1/mironea.1.gz" >"$work/mironea.1"
 man_out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/mironea.1" 2>&1 >/dev/null) ||
   fail "man fails: $man_out"
