@@ -63,8 +63,8 @@ bool WriteSvg(const QString& dir) {
       << "\" shape-rendering=\"crispEdges\">\n";
   for (const Run& r : runs) {
     out << "<rect x=\"" << r.x << "\" y=\"" << r.y << "\" width=\"" << r.width
-        << "\" height=\"" << r.height << "\" fill=\""
-        << QColor(r.colour).name() << "\"/>\n";
+        << "\" height=\"" << r.height << "\" fill=\"" << QColor(r.colour).name()
+        << "\"/>\n";
   }
   out << "</svg>\n";
   out.flush();
@@ -86,14 +86,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "render_icons: bad size '%s'\n", argv[i]);
       return 2;
     }
-    const QString dir =
-        QStringLiteral("%1/%2x%2/apps").arg(out_dir).arg(size);
+    const QString dir = QStringLiteral("%1/%2x%2/apps").arg(out_dir).arg(size);
     const QString file = dir + QStringLiteral("/mironea.png");
     const QImage image = ProgramIconImage(size);
     if (!QDir().mkpath(dir) || image.size() != QSize(size, size) ||
         !image.save(file, "PNG")) {
-      std::fprintf(stderr, "render_icons: cannot write %s\n",
-                   qPrintable(file));
+      std::fprintf(stderr, "render_icons: cannot write %s\n", qPrintable(file));
       return 1;
     }
   }
