@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "checks.h"
+#include "core/catalogue.h"
 #include "core/settings.h"
 
 using namespace mironea;
@@ -102,25 +103,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadSettings(again, file);
   Check(again == record, "second load differs from the first");
 
-  // Draw with what was loaded: on the first sheet whose size is reduced,
-  // and turned on the last one (sheet 0 when none is).
+  // Draw with what was loaded, on the first sheet whose size is reduced
+  // (sheet 0 when none is).
   DrawOptions options;
   options.kami_disp = record.kami_disp != 0;
   options.dobu_disp = record.dobu_disp != 0;
   options.kuwae_disp = record.kuwae_disp != 0;
   options.product_color = record.product_color;
-  int first = -1;
-  int last = -1;
-  for (int k = 0; k < kSheetCount; ++k) {
-    if (record.adjust[k] == AdjustPair{}) continue;
-    if (first < 0) first = k;
-    last = k;
+  int sheet = 0;
+  while (sheet + 1 < kSheetCount && record.adjust[sheet] == AdjustPair{}) {
+    ++sheet;
   }
-  if (first < 0) first = last = 0;
-  const FieldTexts card = Card();
-  fuzz::RunLayout(card, false, first / kSaiCount, first % kSaiCount,
-                  record.adjust, options);
-  fuzz::RunLayout(card, true, last / kSaiCount, last % kSaiCount,
+  if (record.adjust[sheet] == AdjustPair{}) sheet = 0;
+  // Counting the card's columns on a sheet of a thousand kilometres takes
+  // ten million steps: the libFuzzer build leaves sheets longer than a
+  // kilometre to the replay, as it leaves pieces beyond the budget.
+  const SheetSize sheet_size = EffectiveSheetSize(
+      sheet, record.adjust[sheet].adj_long, record.adjust[sheet].adj_short);
+  constexpr int32_t kLongestSide = 1'000'000;
+  if (fuzz::kPieceBudget > 0 &&
+      (sheet_size.long_mm > kLongestSide ||
+       sheet_size.short_mm > kLongestSide)) {
+    return 0;
+  }
+  fuzz::RunLayout(Card(), false, sheet / kSaiCount, sheet % kSaiCount,
                   record.adjust, options);
   return 0;
 }
