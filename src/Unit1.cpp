@@ -20,6 +20,7 @@
 #include "platform/application.h"
 #include "platform/events.h"
 #include "platform/fonts.h"
+#include "platform/forms.h"
 #include "platform/qt_pictures.h"
 #include "program_icon.h"
 
@@ -99,6 +100,9 @@ TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
   // 6. The saved settings, when "data" can be read.
   LoadSettings(settings);
   CB_ban->setFocus();
+  // The window's outer frame at the designed place, once its size is final.
+  layout()->activate();
+  MoveFrame(this, {148, 145});
 }
 
 TForm1::~TForm1() = default;
@@ -152,6 +156,7 @@ void TForm1::BuildControls() {
   CB_ban->setGeometry(34, 16, 89, 22);
   CB_sai = new QComboBox(GroupBox3);
   CB_sai->setGeometry(34, 46, 89, 22);
+  for (QComboBox* picker : {CB_ban, CB_sai}) SetDropDownItemHeight(picker, 16);
   connect(CB_sai, &QComboBox::activated, this,
           [this] { Guarded([&] { CB_saiChange(); }); });
   Image2 = new PictureBox(GroupBox3);
@@ -221,8 +226,6 @@ void TForm1::BuildControls() {
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
-
-  move(148, 145);
 }
 
 std::array<QLineEdit*, 8> TForm1::Fields() const {

@@ -111,11 +111,9 @@ void TForm2::BuildControls() {
 
   GroupBox3 = new QGroupBox(QStringLiteral("用紙寸法調整"), this);
   GroupBox3->setGeometry(240, 8, 297, 193);
-  ListBox1 = new QListWidget(GroupBox3);
+  ListBox1 = new ListBox(GroupBox3, 12);
   ListBox1->setGeometry(8, 16, 281, 121);
   ListBox1->setFont(FixedGothic(12));
-  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListBox1->setUniformItemSizes(true);
   connect(ListBox1, &QListWidget::currentRowChanged, this,
           [this] { Guarded([&] { ListBox1Click(); }); });
 
@@ -191,6 +189,9 @@ void TForm2::BuildControls() {
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
+  // A freshly shown form gives the focus to the first control of its tab
+  // order; later openings keep the control that had it last.
+  order[0]->setFocus();
 }
 
 // Opening the dialog from the main window's menu. It lives here because it
@@ -200,16 +201,13 @@ void TForm1::N1Click() {
   f->CB_Kami->setChecked(settings.kami_disp != 0);
   f->CB_Dobu->setChecked(settings.dobu_disp != 0);
   f->CB_Kuwae->setChecked(settings.kuwae_disp != 0);
-  // Over the middle of the main window, from the outer sizes; the shift
-  // halves rounding toward minus infinity. The dialog's frame is known only
-  // once it has been shown, so the placing is repeated after showing it.
-  const auto place = [this, f] {
-    const QRect main = frameGeometry();
-    const QRect dialog = f->frameGeometry();
-    f->move(main.left() + ((main.width() - dialog.width()) >> 1),
-            main.top() + ((main.height() - dialog.height()) >> 1));
-  };
-  place();
+  // Over the middle of the main window, from the outer sizes, frames
+  // included; the shift halves rounding toward minus infinity.
+  const QRect main = frameGeometry();
+  PlaceFrame(f, this, [main](QSize dialog) {
+    return QPoint(main.left() + ((main.width() - dialog.width()) >> 1),
+                  main.top() + ((main.height() - dialog.height()) >> 1));
+  });
   f->color_index = settings.color_index;
   f->PanelReset();
   f->adjust = settings.adjust;
@@ -219,9 +217,8 @@ void TForm1::N1Click() {
   f->Ed_short->clear();
   f->CB_long->setCurrentIndex(-1);
   f->CB_short->setCurrentIndex(-1);
-  setEnabled(false);
+  SetFormEnabled(this, false);
   f->show();
-  place();
   f->raise();
   f->activateWindow();
 }
@@ -241,7 +238,7 @@ void TForm2::Button2Click() {
   if (Form1->Button1->isEnabledTo(Form1)) {
     Guarded([&] { Form1->Button1Click(); });
   }
-  Form1->setEnabled(true);
+  SetFormEnabled(Form1, true);
   hide();
   sel_row = -1;
   if (!saved) {
@@ -253,7 +250,7 @@ void TForm2::Button2Click() {
 }
 
 void TForm2::Button1Click() {
-  Form1->setEnabled(true);
+  SetFormEnabled(Form1, true);
   hide();
   sel_row = -1;
   PanelReset();

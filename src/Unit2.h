@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/settings.h"
+#include "platform/forms.h"
 
 class QCheckBox;
 class QComboBox;
@@ -54,7 +55,7 @@ class TForm2 : public QWidget {
   QGroupBox* GroupBox2;
   std::array<TPanel*, 8> Panels;  // Panel1 .. Panel8
   QGroupBox* GroupBox3;
-  QListWidget* ListBox1;
+  mironea::ListBox* ListBox1;
   QLineEdit* Ed_disp;
   QLabel* Label2;
   QLineEdit* Ed_long;

@@ -28,3 +28,7 @@ set_tests_properties(diagram_menu_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=o
 # The real binary under Xvfb, driven through the keyboard with xdotool.
 add_test(NAME end_to_end
          COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/run.sh $<TARGET_FILE:mironea>)
+# The same under a real window manager: frames, dialog placing, focus.
+add_test(NAME end_to_end_window_manager
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/window_manager.sh
+                 $<TARGET_FILE:mironea>)

@@ -20,12 +20,14 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Unit1.h"
 #include "Unit2.h"
 #include "diagram/glyphs.h"
+#include "diagram/sheet.h"
 #include "program.h"
 
 // Readable QString values in failure messages.
@@ -826,6 +828,199 @@ TEST_F(FormsTest, TheMainWindowIgnoresInputWhileTheDialogIsOpen) {
   QTest::mouseClick(f2().Button1, Qt::LeftButton);
   QTest::mouseClick(f1().Button1, Qt::LeftButton);
   EXPECT_FALSE(DiagramIsBlank());
+}
+
+// ------------------------------------- faults found when tried by a user
+
+// The X server delivers the main Delete key with the text "\x7f"; like the
+// keypad Delete (no text) it edits and is no typed character.
+TEST_F(FormsTest, DeleteKeysEditTheFields) {
+  Start();
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers mods;
+    QString text;
+  } deletes[] = {
+      {"main Delete", Qt::NoModifier, "\x7f"},
+      {"keypad Delete", Qt::KeypadModifier, ""},
+  };
+  for (const auto& c : deletes) {
+    for (QLineEdit* e : f1().Fields()) {
+      Focus(e);
+      e->setText("123");
+      e->setCursorPosition(1);
+      QKeyEvent one(QEvent::KeyPress, Qt::Key_Delete, c.mods, c.text);
+      QApplication::sendEvent(e, &one);
+      EXPECT_EQ(e->text(), "13") << c.name << " after the cursor";
+      e->setText("12345");
+      e->setSelection(1, 3);
+      QKeyEvent selection(QEvent::KeyPress, Qt::Key_Delete, c.mods, c.text);
+      QApplication::sendEvent(e, &selection);
+      EXPECT_EQ(e->text(), "15") << c.name << " on a selection";
+    }
+  }
+  // Backspace still edits, and "\x7f" typed some other way is still no
+  // accepted character.
+  QLineEdit* e = f1().Ed_k;
+  e->setText("12");
+  e->setCursorPosition(2);
+  QTest::keyClick(e, Qt::Key_Backspace);
+  EXPECT_EQ(e->text(), "1");
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "\x7f");
+  QApplication::sendEvent(e, &typed);
+  EXPECT_EQ(e->text(), "1");
+}
+
+// The diagram the output command draws for a product size with the other
+// fields at their start values and the default settings.
+mironea::Bitmap Diagram(const std::string& yoko, const std::string& tate) {
+  mironea::FieldTexts fields{tate, yoko, "3", "3", "15", "1", "1", "1"};
+  const auto in =
+      mironea::ReadLayoutInput(fields, false, 0, 0, mironea::AdjustTable{});
+  mironea::RasterCanvas canvas;
+  mironea::ClearSheet(canvas);
+  mironea::DrawSheet(canvas, *in, mironea::ComputeLayout(*in),
+                     mironea::DrawOptions{});
+  return canvas.bitmap();
+}
+
+// Where the menu bar item 設定 lies, for a mouse click.
+QPoint SettingsItemCentre(TForm1& f) {
+  return f.MainMenu1->actionGeometry(f.N1).center();
+}
+
+// The focused field keeps its unrounded text while the dialog is open and
+// gets the focus back afterwards, whichever way the dialog closes; leaving
+// it later rounds it.
+TEST_F(FormsTest, TheFocusReturnsToItsFieldWhenTheDialogCloses) {
+  Start();
+  Type(f1().Ed_s_tate, "55");
+  Tab();
+  struct Way {
+    const char* name;
+    std::function<void(TForm2&)> close;
+  } ways[] = {
+      {"apply",
+       [](TForm2& f) { QTest::mouseClick(f.Button2, Qt::LeftButton); }},
+      {"cancel",
+       [](TForm2& f) { QTest::mouseClick(f.Button1, Qt::LeftButton); }},
+      {"title bar", [](TForm2& f) { f.close(); }},
+  };
+  for (const auto& way : ways) {
+    Type(f1().Ed_s_yoko, "12.345");
+    // Opened with the mouse: the menu bar takes no focus, the field is not
+    // left for another control.
+    QTest::mouseClick(f1().MainMenu1, Qt::LeftButton, {},
+                      SettingsItemCentre(f1()));
+    ASSERT_TRUE(f2().isVisible()) << way.name;
+    EXPECT_EQ(f1().Ed_s_yoko->text(), "12.345") << way.name;
+    QApplication::setActiveWindow(&f2());
+    way.close(f2());
+    EXPECT_TRUE(f1().isEnabled()) << way.name;
+    // The window manager activates the main window again.
+    QApplication::setActiveWindow(&f1());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f1()));
+    EXPECT_EQ(QApplication::focusWidget(), f1().Ed_s_yoko) << way.name;
+    EXPECT_EQ(f1().Ed_s_yoko->text(), "12.345") << way.name;
+    if (std::string(way.name) == "apply") {
+      // Apply's run of the output command used the unrounded value.
+      EXPECT_EQ(f1().canvas().bitmap(), Diagram("12.345", "55"));
+      EXPECT_NE(f1().canvas().bitmap(), Diagram("12.3", "55"));
+    }
+  }
+  // Leaving the field now rounds it.
+  Tab();
+  EXPECT_EQ(f1().Ed_s_yoko->text(), "12.3");
+  EXPECT_EQ(QApplication::focusWidget(), f1().Ed_d_tate);
+}
+
+// Alt enters the menu bar; that is not leaving the field.
+TEST_F(FormsTest, GoingToTheMenuBarDoesNotLeaveTheField) {
+  Start();
+  struct Case {
+    const char* text;
+  } cases[] = {{"12.345"}, {"1.2.3"}};
+  for (const auto& c : cases) {
+    Type(f1().Ed_left, c.text);
+    const ErrorBox box = CloseErrorBoxes([&] {
+      QTest::keyClick(f1().Ed_left, Qt::Key_Alt);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(box.seen) << c.text << ": " << box.text.toStdString();
+    EXPECT_EQ(f1().Ed_left->text(), c.text);
+    EXPECT_EQ(QApplication::focusWidget(), f1().Ed_left) << c.text;
+  }
+  // Tab still leaves it and rounds.
+  f1().Ed_left->setText("12.345");
+  Tab();
+  EXPECT_EQ(f1().Ed_left->text(), "12.3");
+}
+
+// Entering the adjustment list with the keyboard selects no line; a picker
+// choice then changes nothing, and the arrow keys select as usual.
+TEST_F(FormsTest, TabbingIntoTheListSelectsNoLine) {
+  Start();
+  OpenDialog();
+  Focus(f2().Ed_disp);
+  QTest::keyClick(f2().Ed_disp, Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), f2().ListBox1);
+  EXPECT_EQ(f2().ListBox1->currentRow(), -1);
+  EXPECT_EQ(sel_row, -1);
+  EXPECT_EQ(f2().Ed_disp->text(), "");
+  EXPECT_EQ(f2().CB_long->currentIndex(), -1);
+  ChooseItem(f2().CB_long, 4);
+  EXPECT_EQ(f2().adjust, mironea::AdjustTable{});
+
+  QTest::keyClick(f2().ListBox1, Qt::Key_Down);
+  EXPECT_EQ(sel_row, 0);
+  EXPECT_EQ(f2().Ed_disp->text(), "四六判　全紙");
+  QTest::keyClick(f2().ListBox1, Qt::Key_Down);
+  EXPECT_EQ(sel_row, 1);
+  EXPECT_EQ(f2().Ed_long->text(), "788");
+}
+
+// The list's lines and the main pickers' drop-down items have the heights
+// the form gives them.
+TEST_F(FormsTest, ListAndDropDownItemHeights) {
+  Start();
+  OpenDialog();
+  QListWidget* list = f2().ListBox1;
+  EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 12);
+  EXPECT_EQ(list->visualItemRect(list->item(1)).top(),
+            list->visualItemRect(list->item(0)).top() + 12);
+  QTest::mouseClick(f2().Button1, Qt::LeftButton);
+  for (QComboBox* picker : {f1().CB_ban, f1().CB_sai}) {
+    QAbstractItemView* view = picker->view();
+    EXPECT_EQ(view->sizeHintForRow(0), 16)
+        << picker->objectName().toStdString();
+    EXPECT_EQ(view->visualRect(picker->model()->index(1, 0)).height(), 16);
+  }
+}
+
+// At the first opening the focus is on the first control of the dialog's
+// tab order, キャンセル: Space then cancels instead of ticking a box. A
+// later opening keeps the control that had the focus.
+TEST_F(FormsTest, TheDialogFirstFocusesCancel) {
+  Start();
+  QTest::mouseClick(f1().MainMenu1, Qt::LeftButton, {},
+                    SettingsItemCentre(f1()));
+  QApplication::setActiveWindow(&f2());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f2()));
+  EXPECT_EQ(QApplication::focusWidget(), f2().Button1);
+  const bool kami = f2().CB_Kami->isChecked();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_FALSE(f2().isVisible()) << "Space pressed キャンセル";
+  EXPECT_EQ(f2().CB_Kami->isChecked(), kami);
+
+  OpenDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f2()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), f2().CB_Dobu);
+  f2().close();  // the title bar's close button
+  OpenDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f2()));
+  EXPECT_EQ(QApplication::focusWidget(), f2().CB_Dobu);
 }
 
 }  // namespace

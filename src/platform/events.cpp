@@ -1,6 +1,7 @@
 #include "platform/events.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace mironea {
@@ -31,7 +32,9 @@ class KeyFilter : public QObject {
     }
     if (on_press_) {
       const QString text = key_event->text();
-      if (text.isEmpty()) return false;
+      // The X server gives Delete the text "\x7f", yet Delete edits and
+      // types no character, on the main keys as on the keypad.
+      if (text.isEmpty() || k == Qt::Key_Delete) return false;
       const char16_t code = text.at(0).unicode();
       char key = code < 128 ? static_cast<char>(code) : '\x81';
       on_press_(widget, key);
@@ -55,15 +58,50 @@ void OnKeyDown(QWidget* widget, KeyDownHandler handler) {
   new KeyFilter(widget, nullptr, std::move(handler));
 }
 
+namespace {
+
+// Remembers why the widget last lost the focus, which focusChanged does not
+// tell.
+class FocusOutReason : public QObject {
+ public:
+  explicit FocusOutReason(QWidget* widget) : QObject(widget) {
+    widget->installEventFilter(this);
+  }
+  Qt::FocusReason last() const { return last_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) {
+      last_ = static_cast<QFocusEvent*>(event)->reason();
+    }
+    return false;
+  }
+
+ private:
+  Qt::FocusReason last_ = Qt::OtherFocusReason;
+};
+
+// The window itself losing the focus, a popup opening and the keyboard
+// entering the menu bar take the focus without leaving the control for
+// another one.
+bool IsExitReason(Qt::FocusReason reason) {
+  return reason != Qt::ActiveWindowFocusReason &&
+         reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+}
+
+}  // namespace
+
 void OnExit(QWidget* widget, std::function<void(QWidget* sender)> handler) {
-  QObject::connect(
-      qApp, &QApplication::focusChanged, widget,
-      [widget, handler = std::move(handler)](QWidget* old, QWidget* now) {
-        if (old == widget && now != nullptr &&
-            now->window() == widget->window()) {
-          handler(widget);
-        }
-      });
+  auto* reason = new FocusOutReason(widget);
+  QObject::connect(qApp, &QApplication::focusChanged, widget,
+                   [widget, reason, handler = std::move(handler)](
+                       QWidget* old, QWidget* now) {
+                     if (old == widget && now != nullptr &&
+                         now->window() == widget->window() &&
+                         IsExitReason(reason->last())) {
+                       handler(widget);
+                     }
+                   });
 }
 
 }  // namespace mironea

@@ -14,8 +14,9 @@ namespace mironea {
 using KeyPressHandler = std::function<void(QWidget* sender, char& key)>;
 
 // Calls the handler for every typed character that reaches the widget.
-// Keys that type nothing (arrows, Delete, Home, End) and the navigation
-// keys Tab and Backtab are not typed characters and pass untouched.
+// Keys that type nothing (arrows, Delete on the main keys and the keypad,
+// Home, End) and the navigation keys Tab and Backtab are not typed
+// characters and pass untouched.
 void OnKeyPress(QWidget* widget, KeyPressHandler handler);
 
 // Called with the key code of every key pressed in the widget but Tab and
@@ -25,7 +26,8 @@ void OnKeyDown(QWidget* widget, KeyDownHandler handler);
 
 // Calls the handler when the focus moves from the widget to another widget
 // of the same window: not when the window itself loses the focus, a popup
-// opens or another window (a dialog, a message box) takes it.
+// opens, the keyboard enters the menu bar or another window (a dialog, a
+// message box) takes it.
 void OnExit(QWidget* widget, std::function<void(QWidget* sender)> handler);
 
 }  // namespace mironea

@@ -61,7 +61,8 @@ void RasterCanvas::CopyGlyph(const Rect& dst, const Bitmap& glyphs,
   if (w <= 0 || h <= 0) return;
   const Rect part{src.l, src.t, static_cast<int>(src.l + w),
                   static_cast<int>(src.t + h)};
-  Touch({dst.l, dst.t, static_cast<int>(std::min<int64_t>(dst.l + w, INT32_MAX)),
+  Touch({dst.l, dst.t,
+         static_cast<int>(std::min<int64_t>(dst.l + w, INT32_MAX)),
          static_cast<int>(std::min<int64_t>(dst.t + h, INT32_MAX))});
   bitmap_.Copy(dst.l, dst.t, glyphs, part);
 }
@@ -72,11 +73,10 @@ void RasterCanvas::TextOut(int x, int y, std::string_view text) {
   // whatever it says.
   if (x >= Width() || y >= Height() || int64_t{y} + font.height <= 0) return;
   const ShapedText& shaped = Shape(font, text);
-  const Rect box{x, y,
-                 static_cast<int>(std::min<int64_t>(int64_t{x} + shaped.width,
-                                                    INT32_MAX)),
-                 static_cast<int>(std::min<int64_t>(int64_t{y} + font.height,
-                                                    INT32_MAX))};
+  const Rect box{
+      x, y,
+      static_cast<int>(std::min<int64_t>(int64_t{x} + shaped.width, INT32_MAX)),
+      static_cast<int>(std::min<int64_t>(int64_t{y} + font.height, INT32_MAX))};
   if (box.r <= 0) return;  // wholly left of the picture
   // The same text drawn again in the same place and colours, with nothing
   // drawn over its box since, would set the same pixels: the gutter texts
@@ -94,8 +94,7 @@ void RasterCanvas::TextOut(int x, int y, std::string_view text) {
   const QTextLine line = shaped.layout->lineAt(0);
   QPainter& painter = Painter();
   painter.setPen(ToQColor(font_color()));
-  shaped.layout->draw(&painter,
-                      QPointF(x, y + font.ascent - line.ascent()));
+  shaped.layout->draw(&painter, QPointF(x, y + font.ascent - line.ascent()));
 }
 
 const RasterCanvas::FontState& RasterCanvas::Font() {

@@ -287,9 +287,15 @@ TEST(RasterCanvasTest, ARepeatedTextIsKeptOnceUnlessSomethingCoveredIt) {
   const Case cases[] = {
       {"nothing between", [](RasterCanvas&) {}, 1},
       {"rectangle elsewhere",
-       [](RasterCanvas& c) { c.Rectangle({200, 200, 210, 210}); }, 1},
+       [](RasterCanvas& c) {
+         c.Rectangle({200, 200, 210, 210});
+       },
+       1},
       {"rectangle over it",
-       [](RasterCanvas& c) { c.Rectangle({12, 12, 14, 14}); }, 2},
+       [](RasterCanvas& c) {
+         c.Rectangle({12, 12, 14, 14});
+       },
+       2},
       {"glyph over it",
        [](RasterCanvas& c) {
          c.CopyGlyph({8, 8, 16, 15}, YajiBitmap(), kYajiLeft);

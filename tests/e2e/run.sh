@@ -10,52 +10,9 @@ set -euo pipefail
 bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-keep() { [ -n "${E2E_KEEP:-}" ] && cp "$work"/*.png "$E2E_KEEP"/ 2>/dev/null || true; }
-
-display=""
-for d in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then
-    display=":$d"
-    break
-  fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
-export DISPLAY=$display
-
+. "$here/lib.sh"
+start_xvfb
 cd "$work"
-
-# Starts the program and waits for its main window; sets win, win_x, win_y.
-start_program() {
-  "$bin" >"$work/app.log" 2>&1 &
-  app_pid=$!
-  win=""
-  for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name 'ミロネア' 2>/dev/null | head -1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "the main window did not appear"; cat "$work/app.log"; exit 1; }
-  sleep 0.5
-  xdotool windowfocus --sync "$win"
-  eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y of the window
-  win_x=$X
-  win_y=$Y
-}
 
 # Keyboard only: the focus starts in the series picker; the tab order is
 # series, cut, gripper, tail, left, right, product height, product width,
@@ -71,9 +28,13 @@ type_card_and_output() {
 }
 
 start_program
+# Without a window manager the window lies where it asks to be.
+if [ "$win_x $win_y" != "148 145" ]; then
+  echo "the main window lies at $win_x $win_y, not at 148 145"
+  exit 1
+fi
 type_card_and_output
-import -window root "$work/card.png"
-convert "$work/card.png" "$work/card.ppm"
+screenshot card
 keep
 python3 "$here/check_screen.py" card "$work/card.ppm" "$win_x" "$win_y"
 
@@ -99,8 +60,7 @@ xdotool mousemove $((X + 8 + 112 + 16)) $((Y + 120 + 24 + 8)) click 1
 sleep 0.2
 xdotool mousemove $((X + 272 + 64)) $((Y + 208 + 16)) click 1
 sleep 0.7
-import -window root "$work/yellow.png"
-convert "$work/yellow.png" "$work/yellow.ppm"
+screenshot yellow
 python3 "$here/check_screen.py" yellow "$work/yellow.ppm" "$win_x" "$win_y"
 
 expected="ffffc00002000000"
@@ -115,8 +75,7 @@ kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 start_program
 type_card_and_output
-import -window root "$work/restart.png"
-convert "$work/restart.png" "$work/restart.ppm"
+screenshot restart
 python3 "$here/check_screen.py" yellow "$work/restart.ppm" "$win_x" "$win_y"
 keep
 echo "end-to-end: 1 passed, 0 failed"

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# End-to-end under a real window manager (openbox), driven with xdotool:
+#  - the main window's frame lies at (148, 145);
+#  - the settings dialog's frame lies over the middle of the main window's,
+#    from the outer sizes with the halving shift, from the moment it shows;
+#  - the dialog's first focus is キャンセル, so Space cancels;
+#  - the focus then returns to the field that had it;
+#  - the main Delete key edits a field, and Alt does not leave it.
+set -euo pipefail
+
+bin=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+. "$here/lib.sh"
+start_xvfb
+openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+  sleep 0.05
+done
+
+fail() { echo "window manager: $*"; keep; exit 1; }
+
+# left right top bottom of a window's frame, once the window manager has
+# framed it.
+frame_extents() {
+  local e=""
+  for _ in $(seq 100); do
+    e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null || true)
+    case "$e" in *=*) echo "$e" | sed 's/.*= //; s/,//g'; return 0 ;; esac
+    sleep 0.05
+  done
+  fail "window $1 got no frame"
+}
+
+start_program
+read -r l r t b < <(frame_extents "$win")
+main_left=$((win_x - l))
+main_top=$((win_y - t))
+[ "$main_left $main_top" = "148 145" ] ||
+  fail "main frame at $main_left $main_top, want 148 145 (frame $l $r $t $b)"
+main_w=$((861 + l + r))
+main_h=$(($(xwininfo -id "$win" | awk '/Height/ {print $NF}') + t + b))
+
+# Keyboard only to the product height: "505", two steps left and the main
+# Delete key make 55. Then 91 and two points in the width, Alt into the menu
+# bar and Escape back: leaving the field would show the conversion error.
+for _ in 1 2 3 4 5 6; do xdotool key --delay 30 Tab; done
+xdotool type --delay 30 505
+xdotool key --delay 30 Left Left Delete Tab
+xdotool type --delay 30 91..
+xdotool key --delay 100 alt
+xdotool key --delay 100 Escape
+sleep 0.3
+if xdotool search --onlyvisible --name '^mironea$' >/dev/null 2>&1; then
+  fail "Alt left the field: an error box opened"
+fi
+xdotool key --delay 30 BackSpace BackSpace
+
+# 設定 with the mouse, the field still focused. Watch the dialog's place
+# from the moment it is visible.
+menu_x=$((win_x + 20))
+menu_y=$((win_y + 9))
+xdotool mousemove "$menu_x" "$menu_y" click 1
+dlg=$(wait_window '^設定$') || fail "the settings dialog did not appear"
+places=""
+for _ in $(seq 20); do
+  places="$places $(client_origin "$dlg" | tr ' ' ,)"
+  sleep 0.025
+done
+read -r dl dr dt db < <(frame_extents "$dlg")
+read -r dx dy < <(client_origin "$dlg")
+dlg_w=$((549 + dl + dr))
+dlg_h=$((248 + dt + db))
+want_left=$((main_left + ((main_w - dlg_w) >> 1)))
+want_top=$((main_top + ((main_h - dlg_h) >> 1)))
+[ "$((dx - dl)) $((dy - dt))" = "$want_left $want_top" ] ||
+  fail "dialog frame at $((dx - dl)) $((dy - dt)), want $want_left $want_top"
+distinct=$(echo "$places" | tr ' ' '\n' | sed '/^$/d' | sort -u | wc -l)
+[ "$distinct" = 1 ] || fail "the dialog moved after showing:$places"
+screenshot dialog
+
+# The first focus is キャンセル: Space closes the dialog and writes nothing.
+xdotool key space
+sleep 0.5
+if xdotool search --onlyvisible --name '^設定$' >/dev/null 2>&1; then
+  fail "Space did not cancel the dialog"
+fi
+[ ! -e "$work/data" ] || fail "cancel wrote data"
+
+# Back in the width field: four Tabs reach 出力, Space draws the card.
+xdotool key --delay 30 Tab Tab Tab Tab space
+sleep 0.7
+screenshot card
+keep
+python3 "$here/check_screen.py" card "$work/card.ppm" "$win_x" "$win_y"
+echo "window manager: 1 passed, 0 failed"
