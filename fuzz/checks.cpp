@@ -51,9 +51,7 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-void CheckingCanvas::FillRect(const Rect& r) {
-  bitmap_.Fill(r, brush_color());
-}
+void CheckingCanvas::FillRect(const Rect& r) { bitmap_.Fill(r, brush_color()); }
 
 void CheckingCanvas::Rectangle(const Rect& r) {
   bitmap_.Rectangle(r, pen_color(), brush_color());
@@ -153,10 +151,10 @@ void DrawChecked(const LayoutInput& in, const LayoutResult& res,
   if (kPieceBudget > 0 && res.fits && res.pieces.size() > kPieceBudget) {
     LayoutResult cut = res;
     cut.cols = static_cast<int32_t>(std::min<int64_t>(res.cols, kPieceBudget));
-    cut.rows = static_cast<int32_t>(
-        std::min<int64_t>(res.rows, std::max<int64_t>(kPieceBudget / cut.cols, 1)));
-    cut.pieces = PieceList(cut.cols, cut.rows, res.pitch_across,
-                           res.pitch_down, res.left_final, res.tail_final);
+    cut.rows = static_cast<int32_t>(std::min<int64_t>(
+        res.rows, std::max<int64_t>(kPieceBudget / cut.cols, 1)));
+    cut.pieces = PieceList(cut.cols, cut.rows, res.pitch_across, res.pitch_down,
+                           res.left_final, res.tail_final);
     DrawSheet(canvas, in, cut, options);
   } else {
     DrawSheet(canvas, in, res, options);

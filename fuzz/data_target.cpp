@@ -55,7 +55,8 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& file) {
   Check(fd >= 0, "cannot read the data file back");
   uint8_t buf[4096];
   ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  while ((n = ::read(fd, buf, sizeof buf)) > 0)
+    bytes.insert(bytes.end(), buf, buf + n);
   ::close(fd);
   return bytes;
 }
@@ -121,9 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const SheetSize sheet_size = EffectiveSheetSize(
       sheet, record.adjust[sheet].adj_long, record.adjust[sheet].adj_short);
   constexpr int32_t kLongestSide = 1'000'000;
-  if (fuzz::kPieceBudget > 0 &&
-      (sheet_size.long_mm > kLongestSide ||
-       sheet_size.short_mm > kLongestSide)) {
+  if (fuzz::kPieceBudget > 0 && (sheet_size.long_mm > kLongestSide ||
+                                 sheet_size.short_mm > kLongestSide)) {
     return 0;
   }
   fuzz::RunLayout(Card(), false, sheet / kSaiCount, sheet % kSaiCount,

@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path arg(argv[a]);
     if (std::filesystem::is_directory(arg)) {
       std::vector<std::filesystem::path> files;
-      for (const auto& e :
-           std::filesystem::recursive_directory_iterator(arg)) {
+      for (const auto& e : std::filesystem::recursive_directory_iterator(arg)) {
         if (e.is_regular_file()) files.push_back(e.path());
       }
       std::sort(files.begin(), files.end());
