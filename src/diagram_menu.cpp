@@ -48,10 +48,9 @@ DiagramMenu::DiagramMenu(PictureBox* diagram)
           [this] { Guarded([&] { CopyInfoClick(); }); });
 
   diagram_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(diagram_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) {
-            menu_->popup(diagram_->mapToGlobal(pos));
-          });
+  connect(
+      diagram_, &QWidget::customContextMenuRequested, this,
+      [this](const QPoint& pos) { menu_->popup(diagram_->mapToGlobal(pos)); });
   Update();
 }
 
@@ -114,7 +113,7 @@ void SavePng(const QImage& image, const QString& path) {
     // QSaveFile removes its temporary file when destroyed.
     if (writer.write(image) && file.flush() && file.commit()) return;
     reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                    : writer.errorString();
+                                                  : writer.errorString();
   } else {
     reason = file.errorString();
   }

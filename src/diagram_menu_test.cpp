@@ -257,7 +257,7 @@ TEST_F(DiagramMenuTest, TooltipShowsTheSummaryOfTheLastDrawnRun) {
     QString tate, yoko;
     int sai;
     bool turned;
-    bool specks;  // no margins and a bleed only down, for tiny pieces
+    bool specks;      // no margins and a bleed only down, for tiny pieces
     QString summary;  // "" for none
     bool error;
   } runs[] = {
@@ -363,8 +363,8 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
   for (const auto& e : fs::directory_iterator(out)) {
     names.push_back(e.path().filename());
   }
-  EXPECT_THAT(names, testing::UnorderedElementsAre("四六判全紙_91x55.png",
-                                                   "a4.png"));
+  EXPECT_THAT(names,
+              testing::UnorderedElementsAre("四六判全紙_91x55.png", "a4.png"));
   EXPECT_EQ(menu().last_folder(), Q(out));
 }
 
@@ -411,22 +411,25 @@ TEST_F(DiagramMenuTest, AFailedSaveNamesTheFileAndLeavesNothingHalfWritten) {
     m = Choose(menu().save_picture, Q(target));
   }
   ASSERT_TRUE(m.error_seen);
-  EXPECT_THAT(m.error_text.toStdString(),
-              testing::StartsWith("'" + target.string() + "' に保存できません（"));
+  EXPECT_THAT(
+      m.error_text.toStdString(),
+      testing::StartsWith("'" + target.string() + "' に保存できません（"));
   EXPECT_TRUE(m.error_text.endsWith("）."));
-  EXPECT_EQ(m.error_title, QFileInfo(QCoreApplication::applicationFilePath())
-                               .completeBaseName());
+  EXPECT_EQ(
+      m.error_title,
+      QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
-            1)
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1)
       << "a temporary file was left behind";
 
   // A folder that does not exist.
   const fs::path missing = dir_ / "missing" / "card.png";
   Modals gone = Choose(menu().save_picture, Q(missing));
   ASSERT_TRUE(gone.error_seen);
-  EXPECT_TRUE(gone.error_text.startsWith("'" + Q(missing) + "' に保存できません"));
+  EXPECT_TRUE(
+      gone.error_text.startsWith("'" + Q(missing) + "' に保存できません"));
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 
   // The program carries on: the same save works without the limit.
@@ -441,13 +444,13 @@ TEST_F(DiagramMenuTest, PicturesAndFocusAreUnchanged) {
   Start();
   Output("55", "91");
   mironea::RasterCanvas direct;
-  const auto run = mironea::RunOutput(mironea::FieldTexts{"55", "91", "3", "3",
-                                                          "15", "1", "1", "1"},
-                                      false, 0, 0, mironea::AdjustTable{});
+  const auto run = mironea::RunOutput(
+      mironea::FieldTexts{"55", "91", "3", "3", "15", "1", "1", "1"}, false, 0,
+      0, mironea::AdjustTable{});
   ASSERT_TRUE(run);
   mironea::ClearSheet(direct);
-  mironea::DrawSheet(direct, run->input, run->result, {true, true, true,
-                                                       0x00FFFFFF});
+  mironea::DrawSheet(direct, run->input, run->result,
+                     {true, true, true, 0x00FFFFFF});
   EXPECT_EQ(Rgb32(Picture()), Rgb32(direct.image()));
 
   // The window's own focus child (the offscreen platform does not give the

@@ -14,10 +14,9 @@ namespace {
 // The share of the sheet covered by the pieces, in percent.
 std::optional<Extended> UsagePercent(const LayoutInput& in, int64_t count) {
   if (in.sheet_long <= 0 || in.sheet_short <= 0) return std::nullopt;
-  const Extended covered =
-      static_cast<Extended>(count) * (static_cast<Extended>(in.across) * in.down);
-  const Extended sheet =
-      static_cast<Extended>(in.sheet_long) * in.sheet_short;
+  const Extended covered = static_cast<Extended>(count) *
+                           (static_cast<Extended>(in.across) * in.down);
+  const Extended sheet = static_cast<Extended>(in.sheet_long) * in.sheet_short;
   return covered / sheet * 100;
 }
 

@@ -20,7 +20,7 @@ struct Alternative {
   enum class Outcome { kFits, kNoFit, kRefused };
   bool turned = false;  // the switch as the alternative reads it
   Outcome outcome = Outcome::kNoFit;
-  int32_t cols = 0;     // only when it fits
+  int32_t cols = 0;  // only when it fits
   int32_t rows = 0;
   std::string refusal;  // the error's message when it was refused
 };

@@ -62,7 +62,8 @@ std::vector<SummaryCase> Cases() {
        0,
        0,
        0,
-       {"136面（17列×8行）", "用紙使用率 79.2%", "回転なし: 132面（11列×12行）"},
+       {"136面（17列×8行）", "用紙使用率 79.2%",
+        "回転なし: 132面（11列×12行）"},
        136.0 * 91 * 55 / (1091 * 788) * 100,
        "四六判全紙_55x91.png"},
       // The use is measured against the sheet less its reductions.
@@ -213,19 +214,18 @@ TEST(SummaryTest, InfoLinesListTheSummaryAndTheInputs) {
   adjust[FindSheet(0, 0)] = {10, 0};
   const auto run = RunOutput(Fields("91", "55"), false, 0, 0, adjust);
   ASSERT_TRUE(run);
-  EXPECT_THAT(InfoLines(run->summary),
-              ElementsAreArray<std::string>({
-                  "132面（11列×12行）",
-                  "用紙使用率 77.6%",
-                  "90°回転: 136面（17列×8行）",
-                  "用紙: 四六判 全紙（1081×788mm）",
-                  "製品: 天地 55mm × 左右 91mm",
-                  "ドブ: 天地 3mm、左右 3mm",
-                  "クワエ: 15mm",
-                  "クワエ尻: 1mm",
-                  "左余白: 1mm",
-                  "右余白: 1mm",
-              }));
+  EXPECT_THAT(InfoLines(run->summary), ElementsAreArray<std::string>({
+                                           "132面（11列×12行）",
+                                           "用紙使用率 77.6%",
+                                           "90°回転: 136面（17列×8行）",
+                                           "用紙: 四六判 全紙（1081×788mm）",
+                                           "製品: 天地 55mm × 左右 91mm",
+                                           "ドブ: 天地 3mm、左右 3mm",
+                                           "クワエ: 15mm",
+                                           "クワエ尻: 1mm",
+                                           "左余白: 1mm",
+                                           "右余白: 1mm",
+                                       }));
 
   // Turned, the product is still named as entered, and each bleed keeps its
   // own direction.
