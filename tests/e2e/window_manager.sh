@@ -2,7 +2,8 @@
 # End-to-end under a real window manager (openbox), driven with xdotool:
 #  - the main window's frame lies at (148, 145);
 #  - the settings dialog's frame lies over the middle of the main window's,
-#    from the outer sizes with the halving shift, from the moment it shows;
+#    from the outer sizes with the halving shift, from the moment it shows,
+#    at the first opening and at a later one;
 #  - the dialog's first focus is キャンセル, so Space cancels;
 #  - the focus then returns to the field that had it;
 #  - the main Delete key edits a field, and Alt does not leave it.
@@ -34,6 +35,25 @@ frame_extents() {
   fail "window $1 got no frame"
 }
 
+# Waits for the dialog (sets dlg) and checks that its frame lies over the
+# middle of the main window's and stays where it first showed.
+check_dialog_place() {
+  dlg=$(wait_window '^設定$') || fail "$1: the settings dialog did not appear"
+  local places="" dl dr dt db dx dy want_left want_top distinct
+  for _ in $(seq 20); do
+    places="$places $(client_origin "$dlg" | tr ' ' ,)"
+    sleep 0.025
+  done
+  read -r dl dr dt db < <(frame_extents "$dlg")
+  read -r dx dy < <(client_origin "$dlg")
+  want_left=$((main_left + ((main_w - (549 + dl + dr)) >> 1)))
+  want_top=$((main_top + ((main_h - (248 + dt + db)) >> 1)))
+  [ "$((dx - dl)) $((dy - dt))" = "$want_left $want_top" ] ||
+    fail "$1: dialog frame at $((dx - dl)) $((dy - dt)), want $want_left $want_top"
+  distinct=$(echo "$places" | tr ' ' '\n' | sed '/^$/d' | sort -u | wc -l)
+  [ "$distinct" = 1 ] || fail "$1: the dialog moved after showing:$places"
+}
+
 start_program
 read -r l r t b < <(frame_extents "$win")
 main_left=$((win_x - l))
@@ -58,27 +78,11 @@ if xdotool search --onlyvisible --name '^mironea$' >/dev/null 2>&1; then
 fi
 xdotool key --delay 30 BackSpace BackSpace
 
-# 設定 with the mouse, the field still focused. Watch the dialog's place
-# from the moment it is visible.
+# 設定 with the mouse, the width field still focused.
 menu_x=$((win_x + 20))
 menu_y=$((win_y + 9))
 xdotool mousemove "$menu_x" "$menu_y" click 1
-dlg=$(wait_window '^設定$') || fail "the settings dialog did not appear"
-places=""
-for _ in $(seq 20); do
-  places="$places $(client_origin "$dlg" | tr ' ' ,)"
-  sleep 0.025
-done
-read -r dl dr dt db < <(frame_extents "$dlg")
-read -r dx dy < <(client_origin "$dlg")
-dlg_w=$((549 + dl + dr))
-dlg_h=$((248 + dt + db))
-want_left=$((main_left + ((main_w - dlg_w) >> 1)))
-want_top=$((main_top + ((main_h - dlg_h) >> 1)))
-[ "$((dx - dl)) $((dy - dt))" = "$want_left $want_top" ] ||
-  fail "dialog frame at $((dx - dl)) $((dy - dt)), want $want_left $want_top"
-distinct=$(echo "$places" | tr ' ' '\n' | sed '/^$/d' | sort -u | wc -l)
-[ "$distinct" = 1 ] || fail "the dialog moved after showing:$places"
+check_dialog_place "first opening"
 screenshot dialog
 
 # The first focus is キャンセル: Space closes the dialog and writes nothing.
@@ -95,4 +99,17 @@ sleep 0.7
 screenshot card
 keep
 python3 "$here/check_screen.py" card "$work/card.ppm" "$win_x" "$win_y"
+
+# A later opening lies in the same place; the close button at the right
+# end of the title bar closes it.
+xdotool mousemove "$menu_x" "$menu_y" click 1
+check_dialog_place "second opening"
+read -r dl dr dt db < <(frame_extents "$dlg")
+read -r dx dy < <(client_origin "$dlg")
+xdotool mousemove $((dx + 549 + dr - 12)) $((dy - dt / 2)) click 1
+sleep 0.5
+if xdotool search --onlyvisible --name '^設定$' >/dev/null 2>&1; then
+  fail "the title bar's close button did not close the dialog"
+fi
+kill -0 "$app_pid" || fail "the program ended"
 echo "window manager: 1 passed, 0 failed"
