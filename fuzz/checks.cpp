@@ -159,7 +159,8 @@ void DrawChecked(const LayoutInput& in, const LayoutResult& res,
   } else {
     DrawSheet(canvas, in, res, options);
   }
-  // The outline is always drawn, and a layout that fits nothing says so.
+  // Text is written whenever the sheet size is shown, and a layout that
+  // fits nothing always says so.
   Check(canvas.texts() > 0 || (!options.kami_disp && res.fits),
         "nothing written on the diagram");
 }
