@@ -314,7 +314,9 @@ TEST(RasterCanvasTest, ARepeatedTextIsKeptOnceUnlessSomethingCoveredIt) {
     canvas.TextOut(10, 10, "15");
     EXPECT_EQ(canvas.text_boxes().size(), c.boxes) << c.name;
     // A repeat that is left out would not have changed a pixel.
-    if (c.boxes == 1) EXPECT_EQ(canvas.bitmap(), before_repeat) << c.name;
+    if (c.boxes == 1) {
+      EXPECT_EQ(canvas.bitmap(), before_repeat) << c.name;
+    }
   }
 }
 
