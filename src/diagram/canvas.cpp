@@ -72,6 +72,9 @@ void Bitmap::Fill(const Rect& r, Color c) {
 
 void Bitmap::Rectangle(const Rect& r, Color pen, Color brush) {
   if (r.r <= r.l || r.b <= r.t) return;
+  // Wholly outside the picture: every part would clip to nothing. Dense
+  // layouts draw millions of such pieces.
+  if (r.r <= 0 || r.b <= 0 || r.l >= width_ || r.t >= height_) return;
   // r > l and b > t here, so r - 1, b - 1, l + 1 and t + 1 cannot overflow.
   Fill({r.l, r.t, r.r, r.t + 1}, pen);          // top row
   Fill({r.l, r.b - 1, r.r, r.b}, pen);          // bottom row
