@@ -16,6 +16,7 @@
 #include "checks.h"
 #include "core/catalogue.h"
 #include "core/settings.h"
+#include "core/test_fields.h"
 
 using namespace mironea;
 using mironea::fuzz::Check;
@@ -59,20 +60,6 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& file) {
     bytes.insert(bytes.end(), buf, buf + n);
   ::close(fd);
   return bytes;
-}
-
-// A business card 91 x 55 with the start values of the other fields.
-FieldTexts Card() {
-  FieldTexts f;
-  f.s_tate = "55";
-  f.s_yoko = "91";
-  f.d_tate = "3";
-  f.d_yoko = "3";
-  f.k = "15";
-  f.kj = "1";
-  f.left = "1";
-  f.right = "1";
-  return f;
 }
 
 }  // namespace
@@ -126,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  sheet_size.short_mm > kLongestSide)) {
     return 0;
   }
-  fuzz::RunLayout(Card(), false, sheet / kSaiCount, sheet % kSaiCount,
-                  record.adjust, options);
+  fuzz::RunLayout(Fields("91", "55"), false, sheet / kSaiCount,
+                  sheet % kSaiCount, record.adjust, options);
   return 0;
 }
