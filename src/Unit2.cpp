@@ -242,7 +242,9 @@ void TForm2::Button2Click() {
   hide();
   sel_row = -1;
   if (!saved) {
-    const QString path = QDir::current().absoluteFilePath(kSettingsFileName);
+    // The path as the system writes it (backslashes on Windows).
+    const QString path = QDir::toNativeSeparators(
+        QDir::current().absoluteFilePath(kSettingsFileName));
     throw Exception(
         "設定ファイル「" + path.toStdString() +
         "」に書き込めませんでした。設定は次回の起動まで保存されません");

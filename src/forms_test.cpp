@@ -1026,7 +1026,11 @@ TEST_F(FormsTest, TheDialogFirstFocusesCancel) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
+  // Headless unless the caller chose a platform.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
