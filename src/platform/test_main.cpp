@@ -10,6 +10,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+#ifdef _WIN32
+  // On Windows the headless platform reads font files from one folder
+  // rather than asking the system: the system's own.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")) {
+    qputenv("QT_QPA_FONTDIR", qgetenv("WINDIR") + "\\Fonts");
+  }
+#endif
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
