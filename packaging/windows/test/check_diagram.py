@@ -9,7 +9,13 @@ the system's text renderer, which is not the same on Windows; in their boxes
 only some ink is required. Everything else, the sheet outline, the pieces,
 the marker glyphs and the dimension lines, must match exactly.
 """
+import os
 import sys
+
+# The screenshot reader of the Linux end-to-end test.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "..", "tests", "e2e"))
+from check_screen import Shot as Picture  # noqa: E402
 
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 WIDTH, HEIGHT = 680, 510
@@ -23,34 +29,6 @@ TEXT_BOXES = [
     (38, 248, 70, 267),
     (325, 452, 368, 470),
 ]
-
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    assert fields[0] == b"P6", fields[0]
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
-
-
-class Picture:
-    def __init__(self, path):
-        self.width, self.height, self.pixels = read_ppm(path)
-
-    def rgb(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.pixels[i:i + 3])
 
 
 def in_text(x, y):
