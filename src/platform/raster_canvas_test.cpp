@@ -390,12 +390,23 @@ TEST(RasterDrawTest, CardMatchesTheStoredPictureOutsideTheTexts) {
   golden = golden.convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(golden.size(), QSize(680, 510));
 
+  // The stored picture was drawn by the Linux build's font renderer. Elsewhere
+  // (Windows) a text's advance may be a few pixels off, so its box covers
+  // a little less or more of what lies beside it: mask a margin there.
+  std::vector<Rect> masks = canvas.text_boxes();
+#ifdef _WIN32
+  for (Rect& m : masks) {
+    m.l -= 4;
+    m.r += 4;
+  }
+#endif
+
   int differences = 0;
   int masked = 0;
   for (int y = 0; y < 510; ++y) {
     for (int x = 0; x < 680; ++x) {
       const Color got = canvas.bitmap().Pixel(x, y);
-      if (InAny(canvas.text_boxes(), x, y)) {
+      if (InAny(masks, x, y)) {
         ++masked;
         // Texts are black on white.
         EXPECT_TRUE(got == kWhite || got == kBlack)
