@@ -161,7 +161,7 @@ void DrawChecked(const LayoutInput& in, const LayoutResult& res,
   }
   // Text is written whenever the sheet size is shown, and a layout that
   // fits nothing always says so.
-  Check(canvas.texts() > 0 || (!options.kami_disp && res.fits),
+  Check(canvas.texts() > 0 || (!options.show_sheet_size && res.fits),
         "nothing written on the diagram");
 }
 

@@ -94,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Draw with what was loaded, on the first sheet whose size is reduced
   // (sheet 0 when none is).
   DrawOptions options;
-  options.kami_disp = record.kami_disp != 0;
-  options.dobu_disp = record.dobu_disp != 0;
-  options.kuwae_disp = record.kuwae_disp != 0;
+  options.show_sheet_size = record.show_sheet_size != 0;
+  options.show_bleeds = record.show_bleeds != 0;
+  options.show_margins = record.show_margins != 0;
   options.product_color = record.product_color;
   int sheet = 0;
   while (sheet + 1 < kSheetCount && record.adjust[sheet] == AdjustPair{}) {

@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t flags = byte(0, 0x0E);
   const bool turned = flags & 1;
   DrawOptions options;
-  options.kami_disp = flags & 2;
-  options.kuwae_disp = flags & 4;
-  options.dobu_disp = flags & 8;
+  options.show_sheet_size = flags & 2;
+  options.show_margins = flags & 4;
+  options.show_bleeds = flags & 8;
   const int ban = static_cast<int8_t>(byte(1, 0));
   const int sai = static_cast<int8_t>(byte(2, 0));
   Color color = 0;

@@ -64,9 +64,9 @@ int OpenLocked(const std::filesystem::path& file, int flags) {
 
 std::array<uint8_t, kSettingsFileSize> EncodeSettings(const SettingsRecord& r) {
   std::array<uint8_t, kSettingsFileSize> b{};
-  b[0] = r.kami_disp;
-  b[1] = r.dobu_disp;
-  b[2] = r.kuwae_disp;
+  b[0] = r.show_sheet_size;
+  b[1] = r.show_bleeds;
+  b[2] = r.show_margins;
   Put32(&b[3], r.product_color);
   Put32(&b[7], static_cast<uint32_t>(r.color_index));
   for (int k = 0; k < kSheetCount; ++k) {
@@ -78,9 +78,9 @@ std::array<uint8_t, kSettingsFileSize> EncodeSettings(const SettingsRecord& r) {
 
 SettingsRecord DecodeSettings(const std::array<uint8_t, kSettingsFileSize>& b) {
   SettingsRecord r;
-  r.kami_disp = b[0];
-  r.dobu_disp = b[1];
-  r.kuwae_disp = b[2];
+  r.show_sheet_size = b[0];
+  r.show_bleeds = b[1];
+  r.show_margins = b[2];
   r.product_color = Get32(&b[3]);
   r.color_index = static_cast<int32_t>(Get32(&b[7]));
   for (int k = 0; k < kSheetCount; ++k) {

@@ -26,9 +26,9 @@ using AdjustTable = std::array<AdjustPair, kSheetCount>;
 
 // Defaults: all annotations on, swatch 0 (white), no reductions.
 struct SettingsRecord {
-  uint8_t kami_disp = 1;   // sheet size annotation; on when not 0
-  uint8_t dobu_disp = 1;   // bleed gutter annotation
-  uint8_t kuwae_disp = 1;  // margin annotation
+  uint8_t show_sheet_size = 1;   // sheet size annotation; on when not 0
+  uint8_t show_bleeds = 1;   // bleed gutter annotation
+  uint8_t show_margins = 1;  // margin annotation
   int32_t color_index = 0;
   Color product_color = kWhite;
   AdjustTable adjust{};

@@ -83,7 +83,7 @@ TEST_F(SettingsFileTest, FieldsLandAtTheirOffsets) {
   r.color_index = 2;
   r.adjust[0].adj_long = 10;
   r.adjust[129].adj_short = 3;
-  r.dobu_disp = 0;
+  r.show_bleeds = 0;
   ASSERT_TRUE(SaveSettings(r, file_));
   const Bytes b = Read();
   ASSERT_EQ(b.size(), 1051u);
@@ -124,9 +124,9 @@ TEST_F(SettingsFileTest, ShortFilesFillOnlyWhatTheyReach) {
   for (const auto& c : cases) {
     Write(c.file);
     const SettingsRecord r = Load();
-    EXPECT_EQ(r.kami_disp, c.kami) << c.name;
-    EXPECT_EQ(r.dobu_disp, c.dobu) << c.name;
-    EXPECT_EQ(r.kuwae_disp, c.kuwae) << c.name;
+    EXPECT_EQ(r.show_sheet_size, c.kami) << c.name;
+    EXPECT_EQ(r.show_bleeds, c.dobu) << c.name;
+    EXPECT_EQ(r.show_margins, c.kuwae) << c.name;
     EXPECT_EQ(r.product_color, c.color) << c.name;
     EXPECT_EQ(r.color_index, c.index) << c.name;
     EXPECT_EQ(r.adjust, AdjustTable{}) << c.name;
@@ -163,7 +163,7 @@ TEST_F(SettingsFileTest, LongerFilesKeepTheirTail) {
 TEST_F(SettingsFileTest, FlagTwoIsStoredAsIsButAnEmptyFileGrows) {
   Write({});
   SettingsRecord r;
-  r.kami_disp = 0;
+  r.show_sheet_size = 0;
   ASSERT_TRUE(SaveSettings(r, file_));
   Bytes want = DefaultBytes();
   want[0] = 0;

@@ -74,7 +74,7 @@ void DrawSheet(Canvas& canvas, const LayoutInput& in, const LayoutResult& res,
   // The outline, whether anything fits or not.
   canvas.Rectangle(MakeRect(x0, y0, x1, y1));
 
-  if (options.kami_disp) {
+  if (options.show_sheet_size) {
     SetFont(canvas, kBlack, 10);
     // Width: a line 8 pixels below the sheet with a glyph at each end and
     // the number in the middle.
@@ -110,7 +110,7 @@ void DrawSheet(Canvas& canvas, const LayoutInput& in, const LayoutResult& res,
   // Texts right of the sheet start at the same column.
   const int64_t right_column = x0 + Div2(sheet_long) + 5;
 
-  if (options.kuwae_disp) {
+  if (options.show_margins) {
     SetFont(canvas, kBlack, 10);
     // Gripper and tail: beside the middle of their bands.
     Text(
@@ -131,7 +131,7 @@ void DrawSheet(Canvas& canvas, const LayoutInput& in, const LayoutResult& res,
     Text(canvas, Trunc(cr - 4), y0 - 28, FloatToStr(res.right_final));
   }
 
-  if (options.dobu_disp) {
+  if (options.show_bleeds) {
     SetFont(canvas, kBlack, 10);
     // The gutter shown is the whole gap between two pieces: twice the bleed.
     // Doubling a double is exact (or overflows to infinity) in either

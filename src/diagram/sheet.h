@@ -8,9 +8,9 @@ namespace mironea {
 
 // Which annotations to draw and the colour of the pieces.
 struct DrawOptions {
-  bool kami_disp = true;   // sheet size
-  bool kuwae_disp = true;  // gripper, tail, left and right margins
-  bool dobu_disp = true;   // gutters between pieces
+  bool show_sheet_size = true;   // sheet size
+  bool show_margins = true;  // gripper, tail, left and right margins
+  bool show_bleeds = true;   // gutters between pieces
   Color product_color = kWhite;
 };
 

@@ -67,9 +67,9 @@ Job Layout(const FieldTexts& f, int ban, int sai) {
 
 DrawOptions Flags(bool kami, bool kuwae, bool dobu) {
   DrawOptions o;
-  o.kami_disp = kami;
-  o.kuwae_disp = kuwae;
-  o.dobu_disp = dobu;
+  o.show_sheet_size = kami;
+  o.show_margins = kuwae;
+  o.show_bleeds = dobu;
   o.product_color = kProduct;
   return o;
 }

@@ -455,8 +455,8 @@ TEST(RasterDrawTest, GutterTextsAfterTheMessageAreBlackAndSmall) {
   RasterCanvas canvas;
   Output(canvas, NoFit(), DrawOptions{});
   DrawOptions only_gutters;
-  only_gutters.kami_disp = false;
-  only_gutters.kuwae_disp = false;
+  only_gutters.show_sheet_size = false;
+  only_gutters.show_margins = false;
   Output(canvas, Card(), only_gutters);
   ASSERT_EQ(canvas.text_boxes().size(), 21u);
   const int height = TenPointBoxHeight();

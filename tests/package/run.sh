@@ -225,12 +225,10 @@ grep -q "Mironea $version" "$work/mironea.1" || fail "the manual page lacks the 
 # The desktop entry and the metadata pass their validators and name what
 # the package installs.
 desktop="$root/usr/share/applications/mironea.desktop"
-out=$(desktop-file-validate "$desktop") || fail "desktop-file-validate: $out"
-if grep -E ': (error|warning):' <<<"$out"; then
-  fail "desktop-file-validate complains"
-fi
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate has something to say: $out"
 for key in 'Name=Mironea' 'Name\[ja\]=ミロネア' 'Comment=.' 'Comment\[ja\]=.' \
-  'Categories=Office;Graphics;' 'Exec=mironea' 'Icon=mironea'; do
+  'Categories=Office;$' 'Keywords=.*面付.*imposition' 'Exec=mironea' 'Icon=mironea'; do
   grep -q "^$key" "$desktop" || fail "the desktop entry lacks $key"
 done
 metainfo="$root/usr/share/metainfo/io.github.mironea.metainfo.xml"

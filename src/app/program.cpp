@@ -2,17 +2,17 @@
 
 #include <QApplication>
 
-#include "Unit1.h"
-#include "Unit2.h"
 #include "core/errors.h"
+#include "main_window.h"
 #include "platform/application.h"
+#include "settings_dialog.h"
 
 int RunProgram() {
   try {
-    TForm1 form1;
-    TForm2 form2(&form1);
-    form1.Form2 = &form2;
-    form1.show();
+    MainWindow window;
+    SettingsDialog dialog(&window);
+    window.settings_dialog = &dialog;
+    window.show();
     QApplication::exec();
   } catch (const mironea::Exception& e) {
     // An error while the windows are created ends the program after it has

@@ -32,10 +32,10 @@
 #include <functional>
 #include <memory>
 
-#include "Unit1.h"
-#include "Unit2.h"
 #include "diagram/sheet.h"
+#include "main_window.h"
 #include "platform/raster_canvas.h"
+#include "settings_dialog.h"
 
 // Readable QString values in failure messages.
 void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
@@ -118,8 +118,8 @@ class DiagramMenuTest : public testing::Test {
     qputenv("XDG_CONFIG_HOME", Q(dir_ / "home" / ".config").toUtf8());
   }
   void TearDown() override {
-    form2_.reset();
-    form1_.reset();
+    dialog_.reset();
+    window_.reset();
     qputenv("HOME", old_home_);
     if (old_config_.isNull()) {
       qunsetenv("XDG_CONFIG_HOME");
@@ -133,16 +133,16 @@ class DiagramMenuTest : public testing::Test {
   static QString Q(const fs::path& p) { return QString::fromStdString(p); }
 
   void Start() {
-    form1_ = std::make_unique<TForm1>();
-    form2_ = std::make_unique<TForm2>(form1_.get());
-    form1_->Form2 = form2_.get();
-    form1_->show();
-    QApplication::setActiveWindow(form1_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form1_.get()));
+    window_ = std::make_unique<MainWindow>();
+    dialog_ = std::make_unique<SettingsDialog>(window_.get());
+    window_->settings_dialog = dialog_.get();
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   }
-  TForm1& f1() { return *form1_; }
-  DiagramMenu& menu() { return *f1().PopupMenu1; }
-  const QImage& Picture() { return f1().Image1->Picture(); }
+  MainWindow& window() { return *window_; }
+  DiagramMenu& menu() { return *window().diagram_menu; }
+  const QImage& Picture() { return window().diagram->Picture(); }
 
   void Type(QLineEdit* edit, const QString& text) {
     edit->setFocus(Qt::MouseFocusReason);
@@ -156,11 +156,11 @@ class DiagramMenuTest : public testing::Test {
                 bool turned = false) {
     Modals m;
     Answer(m, [&] {
-      Type(f1().Ed_s_tate, tate);
-      Type(f1().Ed_s_yoko, yoko);
-      f1().CB_sai->setCurrentIndex(sai);
-      f1().CB_Hanten->setChecked(turned);
-      QTest::mouseClick(f1().Button1, Qt::LeftButton);
+      Type(window().product_height, tate);
+      Type(window().product_width, yoko);
+      window().cut_picker->setCurrentIndex(sai);
+      window().turn_box->setChecked(turned);
+      QTest::mouseClick(window().output_button, Qt::LeftButton);
     });
     return m;
   }
@@ -169,7 +169,7 @@ class DiagramMenuTest : public testing::Test {
   // QTest hands the press to the widget directly, so the context menu
   // event that the window system makes of it is sent here.
   QMenu* RightClick() {
-    QWidget* diagram = f1().Image1;
+    QWidget* diagram = window().diagram;
     const QPoint pos(300, 200);
     QTest::mousePress(diagram, Qt::RightButton, {}, pos);
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos,
@@ -199,8 +199,8 @@ class DiagramMenuTest : public testing::Test {
   QString Hover() {
     QToolTip::hideText();
     const QPoint pos(300, 200);
-    QHelpEvent help(QEvent::ToolTip, pos, f1().Image1->mapToGlobal(pos));
-    QApplication::sendEvent(f1().Image1, &help);
+    QHelpEvent help(QEvent::ToolTip, pos, window().diagram->mapToGlobal(pos));
+    QApplication::sendEvent(window().diagram, &help);
     const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
     QToolTip::hideText();
     return text;
@@ -210,8 +210,8 @@ class DiagramMenuTest : public testing::Test {
   fs::path dir_;
   QByteArray old_home_;
   QByteArray old_config_;
-  std::unique_ptr<TForm1> form1_;
-  std::unique_ptr<TForm2> form2_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<SettingsDialog> dialog_;
 };
 
 std::vector<QAction*> Commands(DiagramMenu& m) {
@@ -221,7 +221,7 @@ std::vector<QAction*> Commands(DiagramMenu& m) {
 TEST_F(DiagramMenuTest, MenuHoldsTheThreeCommandsDisabledBeforeTheFirstRun) {
   Start();
   EXPECT_EQ(Hover(), "");
-  EXPECT_EQ(f1().Image1->accessibleDescription(), "");
+  EXPECT_EQ(window().diagram->accessibleDescription(), "");
   QMenu* popup = RightClick();
   ASSERT_NE(popup, nullptr);
   QStringList texts;
@@ -280,16 +280,17 @@ TEST_F(DiagramMenuTest, TooltipShowsTheSummaryOfTheLastDrawnRun) {
   };
   for (const Run& r : runs) {
     if (r.specks) {
-      Type(f1().Ed_d_tate, "0.1");
-      Type(f1().Ed_d_yoko, "0");
-      for (QLineEdit* e : {f1().Ed_k, f1().Ed_kj, f1().Ed_left, f1().Ed_right})
+      Type(window().bleed_height, "0.1");
+      Type(window().bleed_width, "0");
+      for (QLineEdit* e : {window().gripper_margin, window().tail_margin,
+                           window().left_margin, window().right_margin})
         Type(e, "0");
     }
     const Modals m = Output(r.tate, r.yoko, r.sai, r.turned);
     EXPECT_EQ(m.error_seen, r.error) << r.name;
     EXPECT_EQ(Hover(), r.summary) << r.name;
-    EXPECT_EQ(f1().Image1->toolTip(), r.summary) << r.name;
-    EXPECT_EQ(f1().Image1->accessibleDescription(), r.summary) << r.name;
+    EXPECT_EQ(window().diagram->toolTip(), r.summary) << r.name;
+    EXPECT_EQ(window().diagram->accessibleDescription(), r.summary) << r.name;
     for (QAction* a : Commands(menu())) {
       EXPECT_EQ(a->isEnabled(), !r.summary.isEmpty())
           << r.name << " " << a->text().toStdString();
@@ -313,8 +314,8 @@ TEST_F(DiagramMenuTest, CopyPicturePutsTheDiagramOnTheClipboard) {
 
 TEST_F(DiagramMenuTest, CopyInfoPutsTheSummaryAndTheInputsAsText) {
   Start();
-  Type(f1().Ed_d_tate, "2");
-  Type(f1().Ed_left, "4.5");
+  Type(window().bleed_height, "2");
+  Type(window().left_margin, "4.5");
   Output("55", "91", 0, true);
   QApplication::clipboard()->clear();
   Choose(menu().copy_info);
@@ -455,9 +456,9 @@ TEST_F(DiagramMenuTest, PicturesAndFocusAreUnchanged) {
 
   // The window's own focus child (the offscreen platform does not give the
   // activation back after a modal dialog, as a window manager does).
-  QWidget* focus = f1().focusWidget();
+  QWidget* focus = window().focusWidget();
   ASSERT_NE(focus, nullptr);
-  const QImage before = f1().grab().toImage();
+  const QImage before = window().grab().toImage();
   Hover();
   Choose(menu().copy_picture);
   Choose(menu().copy_info);
@@ -465,10 +466,10 @@ TEST_F(DiagramMenuTest, PicturesAndFocusAreUnchanged) {
   QMenu* popup = RightClick();
   ASSERT_NE(popup, nullptr);
   QTest::keyClick(popup, Qt::Key_Escape);
-  EXPECT_EQ(f1().grab().toImage(), before);
-  EXPECT_EQ(f1().focusWidget(), focus);
-  EXPECT_EQ(f1().Image1->focusPolicy(), Qt::NoFocus);
-  EXPECT_FALSE(f1().N2->isEnabled());
+  EXPECT_EQ(window().grab().toImage(), before);
+  EXPECT_EQ(window().focusWidget(), focus);
+  EXPECT_EQ(window().diagram->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(window().print_action->isEnabled());
 }
 
 }  // namespace

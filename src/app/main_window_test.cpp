@@ -1,0 +1,551 @@
+// The main window driven through real widgets and real key and mouse
+// events, under Qt's offscreen platform.
+#include "window_test_fixture.h"
+
+namespace window_test {
+namespace {
+
+// ---------------------------------------------------------------- start-up
+
+TEST_F(WindowsTest, StartUpState) {
+  Start();
+  EXPECT_EQ(window().windowTitle(), "ミロネア v0.2");
+  ASSERT_EQ(window().series_picker->count(), 10);
+  ASSERT_EQ(window().cut_picker->count(), 13);
+  EXPECT_EQ(window().series_picker->currentText(), "四六判");
+  EXPECT_EQ(window().cut_picker->currentText(), "全紙");
+  EXPECT_EQ(window().series_picker->itemText(9), "AB判");
+  EXPECT_EQ(window().cut_picker->itemText(12), "長１２切");
+  EXPECT_EQ(window().cut_thumbnail->Picture().pixel(30, 20),
+            qRgb(128, 255, 128));
+  EXPECT_EQ(window().cut_thumbnail->Picture().pixel(0, 0), qRgb(0, 0, 0));
+  struct Field {
+    QLineEdit* edit;
+    const char* text;
+  } fields[] = {{window().product_height, ""},   {window().product_width, ""},
+                {window().bleed_height, "3"},    {window().bleed_width, "3"},
+                {window().gripper_margin, "15"}, {window().tail_margin, "1"},
+                {window().left_margin, "1"},     {window().right_margin, "1"}};
+  for (const auto& f : fields) {
+    EXPECT_EQ(f.edit->text(), f.text) << f.edit->objectName().toStdString();
+  }
+  EXPECT_FALSE(window().turn_box->isChecked());
+  EXPECT_FALSE(window().output_button->isEnabled());
+  EXPECT_TRUE(window().settings_action->isEnabled());
+  EXPECT_FALSE(window().print_action->isEnabled());
+  EXPECT_TRUE(DiagramIsBlank());
+  EXPECT_EQ(QApplication::focusWidget(), window().series_picker);
+  EXPECT_FALSE(dialog().isVisible());
+  EXPECT_EQ(window().settings, SettingsRecord{});
+  dialog_.reset();
+  window_.reset();
+  EXPECT_FALSE(fs::exists("data")) << "starting and closing wrote data";
+}
+
+TEST_F(WindowsTest, ClosingTheMainWindowEndsWithExitCode0AndWritesNothing) {
+  bool closed = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<MainWindow*>(w)) closed = form->close();
+    }
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(fs::exists("data"));
+}
+
+TEST_F(WindowsTest, StartUpLoadsData) {
+  Bytes b(1051, 0);
+  b[0] = 1;                               // kami on, dobu and kuwae off
+  b[3] = 0xC0, b[4] = 0xFF, b[5] = 0xC0;  // pale green
+  b[7] = 3;
+  b[11] = 10;  // sheet 0 long side -10
+  WriteData(b);
+  Start();
+  EXPECT_EQ(window().settings.show_sheet_size, 1);
+  EXPECT_EQ(window().settings.show_bleeds, 0);
+  EXPECT_EQ(window().settings.product_color, 0x00C0FFC0u);
+  EXPECT_EQ(window().settings.color_index, 3);
+  EXPECT_EQ(window().settings.adjust[0].adj_long, 10);
+  // The card on 1081 x 788: first piece 10 mm from the left edge.
+  TypeCard();
+  ClickOutput();
+  EXPECT_EQ(DiagramPixel(90, 95), 0x00C0FFC0u);  // inside the first piece
+  EXPECT_EQ(ReadData(), b) << "start-up must not write data";
+}
+
+TEST_F(WindowsTest, WindowAndControlGeometry) {
+  Start();
+  EXPECT_EQ(window().centralWidget()->size(), QSize(861, 524));
+  EXPECT_EQ(window().minimumSize(), window().maximumSize())
+      << "window is resizable";
+  EXPECT_FALSE(window().windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(window().settings_action->text(), "設定");
+  EXPECT_EQ(window().print_action->text(), "印刷");
+  struct Geometry {
+    const char* name;
+    QRect rect;
+  } cases[] = {
+      {"sheet_box", {8, 8, 161, 129}},     {"series_picker", {34, 16, 89, 22}},
+      {"cut_picker", {34, 46, 89, 22}},    {"cut_thumbnail", {42, 72, 69, 49}},
+      {"product_box", {8, 144, 161, 153}}, {"product_height", {72, 20, 57, 20}},
+      {"product_width", {72, 46, 57, 20}}, {"bleed_height", {72, 72, 57, 20}},
+      {"bleed_width", {72, 98, 57, 20}},   {"turn_box", {72, 126, 17, 17}},
+      {"margin_box", {8, 304, 161, 129}},  {"gripper_margin", {72, 20, 57, 20}},
+      {"tail_margin", {72, 46, 57, 20}},   {"left_margin", {72, 72, 57, 20}},
+      {"right_margin", {72, 98, 57, 20}},  {"output_button", {8, 440, 161, 41}},
+      {"banner", {8, 490, 167, 25}},       {"diagram", {176, 8, 680, 510}},
+  };
+  for (const auto& c : cases) {
+    auto* w = window().findChild<QWidget*>(c.name);
+    ASSERT_NE(w, nullptr) << c.name;
+    EXPECT_EQ(w->geometry(), c.rect) << c.name;
+  }
+  struct LabelCase {
+    const char* name;
+    const char* text;
+    QPoint at;
+  } labels[] = {{"Label1", "寸法", {8, 24}},
+                {"Label12", "90°回転", {16, 128}},
+                {"Label9", "クワエ尻", {8, 50}},
+                {"Label10", "右", {24, 102}}};
+  for (const auto& c : labels) {
+    auto* l = window().findChild<QLabel*>(c.name);
+    ASSERT_NE(l, nullptr) << c.name;
+    EXPECT_EQ(l->text(), c.text) << c.name;
+    EXPECT_EQ(l->pos(), c.at) << c.name;
+  }
+  EXPECT_EQ(window().output_button->text(), "出力");
+}
+
+TEST_F(WindowsTest, TabOrderWalksTheFieldsAndTheButton) {
+  Start();
+  TypeCard();  // so that 出力 is enabled and takes the focus
+  Focus(window().series_picker);
+  const char* want[] = {"cut_picker",    "gripper_margin", "tail_margin",
+                        "left_margin",   "right_margin",   "product_height",
+                        "product_width", "bleed_height",   "bleed_width",
+                        "turn_box",      "output_button",  "series_picker"};
+  for (const char* name : want) {
+    Tab();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
+  }
+}
+
+TEST_F(WindowsTest, CutPickerSwitchesOnlyTheThumbnail) {
+  Start();
+  TypeCard();
+  ClickOutput();
+  const mironea::Bitmap before = window().canvas().bitmap();
+  Focus(window().cut_picker);
+  for (int i = 0; i < 5; ++i)
+    QTest::keyClick(window().cut_picker, Qt::Key_Down);
+  ASSERT_EQ(window().cut_picker->currentText(), "長３切");
+  // Lines at y 16 and 32, none across.
+  const QImage& thumb = window().cut_thumbnail->Picture();
+  EXPECT_EQ(thumb.pixel(30, 16), qRgb(0, 0, 0));
+  EXPECT_EQ(thumb.pixel(30, 32), qRgb(0, 0, 0));
+  EXPECT_EQ(thumb.pixel(34, 10), qRgb(128, 255, 128));
+  EXPECT_TRUE(window().canvas().bitmap() == before) << "the diagram changed";
+
+  Focus(window().series_picker);
+  QTest::keyClick(window().series_picker, Qt::Key_Down);
+  EXPECT_EQ(window().series_picker->currentText(), "Ｂ判");
+  EXPECT_EQ(window().cut_thumbnail->Picture(), thumb);
+  EXPECT_TRUE(window().canvas().bitmap() == before);
+}
+
+// ------------------------------------------------------------ key filter
+
+TEST_F(WindowsTest, KeyFilterPassesOnlyDigitsPointAndBackspace) {
+  Start();
+  QLineEdit* e = window().product_height;
+  Focus(e);
+  QTest::keyClicks(e, "12.5");
+  QTest::keyClick(e, Qt::Key_Backspace);
+  EXPECT_EQ(e->text(), "12.");
+  QTest::keyClicks(e, "..3");
+  EXPECT_EQ(e->text(), "12...3") << "points are not limited";
+
+  QGuiApplication::clipboard()->setText("777");
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+  } cancelled[] = {
+      {"letter", Qt::Key_A, Qt::NoModifier, "a"},
+      {"minus", Qt::Key_Minus, Qt::NoModifier, "-"},
+      {"space", Qt::Key_Space, Qt::NoModifier, " "},
+      {"comma", Qt::Key_Comma, Qt::NoModifier, ","},
+      {"full-width digit", Qt::Key_1, Qt::NoModifier, "１"},
+      {"full-width point", Qt::Key_Period, Qt::NoModifier, "．"},
+      {"half-width katakana", Qt::Key_A, Qt::NoModifier, "ｱ"},
+      {"enter", Qt::Key_Return, Qt::NoModifier, "\r"},
+      {"escape", Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+      {"ctrl+c", Qt::Key_C, Qt::ControlModifier, "\x03"},
+      {"ctrl+v", Qt::Key_V, Qt::ControlModifier, "\x16"},
+      {"ctrl+x", Qt::Key_X, Qt::ControlModifier, "\x18"},
+      {"ctrl+z", Qt::Key_Z, Qt::ControlModifier, "\x1a"},
+  };
+  for (const auto& k : cancelled) {
+    e->setText("12");
+    e->selectAll();
+    QKeyEvent press(QEvent::KeyPress, k.key, k.mods, k.text);
+    QApplication::sendEvent(e, &press);
+    EXPECT_EQ(e->text(), "12") << k.name;
+  }
+  // Keys that type nothing still work.
+  e->setText("123");
+  e->setCursorPosition(0);
+  QTest::keyClick(e, Qt::Key_Delete);
+  QTest::keyClick(e, Qt::Key_End);
+  QTest::keyClick(e, Qt::Key_Left);
+  QTest::keyClick(e, Qt::Key_Backspace);
+  EXPECT_EQ(e->text(), "3");
+  // Tab still moves the focus.
+  Tab();
+  EXPECT_EQ(QApplication::focusWidget(), window().product_width);
+}
+
+// ------------------------------------------------------- enabling rule
+
+TEST_F(WindowsTest, OutputIsEnabledExactlyWhenNoFieldIsEmpty) {
+  Start();
+  Type(window().product_height, "5");
+  EXPECT_FALSE(window().output_button->isEnabled());
+  Type(window().product_width, "5");
+  EXPECT_TRUE(window().output_button->isEnabled())
+      << "second product field typed";
+  for (QLineEdit* field : window().Fields()) {
+    const QString keep = field->text();
+    Focus(field);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_FALSE(window().output_button->isEnabled())
+        << field->objectName().toStdString();
+    QTest::keyClicks(field, "1.2.3");
+    EXPECT_TRUE(window().output_button->isEnabled())
+        << field->objectName().toStdString();
+    field->setText(keep);
+  }
+  // Pickers and the turn switch do not run the rule.
+  Focus(window().cut_picker);
+  window().gripper_margin->setText("");
+  window().output_button->setEnabled(true);
+  window().turn_box->click();
+  QTest::keyClick(window().cut_picker, Qt::Key_Down);
+  EXPECT_TRUE(window().output_button->isEnabled());
+}
+
+// ------------------------------------------------------------ round-down
+
+TEST_F(WindowsTest, LeavingAFieldRoundsItDownToOneDecimal) {
+  Start();
+  struct Case {
+    const char* text;
+    bool typed;  // typed through the key filter, else pasted
+    const char* want;
+  } cases[] = {
+      {"12.345", true, "12.3"},
+      {"3", true, "3"},
+      {"0.05", true, "0"},
+      {"12.0", true, "12"},
+      {"007", true, "7"},
+      {".", true, "0"},
+      {"5.", true, "5"},
+      {".5", true, "0.5"},
+      {"0.3", true, "0.3"},
+      {"0.35", true, "0.3"},
+      {"7.99", true, "7.9"},
+      {"1234567890123456", true, "1.23456789012346E15"},
+      {"1.23456789012346E15", false, "1.23456789012346E15"},
+      {" 5 ", false, "5"},
+      {"1e2", false, "100"},
+      {"-2.25", false, "-2.3"},
+  };
+  for (const auto& c : cases) {
+    QLineEdit* e = window().left_margin;
+    if (c.typed) {
+      Type(e, c.text);
+    } else {
+      Focus(e);
+      e->setText(c.text);
+    }
+    EXPECT_EQ(e->text(), c.text) << "before leaving: " << c.text;
+    const ErrorBox box = CloseErrorBoxes([] { Tab(); });
+    EXPECT_FALSE(box.seen) << c.text << ": " << box.text.toStdString();
+    EXPECT_EQ(e->text(), c.want) << c.text;
+  }
+  // Leaving an empty field does nothing.
+  Type(window().right_margin, "");
+  const ErrorBox box = CloseErrorBoxes([] { Tab(); });
+  EXPECT_FALSE(box.seen);
+  EXPECT_EQ(window().right_margin->text(), "");
+}
+
+TEST_F(WindowsTest, LeavingABadFieldShowsTheErrorBoxAndKeepsTheText) {
+  Start();
+  TypeCard();
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"1.2.3", "'1.2.3' は浮動小数点数ではありません."},
+      {"..", "'..' は浮動小数点数ではありません."},
+      // Ten times this overflows a double.
+      {"1797693134862315700000000000000000000000000000000000000000000000000000"
+       "0000000000000000000000000000000000000000000000000000000000000000000000"
+       "0000000000000000000000000000000000000000000000000000000000000000000000"
+       "0000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000000000000000000000000000000000",
+       "浮動小数点数のオーバーフロー."},
+  };
+  for (const auto& c : cases) {
+    Type(window().tail_margin, c.text);
+    for (int round = 0; round < 2; ++round) {
+      Focus(window().tail_margin);
+      const ErrorBox box = CloseErrorBoxes([] { Tab(); });
+      EXPECT_TRUE(box.seen) << c.text;
+      EXPECT_EQ(box.text.toStdString(), c.message) << c.text;
+      EXPECT_EQ(box.title, QCoreApplication::applicationName()) << c.text;
+      EXPECT_EQ(box.icon, QMessageBox::Critical) << c.text;
+      EXPECT_EQ(window().tail_margin->text(), c.text) << c.text;
+      EXPECT_TRUE(window().output_button->isEnabled()) << c.text;
+    }
+  }
+}
+
+// -------------------------------------------------------- output command
+
+TEST_F(WindowsTest, OutputDrawsTheCard) {
+  Start();
+  TypeCard();
+  ClickOutput();
+  // Sheet outline at (67, 58)-(612, 452) and 132 white pieces, the first
+  // (74, 81, 120, 109) and the last (559, 417, 605, 444).
+  EXPECT_EQ(DiagramPixel(67, 58), mironea::kBlack);
+  EXPECT_EQ(DiagramPixel(611, 451), mironea::kBlack);
+  int outlines = 0;
+  for (int col = 0; col < 11; ++col) {
+    for (int row = 0; row < 12; ++row) {
+      const int x = 67 + (15 + 97 * col) / 2;
+      const int y = 58 + (47 + 61 * row) / 2;
+      outlines += DiagramPixel(x, y) == mironea::kBlack;
+    }
+  }
+  EXPECT_EQ(outlines, 132);
+  EXPECT_EQ(DiagramPixel(74, 81), mironea::kBlack);
+  EXPECT_EQ(DiagramPixel(119, 108), mironea::kBlack);
+  EXPECT_EQ(DiagramPixel(90, 95), mironea::kWhite);
+  EXPECT_EQ(DiagramPixel(604, 443), mironea::kBlack);
+  EXPECT_EQ(DiagramPixel(121, 95), mironea::kWhite) << "gutter";
+}
+
+TEST_F(WindowsTest, ClickingOutputRoundsTheFieldBeingEdited) {
+  Start();
+  Type(window().product_height, "55");
+  Type(window().product_width, "91.99");
+  ClickOutput();
+  EXPECT_EQ(window().product_width->text(), "91.9");
+  EXPECT_EQ(DiagramPixel(74, 81), mironea::kBlack);
+}
+
+TEST_F(WindowsTest, OutputErrorsBlankTheDiagram) {
+  struct Case {
+    const char* name;
+    const char* field;
+    const char* text;
+    const char* message;  // nullptr: no box, plain white picture
+  } cases[] = {
+      {"bad bleed", "bleed_width", "1.2.3",
+       "'1.2.3' は浮動小数点数ではありません."},
+      {"zero width hides a bad margin", "product_width", "0", nullptr},
+      {"too many pieces", nullptr, nullptr, "面付数が多すぎます"},
+  };
+  Start();
+  for (const auto& c : cases) {
+    TypeCard();
+    for (auto* f : window().Fields()) {
+      if (f != window().product_height && f != window().product_width)
+        f->setText("1");
+    }
+    ClickOutput();
+    ASSERT_FALSE(DiagramIsBlank()) << c.name;
+    if (c.field) {
+      window().findChild<QLineEdit*>(c.field)->setText(c.text);
+      if (std::string(c.name) == "zero width hides a bad margin") {
+        window().left_margin->setText("x");
+      }
+    } else {
+      // 0.1 x 0.1 on ハトロン判 全紙 with no bleed or margins.
+      for (auto* f : window().Fields()) f->setText("0");
+      window().product_height->setText("0.1");
+      window().product_width->setText("0.1");
+      window().series_picker->setCurrentIndex(4);
+    }
+    Focus(window().turn_box);  // leave the fields without rounding anything
+    const ErrorBox box = CloseErrorBoxes([&] { ClickOutput(); });
+    EXPECT_TRUE(DiagramIsBlank()) << c.name;
+    EXPECT_EQ(box.seen, c.message != nullptr) << c.name;
+    if (c.message) {
+      EXPECT_THAT(box.text.toStdString(), testing::HasSubstr(c.message))
+          << c.name;
+    }
+    window().series_picker->setCurrentIndex(0);
+  }
+}
+
+TEST_F(WindowsTest, TheMainWindowIgnoresInputWhileTheDialogIsOpen) {
+  Start();
+  TypeCard();
+  OpenDialog();
+  QTest::mouseClick(window().output_button, Qt::LeftButton);
+  EXPECT_TRUE(DiagramIsBlank()) << "出力 ran while the dialog was open";
+  QTest::keyClicks(window().gripper_margin, "9");
+  EXPECT_EQ(window().gripper_margin->text(), "15");
+  window().close();
+  EXPECT_TRUE(window().isVisible()) << "closed while disabled";
+  QTest::mouseClick(dialog().cancel_button, Qt::LeftButton);
+  QTest::mouseClick(window().output_button, Qt::LeftButton);
+  EXPECT_FALSE(DiagramIsBlank());
+}
+
+// ------------------------------------- faults found when tried by a user
+
+// The X server delivers the main Delete key with the text "\x7f"; like the
+// keypad Delete (no text) it edits and is no typed character.
+TEST_F(WindowsTest, DeleteKeysEditTheFields) {
+  Start();
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers mods;
+    QString text;
+  } deletes[] = {
+      {"main Delete", Qt::NoModifier, "\x7f"},
+      {"keypad Delete", Qt::KeypadModifier, ""},
+  };
+  for (const auto& c : deletes) {
+    for (QLineEdit* e : window().Fields()) {
+      Focus(e);
+      e->setText("123");
+      e->setCursorPosition(1);
+      QKeyEvent one(QEvent::KeyPress, Qt::Key_Delete, c.mods, c.text);
+      QApplication::sendEvent(e, &one);
+      EXPECT_EQ(e->text(), "13") << c.name << " after the cursor";
+      e->setText("12345");
+      e->setSelection(1, 3);
+      QKeyEvent selection(QEvent::KeyPress, Qt::Key_Delete, c.mods, c.text);
+      QApplication::sendEvent(e, &selection);
+      EXPECT_EQ(e->text(), "15") << c.name << " on a selection";
+    }
+  }
+  // Backspace still edits, and "\x7f" typed some other way is still no
+  // accepted character.
+  QLineEdit* e = window().gripper_margin;
+  e->setText("12");
+  e->setCursorPosition(2);
+  QTest::keyClick(e, Qt::Key_Backspace);
+  EXPECT_EQ(e->text(), "1");
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "\x7f");
+  QApplication::sendEvent(e, &typed);
+  EXPECT_EQ(e->text(), "1");
+}
+
+// The focused field keeps its unrounded text while the dialog is open and
+// gets the focus back afterwards, whichever way the dialog closes; leaving
+// it later rounds it.
+TEST_F(WindowsTest, TheFocusReturnsToItsFieldWhenTheDialogCloses) {
+  Start();
+  Type(window().product_height, "55");
+  Tab();
+  struct Way {
+    const char* name;
+    std::function<void(SettingsDialog&)> close;
+  } ways[] = {
+      {"apply",
+       [](SettingsDialog& f) {
+         QTest::mouseClick(f.apply_button, Qt::LeftButton);
+       }},
+      {"cancel",
+       [](SettingsDialog& f) {
+         QTest::mouseClick(f.cancel_button, Qt::LeftButton);
+       }},
+      {"title bar", [](SettingsDialog& f) { f.close(); }},
+  };
+  for (const auto& way : ways) {
+    Type(window().product_width, "12.345");
+    // Opened with the mouse: the menu bar takes no focus, the field is not
+    // left for another control.
+    QTest::mouseClick(window().menu_bar, Qt::LeftButton, {},
+                      SettingsItemCentre(window()));
+    ASSERT_TRUE(dialog().isVisible()) << way.name;
+    EXPECT_EQ(window().product_width->text(), "12.345") << way.name;
+    QApplication::setActiveWindow(&dialog());
+    way.close(dialog());
+    EXPECT_TRUE(window().isEnabled()) << way.name;
+    // The window manager activates the main window again.
+    QApplication::setActiveWindow(&window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    EXPECT_EQ(QApplication::focusWidget(), window().product_width) << way.name;
+    EXPECT_EQ(window().product_width->text(), "12.345") << way.name;
+    if (std::string(way.name) == "apply") {
+      // Apply's run of the output command used the unrounded value.
+      EXPECT_EQ(window().canvas().bitmap(), Diagram("12.345", "55"));
+      EXPECT_NE(window().canvas().bitmap(), Diagram("12.3", "55"));
+    }
+  }
+  // Leaving the field now rounds it.
+  Tab();
+  EXPECT_EQ(window().product_width->text(), "12.3");
+  EXPECT_EQ(QApplication::focusWidget(), window().bleed_height);
+}
+
+// Alt enters the menu bar; that is not leaving the field.
+TEST_F(WindowsTest, GoingToTheMenuBarDoesNotLeaveTheField) {
+  Start();
+  struct Case {
+    const char* text;
+  } cases[] = {{"12.345"}, {"1.2.3"}};
+  for (const auto& c : cases) {
+    Type(window().left_margin, c.text);
+    const ErrorBox box = CloseErrorBoxes([&] {
+      QTest::keyClick(window().left_margin, Qt::Key_Alt);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(box.seen) << c.text << ": " << box.text.toStdString();
+    EXPECT_EQ(window().left_margin->text(), c.text);
+    EXPECT_EQ(QApplication::focusWidget(), window().left_margin) << c.text;
+  }
+  // Tab still leaves it and rounds.
+  window().left_margin->setText("12.345");
+  Tab();
+  EXPECT_EQ(window().left_margin->text(), "12.3");
+}
+
+// The list's lines and the main pickers' drop-down items have the heights
+// the form gives them.
+TEST_F(WindowsTest, ListAndDropDownItemHeights) {
+  Start();
+  OpenDialog();
+  QListWidget* list = dialog().sheet_list;
+  EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 12);
+  EXPECT_EQ(list->visualItemRect(list->item(1)).top(),
+            list->visualItemRect(list->item(0)).top() + 12);
+  QTest::mouseClick(dialog().cancel_button, Qt::LeftButton);
+  for (QComboBox* picker : {window().series_picker, window().cut_picker}) {
+    QAbstractItemView* view = picker->view();
+    EXPECT_EQ(view->sizeHintForRow(0), 16)
+        << picker->objectName().toStdString();
+    EXPECT_EQ(view->visualRect(picker->model()->index(1, 0)).height(), 16);
+  }
+}
+
+// At the first opening the focus is on the first control of the dialog's
+// tab order, キャンセル: Space then cancels instead of ticking a box. A
+// later opening keeps the control that had the focus.
+
+}  // namespace
+}  // namespace window_test

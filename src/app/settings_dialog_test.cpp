@@ -1,0 +1,318 @@
+// The settings dialog driven through real widgets and real key and mouse
+// events, under Qt's offscreen platform.
+#include "window_test_fixture.h"
+
+namespace window_test {
+namespace {
+
+// ------------------------------------------------------- settings dialog
+
+TEST_F(WindowsTest, OpeningShowsTheLiveSettings) {
+  Bytes b(1051, 0);
+  b[0] = 1, b[1] = 0, b[2] = 1;
+  b[3] = 0xFF, b[4] = 0xC0, b[5] = 0xC0;  // swatch 5's colour
+  b[7] = 5;
+  b[11 + 8 * 13] = 4;  // Ｂ判 全紙 long side -4
+  WriteData(b);
+  Start();
+  OpenDialog();
+  EXPECT_FALSE(window().isEnabled());
+  EXPECT_TRUE(dialog().show_sheet_size->isChecked());
+  EXPECT_FALSE(dialog().show_bleeds->isChecked());
+  EXPECT_TRUE(dialog().show_margins->isChecked());
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(dialog().swatches[i]->lowered(), i == 5) << "Panel" << i + 1;
+  }
+  EXPECT_EQ(dialog().color_index, 5);
+  ASSERT_EQ(dialog().sheet_list->count(), 130);
+  EXPECT_EQ(dialog().sheet_list->item(0)->text(), "四六判　　全紙　　1091×788");
+  EXPECT_EQ(dialog().sheet_list->item(13)->text(), "Ｂ判　　全紙　　1081×765");
+  EXPECT_EQ(dialog().sheet_list->item(129)->text(),
+            "AB判　　長１２切　　361×220");
+  EXPECT_EQ(dialog().sheet_list->currentRow(), -1);
+  EXPECT_EQ(dialog().sheet_name->text(), "");
+  EXPECT_EQ(dialog().long_reduction->currentIndex(), -1);
+  EXPECT_EQ(dialog().short_reduction->currentIndex(), -1);
+  EXPECT_EQ(dialog().selected_row(), -1);
+  // Over the middle of the main window.
+  const QRect m = window().frameGeometry(), d = dialog().frameGeometry();
+  EXPECT_EQ(d.left(), m.left() + ((m.width() - d.width()) >> 1));
+  EXPECT_EQ(d.top(), m.top() + ((m.height() - d.height()) >> 1));
+}
+
+TEST_F(WindowsTest, DialogGeometry) {
+  Start();
+  EXPECT_EQ(dialog().windowTitle(), "設定");
+  EXPECT_EQ(dialog().size(), QSize(549, 248));
+  EXPECT_TRUE(dialog().windowFlags() & Qt::WindowStaysOnTopHint);
+  struct Geometry {
+    const char* name;
+    QRect rect;
+    const char* text;
+  } cases[] = {
+      {"dimension_box", {8, 8, 225, 105}, "寸法表示"},
+      {"show_sheet_size", {24, 16, 121, 25}, "用紙寸法表示"},
+      {"show_margins", {24, 40, 153, 25}, "クワエ左右余白寸法表示"},
+      {"show_bleeds", {24, 64, 121, 25}, "ドブ寸法表示"},
+      {"colour_box", {8, 120, 225, 81}, "製品部分の表示色"},
+      {"adjust_box", {240, 8, 297, 193}, "用紙寸法調整"},
+      {"apply_button", {272, 208, 129, 33}, "設定"},
+      {"cancel_button", {408, 208, 129, 33}, "キャンセル"},
+      {"sheet_list", {8, 16, 281, 121}, nullptr},
+      {"long_reduction", {240, 144, 49, 20}, nullptr},
+      {"short_size", {176, 168, 65, 20}, nullptr},
+      {"swatch1", {32, 24, 33, 17}, nullptr},
+      {"swatch8", {152, 48, 33, 17}, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto* w = dialog().findChild<QWidget*>(c.name);
+    ASSERT_NE(w, nullptr) << c.name;
+    EXPECT_EQ(w->geometry(), c.rect) << c.name;
+    if (!c.text) continue;
+    QString text;
+    if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    EXPECT_EQ(text, c.text) << c.name;
+  }
+  const Color colors[8] = {0x00FFFFFF, 0x00C0C0C0, 0x00C0FFFF, 0x00C0FFC0,
+                           0x00FFFFC0, 0x00FFC0C0, 0x00C0C0FF, 0x00FFC0FF};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(dialog().swatches[i]->color(), colors[i]) << i;
+    const QColor shown =
+        dialog().swatches[i]->palette().color(QPalette::Window);
+    EXPECT_EQ(shown, QColor(colors[i] & 0xFF, (colors[i] >> 8) & 0xFF,
+                            colors[i] >> 16))
+        << i;
+  }
+  EXPECT_EQ(dialog().long_reduction->count(), 11);
+  EXPECT_EQ(dialog().long_reduction->itemText(0), "0");
+  EXPECT_EQ(dialog().long_reduction->itemText(10), "-10");
+}
+
+TEST_F(WindowsTest, CancelAndTitleBarCloseChangeNothing) {
+  Start();
+  TypeCard();
+  ClickOutput();
+  const mironea::Bitmap diagram = window().canvas().bitmap();
+  for (int way = 0; way < 2; ++way) {
+    OpenDialog();
+    dialog().show_sheet_size->click();
+    QTest::mouseClick(dialog().swatches[6], Qt::LeftButton);
+    EXPECT_TRUE(dialog().swatches[6]->lowered());
+    EXPECT_FALSE(dialog().swatches[0]->lowered());
+    if (way == 0) {
+      QTest::mouseClick(dialog().cancel_button, Qt::LeftButton);
+    } else {
+      dialog().close();
+    }
+    EXPECT_FALSE(dialog().isVisible()) << way;
+    EXPECT_TRUE(window().isEnabled()) << way;
+    EXPECT_EQ(window().settings, SettingsRecord{}) << way;
+    EXPECT_TRUE(window().canvas().bitmap() == diagram) << way;
+    EXPECT_FALSE(fs::exists("data")) << way;
+    EXPECT_EQ(dialog().selected_row(), -1);
+    // Cancel already put the lowered swatch back.
+    EXPECT_TRUE(dialog().swatches[0]->lowered()) << way;
+    EXPECT_FALSE(dialog().swatches[6]->lowered()) << way;
+  }
+  OpenDialog();
+  EXPECT_TRUE(dialog().show_sheet_size->isChecked());
+}
+
+TEST_F(WindowsTest, ApplyWithoutChangesWritesTheDefaults) {
+  Start();
+  OpenDialog();
+  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  Bytes want = {1, 1, 1, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
+  want.resize(1051, 0);
+  EXPECT_EQ(ReadData(), want);
+  EXPECT_FALSE(dialog().isVisible());
+  EXPECT_TRUE(window().isEnabled());
+  EXPECT_TRUE(DiagramIsBlank()) << "出力 is disabled: no redraw";
+}
+
+TEST_F(WindowsTest, ApplyStoresTheSwatchAndRedrawsWhenOutputIsEnabled) {
+  Start();
+  TypeCard();
+  ClickOutput();
+  // The text 1091 stands at (331, 455); the dimension line is at y 460.
+  EXPECT_GT(InkIn(331, 455, 360, 460), 5) << "1091 text";
+  OpenDialog();
+  QTest::mouseClick(dialog().swatches[2], Qt::LeftButton);
+  dialog().show_sheet_size->click();  // sheet size annotation off
+  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  const Bytes data = ReadData();
+  ASSERT_EQ(data.size(), 1051u);
+  EXPECT_EQ(Bytes(data.begin(), data.begin() + 11),
+            (Bytes{0, 1, 1, 0xFF, 0xFF, 0xC0, 0, 2, 0, 0, 0}));
+  EXPECT_EQ(window().settings.product_color, 0x00C0FFFFu);
+  EXPECT_EQ(DiagramPixel(90, 95), 0x00C0FFFFu) << "piece in the new colour";
+  EXPECT_EQ(InkIn(0, 453, 680, 470), 0) << "no size annotation";
+}
+
+TEST_F(WindowsTest, ApplyWhileOutputIsDisabledSavesButDoesNotRedraw) {
+  Start();
+  TypeCard();
+  ClickOutput();
+  const mironea::Bitmap diagram = window().canvas().bitmap();
+  Type(window().gripper_margin, "");
+  ASSERT_FALSE(window().output_button->isEnabled());
+  OpenDialog();
+  QTest::mouseClick(dialog().swatches[7], Qt::LeftButton);
+  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  EXPECT_EQ(ReadData().at(7), 7);
+  EXPECT_TRUE(window().canvas().bitmap() == diagram);
+}
+
+TEST_F(WindowsTest, AdjustmentListEditsTheWorkingCopy) {
+  Start();
+  OpenDialog();
+  // A picker change before any line is selected changes nothing.
+  ChooseItem(dialog().long_reduction, 3);
+  EXPECT_EQ(dialog().adjust, mironea::AdjustTable{});
+  EXPECT_EQ(dialog().sheet_list->item(0)->text(), "四六判　　全紙　　1091×788");
+
+  // Select line 0 with the mouse.
+  QListWidget* list = dialog().sheet_list;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(dialog().selected_row(), 0);
+  EXPECT_EQ(dialog().sheet_name->text(), "四六判　全紙");
+  EXPECT_EQ(dialog().long_size->text(), "1091");
+  EXPECT_EQ(dialog().short_size->text(), "788");
+  EXPECT_EQ(dialog().long_reduction->currentIndex(), 0);
+
+  ChooseItem(dialog().long_reduction, 10);
+  EXPECT_EQ(dialog().adjust[0].adj_long, 10);
+  EXPECT_EQ(list->item(0)->text(), "四六判　　全紙　　1081×788");
+  EXPECT_EQ(list->currentRow(), 0) << "the line stays selected";
+  EXPECT_EQ(dialog().long_size->text(), "1091") << "catalogue value kept";
+  EXPECT_EQ(window().settings.adjust[0].adj_long, 0) << "not yet applied";
+
+  // Keyboard selection of AB判 角１２切: its first size is the smaller one.
+  Focus(list);
+  list->setCurrentRow(127);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(dialog().selected_row(), 128);
+  ChooseItem(dialog().long_reduction, 3);
+  ChooseItem(dialog().short_reduction, 2);
+  EXPECT_EQ(list->item(128)->text(), "AB判　　角１２切　　268×291");
+
+  // The display-only fields and pickers discard keys.
+  Focus(dialog().long_size);
+  QTest::keyClicks(dialog().long_size, "5");
+  QTest::keyClick(dialog().long_size, Qt::Key_Backspace);
+  EXPECT_EQ(dialog().long_size->text(), "271");
+  Focus(dialog().short_reduction);
+  QTest::keyClick(dialog().short_reduction, Qt::Key_Down);
+  QTest::keyClick(dialog().short_reduction, Qt::Key_Up);
+  EXPECT_EQ(dialog().short_reduction->currentIndex(), 2);
+  Focus(dialog().sheet_name);
+  QTest::keyClick(dialog().sheet_name, Qt::Key_Delete);
+  EXPECT_EQ(dialog().sheet_name->text(), "AB判　角１２切");
+
+  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  const Bytes data = ReadData();
+  EXPECT_EQ(Bytes(data.begin() + 11, data.begin() + 15), (Bytes{10, 0, 0, 0}));
+  EXPECT_EQ(data.at(11 + 8 * 128), 3);
+  EXPECT_EQ(data.at(15 + 8 * 128), 2);
+  EXPECT_EQ(window().settings.adjust[0].adj_long, 10);
+
+  // A new opening starts with no line selected and shows the reductions.
+  OpenDialog();
+  EXPECT_EQ(dialog().selected_row(), -1);
+  EXPECT_EQ(dialog().sheet_list->currentRow(), -1);
+  EXPECT_EQ(dialog().sheet_list->item(0)->text(), "四六判　　全紙　　1081×788");
+}
+
+TEST_F(WindowsTest, ADamagedColourIndexSelectsNoSwatch) {
+  Bytes b(1051, 0);
+  b[0] = b[1] = b[2] = 1;
+  b[3] = 0x12, b[4] = 0x34, b[5] = 0x56;
+  b[7] = 9;
+  WriteData(b);
+  Start();
+  OpenDialog();
+  // Only the panel already named as selected (Panel1 at first) is lowered.
+  for (int i = 1; i < 8; ++i)
+    EXPECT_FALSE(dialog().swatches[i]->lowered()) << i;
+  EXPECT_EQ(dialog().selected_swatch(), dialog().swatches[0]);
+  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  EXPECT_EQ(window().settings.product_color, 0x00FFFFFFu);
+  EXPECT_EQ(window().settings.color_index, 9);
+  const Bytes data = ReadData();
+  EXPECT_EQ(Bytes(data.begin() + 3, data.begin() + 11),
+            (Bytes{0xFF, 0xFF, 0xFF, 0, 9, 0, 0, 0}));
+}
+
+TEST_F(WindowsTest, AnUnwritableDataFileIsReportedAndTheSettingsStillApply) {
+  fs::create_directory("data");
+  Start();
+  TypeCard();
+  ClickOutput();
+  OpenDialog();
+  QTest::mouseClick(dialog().swatches[3], Qt::LeftButton);
+  const ErrorBox box = CloseErrorBoxes(
+      [&] { QTest::mouseClick(dialog().apply_button, Qt::LeftButton); });
+  EXPECT_TRUE(box.seen);
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_THAT(box.text.toStdString(),
+              testing::HasSubstr((fs::current_path() / "data").string()));
+  EXPECT_EQ(window().settings.color_index, 3);
+  EXPECT_EQ(DiagramPixel(90, 95), 0x00C0FFC0u) << "new colour in use";
+  EXPECT_FALSE(dialog().isVisible());
+  EXPECT_TRUE(window().isEnabled());
+  EXPECT_TRUE(fs::is_directory("data"));
+}
+
+// Entering the adjustment list with the keyboard selects no line; a picker
+// choice then changes nothing, and the arrow keys select as usual.
+TEST_F(WindowsTest, TabbingIntoTheListSelectsNoLine) {
+  Start();
+  OpenDialog();
+  Focus(dialog().sheet_name);
+  QTest::keyClick(dialog().sheet_name, Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), dialog().sheet_list);
+  EXPECT_EQ(dialog().sheet_list->currentRow(), -1);
+  EXPECT_EQ(dialog().selected_row(), -1);
+  EXPECT_EQ(dialog().sheet_name->text(), "");
+  EXPECT_EQ(dialog().long_reduction->currentIndex(), -1);
+  ChooseItem(dialog().long_reduction, 4);
+  EXPECT_EQ(dialog().adjust, mironea::AdjustTable{});
+
+  QTest::keyClick(dialog().sheet_list, Qt::Key_Down);
+  EXPECT_EQ(dialog().selected_row(), 0);
+  EXPECT_EQ(dialog().sheet_name->text(), "四六判　全紙");
+  QTest::keyClick(dialog().sheet_list, Qt::Key_Down);
+  EXPECT_EQ(dialog().selected_row(), 1);
+  EXPECT_EQ(dialog().long_size->text(), "788");
+}
+
+// At the first opening the focus is on the first control of the dialog's
+// tab order, キャンセル: Space then cancels instead of ticking a box. A
+// later opening keeps the control that had the focus.
+TEST_F(WindowsTest, TheDialogFirstFocusesCancel) {
+  Start();
+  QTest::mouseClick(window().menu_bar, Qt::LeftButton, {},
+                    SettingsItemCentre(window()));
+  QApplication::setActiveWindow(&dialog());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+  EXPECT_EQ(QApplication::focusWidget(), dialog().cancel_button);
+  const bool kami = dialog().show_sheet_size->isChecked();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_FALSE(dialog().isVisible()) << "Space pressed キャンセル";
+  EXPECT_EQ(dialog().show_sheet_size->isChecked(), kami);
+
+  OpenDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), dialog().show_bleeds);
+  dialog().close();  // the title bar's close button
+  OpenDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+  EXPECT_EQ(QApplication::focusWidget(), dialog().show_bleeds);
+}
+
+}  // namespace
+}  // namespace window_test
