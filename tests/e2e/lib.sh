@@ -15,6 +15,20 @@ cleanup() {
 trap cleanup EXIT
 keep() { [ -n "${E2E_KEEP:-}" ] && cp "$work"/*.png "$E2E_KEEP"/ 2>/dev/null || true; }
 
+# How long any wait may take, in seconds. Every wait polls and returns as
+# soon as its condition holds, so a quiet run is no slower for a long limit;
+# a machine busy with a compile beside the test needs it.
+E2E_WAIT=${E2E_WAIT:-60}
+
+# Runs a command every 50 ms until it succeeds; fails after E2E_WAIT seconds.
+wait_until() {
+  local deadline=$((SECONDS + E2E_WAIT))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
 # Starts Xvfb on the first free display and exports DISPLAY.
 start_xvfb() {
   local display=""
@@ -27,42 +41,72 @@ start_xvfb() {
   [ -n "$display" ] || { echo "no free X display"; exit 1; }
   Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-  done
   export DISPLAY=$display
+  wait_until xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display"; exit 1; }
+}
+
+# Sets found_window to the first visible window whose name matches.
+find_window() {
+  found_window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+  [ -n "$found_window" ]
 }
 
 # Waits for a visible window whose name matches; prints its id.
 wait_window() {
-  local w=""
-  for _ in $(seq 100); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.05
-  done
-  return 1
+  wait_until find_window "$1" || return 1
+  echo "$found_window"
 }
 
-# The client area's top-left corner on the screen, as "X Y".
+# Waits until no visible window's name matches; fails if one stays.
+no_window() { ! find_window "$1"; }
+wait_window_gone() { wait_until no_window "$1"; }
+
+# Sets origin_x and origin_y to the client area's top-left corner on the
+# screen. Exits with a message if the window cannot be read.
 client_origin() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
+  local info
+  info=$(xwininfo -id "$1" 2>&1) || { echo "cannot read window $1: $info"; exit 1; }
+  origin_x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  origin_y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
 }
 
-# Starts the program in the scratch folder and waits for its main window;
-# sets win, win_x, win_y (the client area's top-left corner).
+# Starts the program in the scratch folder and waits for its main window to
+# take the keyboard focus; sets win, win_x, win_y (the client area's
+# top-left corner).
 start_program() {
   (cd "$work" && exec "$bin") >"$work/app.log" 2>&1 &
   app_pid=$!
   win=$(wait_window 'ミロネア') || { echo "the main window did not appear"; cat "$work/app.log"; exit 1; }
-  sleep 0.5
   xdotool windowfocus --sync "$win"
-  read -r win_x win_y < <(client_origin "$win")
+  wait_until has_focus "$win" || { echo "the main window did not take the focus"; exit 1; }
+  client_origin "$win"
+  win_x=$origin_x
+  win_y=$origin_y
+}
+
+# Whether the window (or one of its children) has the keyboard focus.
+has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
 
 # A screenshot of the whole screen as PNG and PPM.
 screenshot() {
   import -window root "$work/$1.png"
   convert "$work/$1.png" "$work/$1.ppm"
+}
+
+# Takes screenshots until check_screen.py accepts one (the program may still
+# be drawing); after E2E_WAIT seconds the last check's message stands.
+screenshot_until() {
+  local name=$1
+  shift
+  local deadline=$((SECONDS + E2E_WAIT))
+  while :; do
+    screenshot "$name"
+    python3 "$here/check_screen.py" "$@" "$work/$name.ppm" "$win_x" "$win_y" \
+      >/dev/null 2>&1 && return 0
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.1
+  done
+  python3 "$here/check_screen.py" "$@" "$work/$name.ppm" "$win_x" "$win_y"
 }

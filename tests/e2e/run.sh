@@ -24,7 +24,6 @@ type_card_and_output() {
   xdotool type --delay 30 91
   for _ in 1 2 3 4; do xdotool key --delay 30 Tab; done
   xdotool key space
-  sleep 0.7
 }
 
 start_program
@@ -34,9 +33,8 @@ if [ "$win_x $win_y" != "148 145" ]; then
   exit 1
 fi
 type_card_and_output
-screenshot card
+screenshot_until card card || { keep; exit 1; }
 keep
-python3 "$here/check_screen.py" card "$work/card.ppm" "$win_x" "$win_y"
 
 if [ -e "$work/data" ]; then
   echo "the program wrote data without an apply"
@@ -46,23 +44,17 @@ fi
 # The settings dialog: menu 設定, swatch 3 (pale yellow), apply.
 menu=$(python3 "$here/check_screen.py" menu "$work/card.ppm" "$win_x" "$win_y")
 xdotool mousemove $menu click 1
-dlg=""
-for _ in $(seq 50); do
-  dlg=$(xdotool search --onlyvisible --name '^設定$' 2>/dev/null | head -1 || true)
-  [ -n "$dlg" ] && break
-  sleep 0.1
-done
-[ -n "$dlg" ] || { echo "the settings dialog did not appear"; exit 1; }
-sleep 0.5
+dlg=$(wait_window '^設定$') || { echo "the settings dialog did not appear"; exit 1; }
+wait_until has_focus "$dlg" || { echo "the settings dialog did not take the focus"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$dlg")"
 # Panel3 lies at (112, 24) in the group at (8, 120); 設定 at (272, 208).
 xdotool mousemove $((X + 8 + 112 + 16)) $((Y + 120 + 24 + 8)) click 1
-sleep 0.2
 xdotool mousemove $((X + 272 + 64)) $((Y + 208 + 16)) click 1
-sleep 0.7
-screenshot yellow
-python3 "$here/check_screen.py" yellow "$work/yellow.ppm" "$win_x" "$win_y"
+wait_window_gone '^設定$' || { echo "applying did not close the dialog"; exit 1; }
+screenshot_until yellow yellow || { keep; exit 1; }
 
+data_written() { [ "$(stat -c %s "$work/data" 2>/dev/null)" = 1051 ]; }
+wait_until data_written || { echo "applying wrote no 1051-byte data file"; exit 1; }
 expected="ffffc00002000000"
 got=$(od -An -tx1 -j3 -N8 "$work/data" | tr -d ' \n')
 size=$(stat -c %s "$work/data")
@@ -75,7 +67,6 @@ kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 start_program
 type_card_and_output
-screenshot restart
-python3 "$here/check_screen.py" yellow "$work/restart.ppm" "$win_x" "$win_y"
+screenshot_until restart yellow || { keep; exit 1; }
 keep
 echo "end-to-end: 1 passed, 0 failed"

@@ -16,23 +16,24 @@ work=$(mktemp -d)
 start_xvfb
 openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-  sleep 0.05
-done
 
 fail() { echo "window manager: $*"; keep; exit 1; }
 
-# left right top bottom of a window's frame, once the window manager has
-# framed it.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; }
+wait_until wm_running || fail "openbox did not start"
+
+# Sets frame_l, frame_r, frame_t, frame_b to the window's frame (left,
+# right, top, bottom), once the window manager has framed it. Called
+# directly, never in a substitution, so that its failure ends the script
+# with its own message.
+read_frame() {
+  local e
+  e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) || return 1
+  case "$e" in *=*) ;; *) return 1 ;; esac
+  read -r frame_l frame_r frame_t frame_b <<<"$(echo "$e" | sed 's/.*= //; s/,//g')"
+}
 frame_extents() {
-  local e=""
-  for _ in $(seq 100); do
-    e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null || true)
-    case "$e" in *=*) echo "$e" | sed 's/.*= //; s/,//g'; return 0 ;; esac
-    sleep 0.05
-  done
-  fail "window $1 got no frame"
+  wait_until read_frame "$1" || fail "window $1 got no frame"
 }
 
 # Waits for the dialog (sets dlg) and checks that its frame lies over the
@@ -41,11 +42,14 @@ check_dialog_place() {
   dlg=$(wait_window '^設定$') || fail "$1: the settings dialog did not appear"
   local places="" dl dr dt db dx dy want_left want_top distinct
   for _ in $(seq 20); do
-    places="$places $(client_origin "$dlg" | tr ' ' ,)"
+    client_origin "$dlg"
+    places="$places $origin_x,$origin_y"
     sleep 0.025
   done
-  read -r dl dr dt db < <(frame_extents "$dlg")
-  read -r dx dy < <(client_origin "$dlg")
+  frame_extents "$dlg"
+  dl=$frame_l dr=$frame_r dt=$frame_t db=$frame_b
+  client_origin "$dlg"
+  dx=$origin_x dy=$origin_y
   want_left=$((main_left + ((main_w - (549 + dl + dr)) >> 1)))
   want_top=$((main_top + ((main_h - (248 + dt + db)) >> 1)))
   [ "$((dx - dl)) $((dy - dt))" = "$want_left $want_top" ] ||
@@ -55,7 +59,8 @@ check_dialog_place() {
 }
 
 start_program
-read -r l r t b < <(frame_extents "$win")
+frame_extents "$win"
+l=$frame_l r=$frame_r t=$frame_t b=$frame_b
 main_left=$((win_x - l))
 main_top=$((win_y - t))
 [ "$main_left $main_top" = "148 145" ] ||
@@ -72,8 +77,11 @@ xdotool key --delay 30 Left Left Delete Tab
 xdotool type --delay 30 91..
 xdotool key --delay 100 alt
 xdotool key --delay 100 Escape
+# The focus goes back to the main window either way; an error box would
+# show by then.
+wait_until has_focus "$win" || fail "the main window lost the focus after Alt"
 sleep 0.3
-if xdotool search --onlyvisible --name '^mironea$' >/dev/null 2>&1; then
+if find_window '^mironea$'; then
   fail "Alt left the field: an error box opened"
 fi
 xdotool key --delay 30 BackSpace BackSpace
@@ -86,30 +94,24 @@ check_dialog_place "first opening"
 screenshot dialog
 
 # The first focus is キャンセル: Space closes the dialog and writes nothing.
+wait_until has_focus "$dlg" || fail "the dialog did not take the focus"
 xdotool key space
-sleep 0.5
-if xdotool search --onlyvisible --name '^設定$' >/dev/null 2>&1; then
-  fail "Space did not cancel the dialog"
-fi
+wait_window_gone '^設定$' || fail "Space did not cancel the dialog"
 [ ! -e "$work/data" ] || fail "cancel wrote data"
 
 # Back in the width field: four Tabs reach 出力, Space draws the card.
+wait_until has_focus "$win" || fail "the focus did not return to the main window"
 xdotool key --delay 30 Tab Tab Tab Tab space
-sleep 0.7
-screenshot card
+screenshot_until card card || fail "the card was not drawn"
 keep
-python3 "$here/check_screen.py" card "$work/card.ppm" "$win_x" "$win_y"
 
 # A later opening lies in the same place; the close button at the right
 # end of the title bar closes it.
 xdotool mousemove "$menu_x" "$menu_y" click 1
 check_dialog_place "second opening"
-read -r dl dr dt db < <(frame_extents "$dlg")
-read -r dx dy < <(client_origin "$dlg")
-xdotool mousemove $((dx + 549 + dr - 12)) $((dy - dt / 2)) click 1
-sleep 0.5
-if xdotool search --onlyvisible --name '^設定$' >/dev/null 2>&1; then
-  fail "the title bar's close button did not close the dialog"
-fi
+frame_extents "$dlg"
+client_origin "$dlg"
+xdotool mousemove $((origin_x + 549 + frame_r - 12)) $((origin_y - frame_t / 2)) click 1
+wait_window_gone '^設定$' || fail "the title bar's close button did not close the dialog"
 kill -0 "$app_pid" || fail "the program ended"
 echo "window manager: 1 passed, 0 failed"

@@ -21,6 +21,16 @@ fail() {
   exit 1
 }
 
+# Runs a command every 100 ms until it succeeds; fails after 60 seconds. A
+# quiet run returns at once; a machine busy with a compile needs the limit.
+wait_until() {
+  local deadline=$((SECONDS + 60))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
 # ---------------------------------------------------------------------------
 # One run of the real program, called under xvfb-run by the main part below.
 #   run.sh --gui ROOT HOME WORKDIR
@@ -38,16 +48,18 @@ gui_run() {
     >"$elsewhere.log" 2>&1 &
   app_pid=$!
 
-  local win=""
-  for _ in $(seq 150); do
-    win=$(xdotool search --all --onlyvisible --pid "$app_pid" --name 'ミロネア' \
+  # Sets found to the program's first visible window whose name matches;
+  # gives up at once when the program has ended.
+  local found=""
+  find_window() {
+    found=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" \
       2>/dev/null | head -1 || true)
-    [ -n "$win" ] && break
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
+    [ -n "$found" ] || ! kill -0 "$app_pid" 2>/dev/null
+  }
+  local win=""
+  wait_until find_window 'ミロネア' || true
+  win=$found
   [ -n "$win" ] || { cat "$elsewhere.log" >&2; fail "[$home] no window"; }
-  sleep 0.5
 
   # The launcher has become the program, started in the data directory.
   [ "$(readlink /proc/$app_pid/exe)" = "$root/usr/lib/mironea/mironea" ] ||
@@ -89,23 +101,17 @@ EOF
   xdotool mousemove $((X + 20)) $((Y + menu_height / 2)) click 1
 
   local dlg=""
-  for _ in $(seq 50); do
-    dlg=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^設定$' \
-      2>/dev/null | head -1 || true)
-    [ -n "$dlg" ] && break
-    sleep 0.1
-  done
+  wait_until find_window '^設定$' || true
+  dlg=$found
   [ -n "$dlg" ] || fail "[$home] the settings dialog did not appear"
-  sleep 0.5
+  has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dlg" ]; }
+  wait_until has_focus || fail "[$home] the settings dialog did not take the focus"
   eval "$(xdotool getwindowgeometry --shell "$dlg")"
   # The apply button 設定 lies at (272, 208) in the dialog.
   xdotool mousemove $((X + 272 + 64)) $((Y + 208 + 16)) click 1
 
-  for _ in $(seq 50); do
-    [ -e "$want_dir/data" ] && break
-    sleep 0.1
-  done
-  sleep 0.3
+  data_written() { [ "$(stat -c %s "$want_dir/data" 2>/dev/null)" = 1051 ]; }
+  wait_until data_written || true
   import -window root "$shot"
   [ -f "$want_dir/data" ] || fail "[$home] no data in $want_dir"
   local size

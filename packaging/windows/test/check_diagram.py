@@ -2,7 +2,10 @@
 compares it pixel for pixel with the Linux build's picture of the same card.
 
 usage: check_diagram.py GOLDEN.ppm SHOT.ppm
-Prints "X Y" of the diagram's top-left corner on the screen.
+       check_diagram.py --blank SHOT.ppm
+Prints "X Y" of the diagram's top-left corner on the screen. With --blank,
+only checks that a blank (all white) diagram is on the screen, framed by
+something that is not white.
 
 The texts (the margin and row numbers and the two sheet sizes) are drawn by
 the system's text renderer, which is not the same on Windows; in their boxes
@@ -48,7 +51,34 @@ def find_diagram(shot, golden):
     sys.exit("the card's diagram was not found on the screen")
 
 
+def find_blank(shot):
+    """The top-left corner of a white 680 x 510 area with no white left of
+    or above it, or None."""
+    row = b"\xff" * (3 * WIDTH)
+    stride = 3 * shot.width
+    pos = shot.pixels.find(row)
+    while pos >= 0:
+        oy, rest = divmod(pos, stride)
+        ox, phase = divmod(rest, 3)
+        if (phase == 0 and ox > 0 and oy > 0
+                and ox + WIDTH <= shot.width and oy + HEIGHT <= shot.height
+                and shot.rgb(ox - 1, oy) != WHITE
+                and shot.rgb(ox, oy - 1) != WHITE
+                and all(shot.pixels[(oy + y) * stride + 3 * ox:
+                                    (oy + y) * stride + 3 * (ox + WIDTH)]
+                        == row for y in range(HEIGHT))):
+            return ox, oy
+        pos = shot.pixels.find(row, pos + 1)
+    return None
+
+
 def main():
+    if sys.argv[1] == "--blank":
+        found = find_blank(Picture(sys.argv[2]))
+        if not found:
+            sys.exit("no blank diagram on the screen")
+        print(*found)
+        return
     golden = Picture(sys.argv[1])
     shot = Picture(sys.argv[2])
     assert (golden.width, golden.height) == (WIDTH, HEIGHT)

@@ -42,17 +42,17 @@ cd "$work/app"
 wine explorer /desktop=mironea,1100x800 mironea.exe >"$work/app.log" 2>&1 &
 app_pid=$!
 
-desk=""
-for _ in $(seq 300); do
-  desk=$(xdotool search --onlyvisible --name 'Wine desktop' 2>/dev/null | head -1 || true)
-  [ -n "$desk" ] && break
-  sleep 0.1
-done
-[ -n "$desk" ] || { echo "Wine's desktop did not appear"; cat "$work/app.log"; exit 1; }
-# The main window: wait until its diagram area has been drawn white.
-sleep 8
+E2E_WAIT=120  # Wine's first start in a new prefix is slow
+desk=$(wait_window 'Wine desktop') ||
+  { echo "Wine's desktop did not appear"; cat "$work/app.log"; exit 1; }
+# The main window: wait until its blank diagram, a 680 x 510 white area
+# framed by the window's colour, has been drawn.
+blank_diagram() {
+  shot start
+  python3 "$here/check_diagram.py" --blank "$work/start.ppm" >/dev/null 2>&1
+}
+wait_until blank_diagram || { echo "the main window did not appear"; cat "$work/app.log"; exit 1; }
 xdotool windowfocus --sync "$desk" 2>/dev/null || true
-shot start
 
 # Keyboard only: the focus starts in the series picker; the tab order is
 # series, cut, gripper, tail, left, right, product height, product width,
@@ -63,9 +63,13 @@ xdotool key Tab
 xdotool type --delay 60 91
 for _ in 1 2 3 4; do xdotool key --delay 60 Tab; done
 xdotool key space
-sleep 2
-shot card
-read -r ox oy < <(python3 "$here/check_diagram.py" "$work/golden.ppm" "$work/card.ppm")
+# The diagram is drawn once a screenshot matches the Linux picture.
+card_drawn() {
+  shot card
+  python3 "$here/check_diagram.py" "$work/golden.ppm" "$work/card.ppm" >"$work/origin" 2>&1
+}
+wait_until card_drawn || { cat "$work/origin"; exit 1; }
+read -r ox oy <"$work/origin"
 echo "the diagram matches the Linux picture at ($ox, $oy)"
 
 if [ -e "$work/app/data" ]; then
@@ -76,15 +80,23 @@ fi
 # 設定 is the first item of the menu bar, just above the window's client
 # area, whose top-left corner lies 176 left of and 8 above the diagram.
 xdotool mousemove $((ox - 176 + 14)) $((oy - 8 - 9)) click 1
-sleep 2
-shot dialog
+# The dialog is open once the screen differs from the card's screenshot
+# over a dialog-sized area.
+dialog_shown() {
+  shot dialog
+  local changed
+  changed=$(compare -metric AE "$work/card.ppm" "$work/dialog.ppm" null: 2>&1 || true)
+  [ "${changed%% *}" -gt 50000 ] 2>/dev/null
+}
+wait_until dialog_shown || { echo "the settings dialog did not appear"; exit 1; }
+sleep 0.5  # Wine activates the new window after drawing it
 # The dialog's focus starts on キャンセル; four tabs reach 設定 (apply).
 for _ in 1 2 3 4; do xdotool key --delay 60 Tab; done
 xdotool key space
-sleep 2
+data_written() { [ "$(stat -c %s "$work/app/data" 2>/dev/null)" = 1051 ]; }
+wait_until data_written || { echo "applying wrote no 1051-byte data file"; exit 1; }
 shot applied
 
-[ -f "$work/app/data" ] || { echo "applying wrote no data file"; exit 1; }
 size=$(stat -c %s "$work/app/data")
 got=$(od -An -tx1 -N11 "$work/app/data" | tr -d ' \n')
 # Three flags on, white (0x00FFFFFF, little-endian), swatch 0.
