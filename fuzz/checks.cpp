@@ -1,3 +1,5 @@
+// The fuzz targets' shared checks: piece-list invariants, the text-checking
+// canvas and the field write-back.
 #include "checks.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The diagram's tooltip and context menu: copying and saving the picture,
+// copying the figures.
 #include "diagram_menu.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// The main window: its controls, the field handlers and the output command.
 #include "main_window.h"
 
 #include <QAction>

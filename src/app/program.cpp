@@ -1,3 +1,4 @@
+// The program's run: both windows and the event loop.
 #include "program.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The program's icon, drawn pixel by pixel at 32 x 32 and scaled from there.
 #include "program_icon.h"
 
 #include <QColor>

@@ -1,3 +1,5 @@
+// The settings dialog: its controls, its working copy, and applying or
+// cancelling it.
 #include "settings_dialog.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// The sheet catalogue's tables and the lookups over them.
 #include "core/catalogue.h"
 
 #include <algorithm>

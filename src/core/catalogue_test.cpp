@@ -1,3 +1,4 @@
+// Tests of the sheet catalogue: names, sizes, reductions and lookups.
 #include "core/catalogue.h"
 
 #include <gtest/gtest.h>

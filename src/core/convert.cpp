@@ -1,3 +1,5 @@
+// Text to number and number to text as the fields and the diagram show them,
+// and the extended-precision helpers.
 #include "core/convert.h"
 
 #include <locale.h>

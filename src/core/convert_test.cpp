@@ -1,3 +1,4 @@
+// Tests of the text and number conversions and the extended-precision helpers.
 #include "core/convert.h"
 
 #include <gtest/gtest.h>

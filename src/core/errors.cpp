@@ -1,3 +1,4 @@
+// The program's error classes.
 #include "core/errors.h"
 
 namespace mironea {

@@ -1,3 +1,4 @@
+// The imposition calculation in extended precision.
 #include "core/layout.h"
 
 #include <algorithm>

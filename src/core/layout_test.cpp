@@ -1,3 +1,5 @@
+// Tests of the imposition calculation: counts, positions and the bounds it
+// refuses.
 #include "core/layout.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// Reading and writing the settings file "data".
 #include "core/settings.h"
 
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+// Tests of the settings record and the "data" file.
 #include "core/settings.h"
 
 #include <gtest/gtest.h>

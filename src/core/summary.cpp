@@ -1,3 +1,4 @@
+// The run summary of the output command and the texts made from it.
 #include "core/summary.h"
 
 #include <iomanip>

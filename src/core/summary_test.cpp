@@ -1,3 +1,4 @@
+// Tests of the run summary and its texts.
 #include "core/summary.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// The bitmap's exact pixel primitives and the canvas's drawing state.
 #include "diagram/canvas.h"
 
 #include <algorithm>

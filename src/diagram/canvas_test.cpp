@@ -1,3 +1,4 @@
+// Tests of the bitmap's pixel primitives and the canvas state.
 #include "diagram/canvas.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The marker glyph sheet and the 13 cut thumbnails.
 #include "diagram/glyphs.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Tests of the marker glyphs and the cut thumbnails.
 #include "diagram/glyphs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The recording canvas: primitives and state changes kept as a list.
 #include "diagram/recording_canvas.h"
 
 #include <cstdio>

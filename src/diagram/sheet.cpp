@@ -1,3 +1,4 @@
+// Clearing the diagram and drawing a computed layout into it.
 #include "diagram/sheet.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of the diagram's drawing steps, compared primitive for primitive.
 #include "diagram/sheet.h"
 
 #include <gtest/gtest.h>

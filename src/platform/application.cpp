@@ -1,3 +1,4 @@
+// The error box and the guard every handler runs in.
 #include "platform/application.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The typed-character and exit event adapters.
 #include "platform/events.h"
 
 #include <QApplication>

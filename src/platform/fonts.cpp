@@ -1,3 +1,4 @@
+// The interface fonts with their fallback faces.
 #include "platform/fonts.h"
 
 #include <QStringList>

@@ -1,3 +1,4 @@
+// Form and control behaviour that Qt does differently from the form library.
 #include "platform/forms.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// The picture control.
 #include "platform/picture_box.h"
 
 #include <QPainter>

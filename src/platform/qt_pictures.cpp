@@ -1,3 +1,4 @@
+// Conversions between the diagram's colours and pictures and Qt's.
 #include "platform/qt_pictures.h"
 
 namespace mironea {

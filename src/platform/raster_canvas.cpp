@@ -1,3 +1,4 @@
+// The screen's canvas: exact pixel loops on a bitmap, text through Qt.
 #include "platform/raster_canvas.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// Tests of the screen's canvas against the stored pictures.
 #include "platform/raster_canvas.h"
 
 #include <gtest/gtest.h>
