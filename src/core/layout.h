@@ -44,6 +44,10 @@ class PieceList {
             Extended pitch_down, double left_final, double tail_final);
 
   int64_t size() const { return int64_t{cols_} * rows_; }
+  int32_t cols() const { return cols_; }
+  int32_t rows() const { return rows_; }
+  Extended pitch_across() const { return pitch_across_; }
+  Extended pitch_down() const { return pitch_down_; }
   bool empty() const { return size() == 0; }
   Piece operator[](int64_t i) const;
 

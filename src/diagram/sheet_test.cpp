@@ -3,17 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/convert.h"
 #include "core/layout.h"
 #include "core/test_fields.h"
+#include "diagram/glyphs.h"
 #include "diagram/recording_canvas.h"
 
 // Counts the bytes allocated while a drawing runs, to show that drawing
@@ -512,11 +516,15 @@ TEST(DrawSheetTest, PieceEdgesHalveTowardZeroAndTruncateTheWholeSum) {
     const std::vector<Op> ops = Draw({in, res}, Flags(false, false, false));
     ASSERT_GE(ops.size(), 3u);
     EXPECT_EQ(ops[2], Op::Rectangle({-411, -246, 1090, 755}));
-    // Right edge trunc(-411 + 72.25) = -338 and bottom trunc(-246 + 96.25)
-    // = -149, not -411 + 72 and -246 + 96.
+    // Columns 0 to 6 end left of the picture (column 6 at trunc(-411 +
+    // 373.75) = -37) and rows 0 to 2 above it, so nothing of them is drawn.
+    // The first piece drawn is column 7, row 3: left -411 + 747 div 2, right
+    // trunc(-411 + 423.75) = 12, top -246 + 394 div 2, bottom trunc(-246 +
+    // 247.25) = 1. The last is column 13, row 9, partly below the picture.
     const std::vector<Rect> pieces = Pieces(ops);
-    ASSERT_FALSE(pieces.empty());
-    EXPECT_EQ(pieces[0], (Rect{-389, -200, -338, -149}));
+    ASSERT_EQ(pieces.size(), 15u * 12u);
+    EXPECT_EQ(pieces[0], (Rect{-38, -49, 12, 1}));
+    EXPECT_EQ(pieces[1], (Rect{-38, 1, 12, 51}));
   }
   {
     // A damaged negative sheet size: -5 >> 1 is -3, so the outline ends
@@ -628,8 +636,10 @@ class CountingCanvas : public Canvas {
   Rect last;
 };
 
-TEST(DrawSheetTest, NineMillionPiecesDrawWithoutKeepingThem) {
-  // 0.4 x 0.3 mm on ハトロン判 全紙 (1200 x 900) with no bleed or margins.
+TEST(DrawSheetTest, NineMillionPiecesDrawOnlyWhatShows) {
+  // 0.4 x 0.3 mm on ハトロン判 全紙 (1200 x 900) with no bleed or margins:
+  // sheet at (40, 30). Every piece is less than a pixel wide, so its
+  // rectangle covers no pixel, and the gutters fall many times on one spot.
   LayoutInput in;
   in.across = 0.4;
   in.down = 0.3;
@@ -646,12 +656,129 @@ TEST(DrawSheetTest, NineMillionPiecesDrawWithoutKeepingThem) {
   DrawSheet(canvas, in, res, Flags(true, true, true));
   g_count_allocations = false;
 
-  EXPECT_EQ(canvas.pieces, 9'000'000);
-  EXPECT_EQ(canvas.rectangles, 1 + 2 + 9'000'000);
-  EXPECT_EQ(canvas.glyphs, 4 + 2 + 2999);
-  EXPECT_EQ(canvas.texts, 2 + 4 + 2999 + 2999);
+  EXPECT_EQ(canvas.pieces, 0);
+  EXPECT_EQ(canvas.rectangles, 1 + 2);
+  // Row gutters at trunc(0.3 i) mm: 0..899, halved to 450 rows of the
+  // picture; column gutters at trunc(0.4 i): 0..1199, halved to 600.
+  EXPECT_EQ(canvas.glyphs, 4 + 2 + 600);
+  EXPECT_EQ(canvas.texts, 2 + 4 + 450 + 600);
+  EXPECT_EQ(canvas.brush_color(), kWhite);
   // Far less than one byte per piece.
   EXPECT_LT(g_allocated_bytes.load(), 64 * 1024);
+}
+
+// Draws into a bitmap: texts become boxes of a colour taken from the text,
+// 7 pixels per byte by 13, set whatever lies below them, as the screen's
+// texts do.
+class PixelCanvas : public Canvas {
+ public:
+  PixelCanvas() : bitmap(680, 510) {}
+  int Width() const override { return bitmap.width(); }
+  int Height() const override { return bitmap.height(); }
+  void FillRect(const Rect& r) override { bitmap.Fill(r, brush_color()); }
+  void Rectangle(const Rect& r) override {
+    bitmap.Rectangle(r, pen_color(), brush_color());
+  }
+  void CopyGlyph(const Rect& dst, const Bitmap& glyphs,
+                 const Rect& src) override {
+    bitmap.Copy(dst.l, dst.t, glyphs, src);
+  }
+  void TextOut(int x, int y, std::string_view text) override {
+    const int64_t r = int64_t{x} + 7 * static_cast<int64_t>(text.size());
+    bitmap.Fill(
+        {x, y, static_cast<int>(std::min<int64_t>(r, 1 << 30)), y + 13},
+        static_cast<Color>(std::hash<std::string_view>{}(text)) ^ font_color());
+  }
+  Bitmap bitmap;
+};
+
+// The pieces and gutters as a walk over every one of them draws them, with
+// the drawing's own expressions: what the drawing must look like.
+void DrawEveryPiece(Canvas& canvas, const LayoutInput& in,
+                    const LayoutResult& res, const DrawOptions& options) {
+  const auto x = [](auto v) { return static_cast<Extended>(v); };
+  const int64_t x0 = (canvas.Width() - (int64_t{in.sheet_long} >> 1)) >> 1;
+  const int64_t y0 = (canvas.Height() - (int64_t{in.sheet_short} >> 1)) >> 1;
+  const auto coord = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, -(1 << 30), 1 << 30));
+  };
+  canvas.Rectangle({coord(x0), coord(y0), coord(x0 + (in.sheet_long >> 1)),
+                    coord(y0 + (in.sheet_short >> 1))});
+  for (const mironea::Piece p : res.pieces) {
+    canvas.SetBrushColor(options.product_color);
+    canvas.Rectangle(
+        {coord(x0 + p.x_mm / 2), coord(y0 + p.y_mm / 2),
+         coord(TruncToInt32(x(x0) + ((x(p.x_mm) + in.across) * 0.5L))),
+         coord(TruncToInt32(x(y0) + ((x(p.y_mm) + in.down) * 0.5L)))});
+    canvas.SetBrushColor(kWhite);
+  }
+  canvas.SetFontColor(kBlack);
+  canvas.SetFontSize(10);
+  const int64_t right_column = x0 + in.sheet_long / 2 + 5;
+  const std::string row_text = "＜" + FloatToStr(in.bleed_down * 2);
+  const std::string column_text = FloatToStr(in.bleed_across * 2);
+  for (int32_t i = 1; i < res.rows; ++i) {
+    const int64_t g = TruncToInt32(
+        ((x(i) * res.pitch_down) + x(res.tail_final)) - x(in.bleed_down));
+    canvas.TextOut(coord(right_column), coord(g / 2 + y0 - 6), row_text);
+  }
+  for (int32_t i = 1; i < res.cols; ++i) {
+    const int64_t g = TruncToInt32(
+        ((x(i) * res.pitch_across) + x(res.left_final)) - x(in.bleed_across));
+    const int64_t mid = g / 2 + x0;
+    canvas.CopyGlyph(
+        {coord(mid - 3), coord(y0 - 12), coord(mid + 4), coord(y0 - 4)},
+        YajiBitmap(), kMarkSrc);
+    canvas.TextOut(coord(mid - 2), coord(y0 - 28), column_text);
+  }
+}
+
+TEST(DrawSheetTest, DrawingWhatShowsGivesThePixelsOfAWalkOverEveryPiece) {
+  struct Case {
+    const char* name;
+    LayoutInput in;
+  };
+  // product across, down, bleeds, gripper, tail, left, right, sheet.
+  const Case cases[] = {
+      {"card", {91, 55, 3, 3, 15, 1, 1, 1, 1091, 788}},
+      {"negative margins", {10, 10, 0, 0, 1, -27, -27, 0, 100, 100}},
+      {"sheet larger than the picture",
+       {100.5, 100.5, 0, 0, 0, 0, 1, 0, 3002, 2002}},
+      {"sheet taller than the picture",
+       {100.5, 100.5, 0, 0, 0, 0, 1, 0, 1000, 2002}},
+      {"dense rows", {600, 0.1, 0, 0, -20000, 1, 1, 1, 1091, 788}},
+      {"dense columns", {0.1, 600, 0, 0, 15, 1, -20000, 1, 1091, 788}},
+      {"pieces under a pixel", {0.4, 0.3, 0, 0, 0, 0, 0, 0, 300, 200}},
+      {"pieces of a pixel", {2, 2, 0, 0, 0, 0, 0, 0, 1091, 788}},
+      {"odd pieces of a pixel", {1, 1, 0, 0, 0, 0, 0, 0, 1091, 788}},
+      {"overlapping pieces", {30, 20, -5, -5, 15, 1, 1, 1, 1091, 788}},
+      {"tall pieces a little apart",
+       {50, 800, 3, -399.5, -5000, 1, 1, 1, 1091, 788}},
+      {"wide pieces a little apart",
+       {1000, 40, -499.7, 3, 15, 1, -30000, 1, 1091, 788}},
+      {"fractional steps",
+       {7.3, 5.9, -1.15, 0.35, -40.5, 2, -33.3, 4, 939, 636}},
+  };
+  for (const Case& c : cases) {
+    const LayoutResult res = ComputeLayout(c.in);
+    ASSERT_TRUE(res.fits) << c.name;
+    const DrawOptions options = Flags(false, false, true);
+    PixelCanvas drawn;
+    ClearSheet(drawn);
+    DrawSheet(drawn, c.in, res, options);
+    PixelCanvas walked;
+    ClearSheet(walked);
+    DrawEveryPiece(walked, c.in, res, options);
+    EXPECT_NE(walked.bitmap, Bitmap(680, 510)) << c.name;
+    if (drawn.bitmap == walked.bitmap) continue;
+    int differ = 0;
+    for (int y = 0; y < 510; ++y) {
+      for (int x = 0; x < 680; ++x) {
+        differ += drawn.bitmap.Pixel(x, y) != walked.bitmap.Pixel(x, y);
+      }
+    }
+    ADD_FAILURE() << c.name << ": " << differ << " pixels differ";
+  }
 }
 
 }  // namespace
