@@ -59,7 +59,7 @@ test-fuzz: deps
 	FUZZ_BUILD=$(FUZZ_BUILD) fuzz/run check
 
 bench: build
-	$(BUILD)/mironea_bench
+	$(BUILD)/bench/mironea_bench
 
 # The Windows program, cross-built: dist/mironea.exe and dist/mironea-windows.zip.
 # The first run builds a static Qt for Windows (an hour or more) into

@@ -47,5 +47,3 @@ BENCHMARK(BM_NineMillionPieces)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mironea
-
-BENCHMARK_MAIN();

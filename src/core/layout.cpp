@@ -48,17 +48,60 @@ Extended CountLowerBound(int32_t sheet, Extended pitch, double extent) {
   return span / (pitch * (1 + eps));
 }
 
+// One step of the count: the pitch added in extended precision, the sum
+// stored as a double.
+double Step(Extended pitch, double extent) {
+  return StoreDouble(pitch + extent);
+}
+
+// Takes many steps of the count at once where that changes nothing. While
+// the extent and every sum stay inside one binade of doubles, a step adds
+// the pitch rounded to that binade's extended grid (the same amount for
+// every extent, since each lies on the grid with an even index) and then
+// rounds to the double grid. There only a tie depends on the extent: it
+// goes to the even neighbour, so after one step the extent is even and
+// every later step adds the same amount c again. So after the first step,
+// j more steps add j * c exactly. The jump stays short of the binade's end
+// by more than a step, short of the sheet, and within max_steps. Returns
+// the steps taken (0 when none was taken).
+int64_t Jump(int32_t sheet, Extended pitch, double& extent, int64_t max_steps) {
+  if (!std::isnormal(extent) || !(pitch < 1e300L) || max_steps < 8) return 0;
+  int exp = 0;
+  std::frexp(extent, &exp);  // |extent| lies in [2^(exp-1), 2^exp)
+  const Extended ulp = std::ldexp(1.0L, exp - 53);
+  // The binade's end in the direction of growth: 2^exp above a positive
+  // extent, -2^(exp-1) (still inside) above a negative one.
+  const Extended end =
+      extent > 0 ? std::ldexp(1.0L, exp) : -std::ldexp(1.0L, exp - 1);
+  const Extended last =
+      std::min<Extended>(end - (2 * pitch) - (4 * ulp), sheet);
+  const double e1 = Step(pitch, extent);
+  if (!(e1 <= last)) return 0;
+  const Extended c = static_cast<Extended>(Step(pitch, e1)) - e1;  // exact
+  if (!(c > 0)) return 0;
+  Extended more = std::floor((last - e1) / c);
+  more = std::min<Extended>(more, static_cast<Extended>(max_steps - 1));
+  // The division may round up by one.
+  while (more > 0 && e1 + (more * c) > last) more -= 1;
+  if (!(more >= 1)) return 0;
+  extent = static_cast<double>(e1 + (more * c));  // exact
+  return 1 + static_cast<int64_t>(more);
+}
+
 // Counts the pieces that fit: the running extent is stored as a double after
 // every step and compared exactly with the sheet. Returns limit + 1 once the
-// count is known to pass limit, so the loop always ends quickly.
+// count is known to pass limit, so the loop always ends quickly. Long runs
+// of steps are taken by Jump, with the same result.
 int32_t Count(int32_t sheet, Extended pitch, double& extent, int64_t limit) {
   if (!(pitch > 0)) return 0;
   const auto over = static_cast<int32_t>(limit + 1);
   if (CountLowerBound(sheet, pitch, extent) > limit) return over;
   int32_t n = 0;
   while (sheet >= extent) {
+    n += static_cast<int32_t>(Jump(sheet, pitch, extent, limit - n));
+    if (!(sheet >= extent)) break;
     ++n;
-    extent = StoreDouble(pitch + extent);
+    extent = Step(pitch, extent);
     if (n > limit) return over;
   }
   // Step back by subtracting from the value that failed the test.

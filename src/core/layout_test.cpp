@@ -327,6 +327,56 @@ TEST(ComputeLayoutTest, AnExtentTooLargeForADoubleOverflows) {
   EXPECT_THROW(ComputeLayout(in), EOverflow);
 }
 
+// The count as the plain loop: one stored step after another.
+int32_t CountStepByStep(int32_t sheet, Extended pitch, double& extent) {
+  int32_t n = 0;
+  while (sheet >= extent) {
+    ++n;
+    extent = StoreDouble(pitch + extent);
+  }
+  extent = StoreDouble(extent - pitch);
+  return n;
+}
+
+TEST(ComputeLayoutTest, LongCountsMatchTheStepByStepCount) {
+  struct Case {
+    const char* name;
+    LayoutInput in;
+  };
+  // Ties: 2.5 ulps of an extent just under 2^29 per step, rounded to even,
+  // up to a sheet that ends on the binade's end.
+  // The right margin of half an ulp puts the first extent on an odd ulp,
+  // so the first step adds 3 ulps and every later one 2.
+  const double tie = 2.5 * std::ldexp(1.0, 28 - 52);
+  const double half = std::ldexp(1.0, 28 - 53);
+  std::vector<Case> cases = {
+      {"rows from far below the sheet",
+       {600, 0.1, 0, 0, -99000, 1, 1, 1, 1091, 788}},
+      {"columns from far left", {0.1, 600, 0, 0, 15, 1, -99870, 1, 1091, 788}},
+      {"steps of a third", {1.0 / 3, 0.7, 0.01, 0, -500, 2, -700, 3, 939, 636}},
+      {"a bleed that leaves a tiny pitch",
+       {0.30000000000000004, 50, -0.1, 0, 15, 1, -9000, 1, 1091, 788}},
+      {"ties to even near 2^29",
+       {tie, 60, 0, 0, 0, 0, 536870911.75, half, 536870912, 100}},
+      {"pieces under a pixel", {0.4, 0.3, 0, 0, 0, 0, 0, 0, 1200, 900}},
+  };
+  for (const Case& c : cases) {
+    const LayoutResult r = ComputeLayout(c.in);
+    double across = StoreDouble(
+        (static_cast<Extended>(c.in.left) + c.in.across) + c.in.right);
+    double down = StoreDouble(
+        (static_cast<Extended>(c.in.gripper) + c.in.down) + c.in.tail);
+    const int32_t cols =
+        CountStepByStep(c.in.sheet_long, r.pitch_across, across);
+    const int32_t rows = CountStepByStep(c.in.sheet_short, r.pitch_down, down);
+    EXPECT_GT(int64_t{cols} * rows, 100000) << c.name;
+    EXPECT_EQ(r.cols, cols) << c.name;
+    EXPECT_EQ(r.rows, rows) << c.name;
+    EXPECT_EQ(r.extent_across, across) << c.name;
+    EXPECT_EQ(r.extent_down, down) << c.name;
+  }
+}
+
 TEST(ReadLayoutInputTest, SwapsOnlyTheProductWhenTurned) {
   FieldTexts f = Fields("91", "55");
   f.d_tate = "2";
