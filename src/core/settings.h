@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "core/catalogue.h"
 
@@ -26,9 +27,9 @@ using AdjustTable = std::array<AdjustPair, kSheetCount>;
 
 // Defaults: all annotations on, swatch 0 (white), no reductions.
 struct SettingsRecord {
-  uint8_t show_sheet_size = 1;   // sheet size annotation; on when not 0
-  uint8_t show_bleeds = 1;   // bleed gutter annotation
-  uint8_t show_margins = 1;  // margin annotation
+  uint8_t show_sheet_size = 1;  // sheet size annotation; on when not 0
+  uint8_t show_bleeds = 1;      // bleed gutter annotation
+  uint8_t show_margins = 1;     // margin annotation
   int32_t color_index = 0;
   Color product_color = kWhite;
   AdjustTable adjust{};
@@ -38,6 +39,12 @@ struct SettingsRecord {
 // Size of the file image: 3 flags, colour, index, 130 pairs.
 inline constexpr size_t kSettingsFileSize = 1051;
 inline constexpr const char* kSettingsFileName = "data";
+
+// The settings file's full path: the working folder's absolute path as it
+// is now, followed by "data"; only the name when the working folder cannot
+// be found. Taken once at start-up, so that saving and its error message
+// name the same file even when the working folder is gone later.
+std::filesystem::path SettingsFilePath();
 
 // The file image of a record (little-endian, colour before index).
 std::array<uint8_t, kSettingsFileSize> EncodeSettings(const SettingsRecord& r);
@@ -51,10 +58,25 @@ SettingsRecord DecodeSettings(const std::array<uint8_t, kSettingsFileSize>& b);
 void LoadSettings(SettingsRecord& record,
                   const std::filesystem::path& file = kSettingsFileName);
 
-// Writes the 1051 bytes in place from offset 0 without truncating; creates
-// the file when it cannot be opened. Returns true only when all 1051 bytes
-// were written. A file locked by another process is left untouched.
+// The steps of a save at which the file system may say no: writing the
+// temporary file, syncing it to the disk, and putting it in place of the
+// old file.
+enum class SaveStep { kWrite, kSync, kReplace };
+
+// Writes the record to a new file beside the old one and renames it over
+// the old one, so that the file is either the old one or the new one, whole.
+// The 1051 bytes are followed by the old file's bytes beyond them. A symbolic
+// link in the file's place is replaced by a regular file (its target is
+// never written), a read-only file, a folder or any other kind of file is
+// left as it is, and so is a file another process holds locked. Copies of
+// the program saving into the same folder take turns. Returns true only when
+// the new file is in place; on any failure the old file (or none) stays and
+// no temporary file is left behind.
+//
+// fail_at is for tests: asked before each step, and when it answers true
+// the step fails as it would on a full disk.
 bool SaveSettings(const SettingsRecord& record,
-                  const std::filesystem::path& file = kSettingsFileName);
+                  const std::filesystem::path& file = kSettingsFileName,
+                  const std::function<bool(SaveStep)>& fail_at = {});
 
 }  // namespace mironea

@@ -10,14 +10,21 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/errors.h"
@@ -191,9 +198,8 @@ TEST_F(SettingsFileTest, AFifoNamedDataDoesNotHang) {
 class FileHolder {
  public:
   explicit FileHolder(const fs::path& file)
-      : h_(::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr)) {}
+      : h_(::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ~FileHolder() {
     if (holding()) ::CloseHandle(h_);
   }
@@ -262,6 +268,223 @@ TEST_F(SettingsFileTest, ALockedFileIsLeftAlone) {
   EXPECT_TRUE(SaveSettings(r, file_));
   EXPECT_EQ(Load(), r);
 }
+
+// The names in the folder, to see that no temporary file stays behind.
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
+// A file longer than the image, with a tail that a save must keep.
+Bytes OldFile(size_t size) {
+  Bytes b(size);
+  for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(i * 13 + 5);
+  return b;
+}
+
+SettingsRecord Swatch3() {
+  SettingsRecord r;
+  r.color_index = 3;
+  r.product_color = 0x00C0FFC0;
+  r.adjust[7] = {4, 9};
+  return r;
+}
+
+// The image followed by the old file's bytes beyond it.
+Bytes ImageWithTail(const SettingsRecord& r, const Bytes& old) {
+  Bytes b = old;
+  b.resize(std::max<size_t>(old.size(), 1051));
+  const auto image = EncodeSettings(r);
+  std::copy(image.begin(), image.end(), b.begin());
+  return b;
+}
+
+// Old files of every length around the image's: the new file is the image
+// and, beyond it, whatever the old file held there.
+TEST_F(SettingsFileTest, ASaveOverFilesOfEveryLengthKeepsTheirTail) {
+  for (size_t size : {0, 1, 11, 1050, 1051, 1052, 1100, 70000}) {
+    const Bytes old = OldFile(size);
+    Write(old);
+    ASSERT_TRUE(SaveSettings(Swatch3(), file_)) << size;
+    EXPECT_EQ(Read(), ImageWithTail(Swatch3(), old)) << size;
+    EXPECT_EQ(Load(), Swatch3()) << size;
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"data"}) << size;
+  }
+}
+
+// Whichever step the file system refuses, the old file stays byte for byte
+// (or there stays none) and the temporary file is gone.
+TEST_F(SettingsFileTest, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    const char* name;
+    SaveStep step;
+  } cases[] = {{"write", SaveStep::kWrite},
+               {"sync", SaveStep::kSync},
+               {"replace", SaveStep::kReplace}};
+  for (const Case& c : cases) {
+    for (bool had_file : {false, true}) {
+      fs::remove(file_);
+      const Bytes old = OldFile(1500);
+      if (had_file) Write(old);
+      std::vector<SaveStep> asked;
+      const bool saved = SaveSettings(Swatch3(), file_, [&](SaveStep step) {
+        asked.push_back(step);
+        // The temporary file exists by now.
+        EXPECT_EQ(Names(dir_).size(), had_file ? 2u : 1u) << c.name;
+        return step == c.step;
+      });
+      EXPECT_FALSE(saved) << c.name << " " << had_file;
+      ASSERT_FALSE(asked.empty()) << c.name;
+      EXPECT_EQ(asked.back(), c.step) << c.name << " " << had_file;
+      if (had_file) {
+        EXPECT_EQ(Read(), old) << c.name;
+        EXPECT_EQ(Names(dir_), std::set<std::string>{"data"}) << c.name;
+      } else {
+        EXPECT_TRUE(Names(dir_).empty()) << c.name;
+      }
+    }
+  }
+  // Nothing is left over that would keep the next save from working.
+  ASSERT_TRUE(SaveSettings(Swatch3(), file_));
+  EXPECT_EQ(Load(), Swatch3());
+}
+
+TEST_F(SettingsFileTest, AFolderThatIsGoneIsReportedAndNothingIsCreated) {
+  const fs::path gone = dir_ / "gone";
+  fs::create_directory(gone);
+  fs::remove(gone);
+  EXPECT_FALSE(SaveSettings(SettingsRecord{}, gone / "data"));
+  EXPECT_FALSE(fs::exists(gone));
+  EXPECT_TRUE(Names(dir_).empty());
+}
+
+#ifndef _WIN32
+// A link in the file's place is replaced by a regular file; what it points
+// to is neither written nor created.
+TEST_F(SettingsFileTest, ALinkNamedDataIsReplacedAndItsTargetNeverWritten) {
+  const fs::path target = dir_ / "elsewhere";
+  const Bytes kept = OldFile(2000);
+  struct Case {
+    const char* name;
+    bool target_exists;
+  } cases[] = {{"link to a file", true}, {"dangling link", false}};
+  for (const Case& c : cases) {
+    fs::remove(file_);
+    fs::remove(target);
+    if (c.target_exists) {
+      std::ofstream(target, std::ios::binary)
+          .write(reinterpret_cast<const char*>(kept.data()),
+                 static_cast<std::streamsize>(kept.size()));
+    }
+    fs::create_symlink(target, file_);
+    ASSERT_TRUE(SaveSettings(Swatch3(), file_)) << c.name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_))) << c.name;
+    EXPECT_EQ(Read(), ImageWithTail(Swatch3(), {})) << c.name;
+    EXPECT_EQ(fs::exists(target), c.target_exists) << c.name;
+    if (c.target_exists) {
+      std::ifstream in(target, std::ios::binary);
+      EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), kept) << c.name;
+    }
+  }
+}
+
+TEST_F(SettingsFileTest, TheNewFileKeepsTheOldOnesPermissions) {
+  Write(OldFile(1051));
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write |
+                             fs::perms::group_read);
+  ASSERT_TRUE(SaveSettings(Swatch3(), file_));
+  EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read |
+                                                 fs::perms::owner_write |
+                                                 fs::perms::group_read);
+}
+
+// Runs the action in a child process and returns its exit status.
+int InChild(const std::function<int()>& action) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(action());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+// With a file-size limit below the image, and SIGXFSZ ignored as the
+// program ignores it, the write fails midway: the save says so and the old
+// file (or none) stays.
+TEST_F(SettingsFileTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
+  for (bool had_file : {false, true}) {
+    fs::remove(file_);
+    const Bytes old = OldFile(300);
+    if (had_file) Write(old);
+    const int status = InChild([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{500, 500};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      return SaveSettings(Swatch3(), file_) ? 1 : 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
+    if (had_file) {
+      EXPECT_EQ(Read(), old);
+      EXPECT_EQ(Names(dir_), std::set<std::string>{"data"});
+    } else {
+      EXPECT_TRUE(Names(dir_).empty());
+    }
+  }
+}
+
+// Two copies of the program saving over and over into the same folder:
+// whenever anyone looks, the file is one of the two images, whole, with
+// the old tail; and every save gets its turn.
+TEST_F(SettingsFileTest, TwoProcessesSavingAtOnceLeaveAWholeImage) {
+  const Bytes old = OldFile(1200);
+  Write(old);
+  SettingsRecord a = Swatch3();
+  SettingsRecord b;
+  b.show_margins = 0;
+  b.adjust.fill({10, 10});
+  const Bytes image_a = ImageWithTail(a, old);
+  const Bytes image_b = ImageWithTail(b, old);
+  constexpr int kSaves = 200;
+
+  const auto saver = [&](const SettingsRecord& r) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int bad = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        if (!SaveSettings(r, file_)) bad |= 1;
+        const Bytes now = Read();
+        if (now != image_a && now != image_b) bad |= 2;
+      }
+      ::_exit(bad);
+    }
+    return child;
+  };
+  pid_t children[] = {saver(a), saver(b)};
+  // Meanwhile this process reads the file as a starting copy would.
+  int reads = 0;
+  int mixed = 0;
+  for (int left = 2; left > 0;) {
+    const Bytes now = Read();
+    ++reads;
+    if (now != old && now != image_a && now != image_b) ++mixed;
+    for (pid_t& child : children) {
+      int status = 0;
+      if (child > 0 && ::waitpid(child, &status, WNOHANG) == child) {
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "1: a save failed, 2: a save was followed by a broken file";
+        child = -1;
+        --left;
+      }
+    }
+  }
+  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"data"});
+}
+#endif
 
 // Whatever a damaged file holds, loading it and laying out the card on any
 // sheet with its reductions is well defined (run under the sanitizers).
