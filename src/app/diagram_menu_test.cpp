@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -31,10 +32,14 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "diagram/sheet.h"
 #include "main_window.h"
 #include "platform/raster_canvas.h"
+#include "program.h"
 #include "settings_dialog.h"
 
 // Readable QString values in failure messages.
@@ -44,6 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using mironea::DiagramMenu;
+using Bytes = std::vector<uint8_t>;
 
 const QString kCardSummary =
     "132面（11列×12行）\n用紙使用率 76.8%\n90°回転: 136面（17列×8行）";
@@ -439,6 +445,121 @@ TEST_F(DiagramMenuTest, AFailedSaveNamesTheFileAndLeavesNothingHalfWritten) {
   EXPECT_EQ(Rgb32(QImage(Q(target), "PNG")), Rgb32(Picture()));
 }
 
+// The variable that makes this test program the limited child below; it
+// holds the folder the child works in.
+constexpr char kLimitedChild[] = "MIRONEA_LIMITED_CHILD";
+
+// The program under a file-size limit of 500 bytes, with the signal that
+// such a limit raises at its default action (which ends the process), as a
+// shell's `ulimit -f` leaves it. The run happens in a child process: this
+// test program started again, running only the LimitedChild test.
+TEST_F(DiagramMenuTest, AFileSizeLimitGivesTheErrorBoxAndKeepsTheOldFiles) {
+  Bytes old_data(1300);
+  for (size_t i = 0; i < old_data.size(); ++i) {
+    old_data[i] = static_cast<uint8_t>(i % 7 == 0 ? 1 : i);
+  }
+  {
+    std::ofstream out("data", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(old_data.data()),
+              static_cast<std::streamsize>(old_data.size()));
+  }
+  std::ofstream(dir_ / "card.png") << "old";
+
+  // Everything the child needs is made before the fork.
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+  env_text.push_back(std::string(kLimitedChild) + "=" + dir_.string());
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char self[] = "/proc/self/exe";
+  char* argv[] = {self, nullptr};
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{500, 500};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_DFL);
+    // The child's report goes through a pipe, which the limit leaves alone.
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    ::execve(self, argv, envp.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+    report.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status))
+      << "the child ended by signal " << WTERMSIG(status) << "\n"
+      << report;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+  EXPECT_THAT(report, testing::HasSubstr("[  PASSED  ] 1 test"));
+
+  std::ifstream in_data("data", std::ios::binary);
+  EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in_data), {}), old_data);
+  std::ifstream in_png(dir_ / "card.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in_png), {}), "old");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    names.push_back(e.path().filename());
+  }
+  EXPECT_THAT(names, testing::UnorderedElementsAre("data", "card.png", "home"))
+      << "a temporary file was left behind";
+}
+
+// The child of the test above: the whole program, driven from inside its
+// event loop. Both saves fail midway and show their error box.
+TEST(LimitedChild, BothSavesShowTheirErrorBox) {
+  const fs::path dir = qgetenv(kLimitedChild).toStdString();
+  ASSERT_FALSE(dir.empty());
+  fs::current_path(dir);
+  Modals apply;
+  Modals save;
+  save.save_as = QString::fromStdString(dir / "card.png");
+  QTimer::singleShot(0, [&] {
+    MainWindow* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* main = qobject_cast<MainWindow*>(w)) window = main;
+    }
+    ASSERT_NE(window, nullptr);
+    for (auto [edit, text] : {std::pair{window->product_height, "55"},
+                              std::pair{window->product_width, "91"}}) {
+      edit->setFocus(Qt::MouseFocusReason);
+      QTest::keyClicks(edit, text);
+    }
+    QTest::mouseClick(window->output_button, Qt::LeftButton);
+    window->settings_action->trigger();
+    SettingsDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* d = dynamic_cast<SettingsDialog*>(w);
+      if (d && d->isVisible()) dialog = d;
+    }
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->swatches[3], Qt::LeftButton);
+    Answer(apply,
+           [&] { QTest::mouseClick(dialog->apply_button, Qt::LeftButton); });
+    Answer(save, [&] { window->diagram_menu->save_picture->trigger(); });
+    window->close();
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(apply.error_seen);
+  EXPECT_THAT(apply.error_text.toStdString(),
+              testing::HasSubstr("設定ファイル「" + (dir / "data").string() +
+                                 "」に書き込めませんでした"));
+  EXPECT_TRUE(save.dialog_seen);
+  EXPECT_TRUE(save.error_seen);
+  EXPECT_THAT(save.error_text.toStdString(),
+              testing::StartsWith("'" + (dir / "card.png").string() +
+                                  "' に保存できません（"));
+}
+
 // The menu, the tooltip and the commands leave every pixel of the window
 // and of the diagram as they were, and the diagram as the drawing makes it.
 TEST_F(DiagramMenuTest, PicturesAndFocusAreUnchanged) {
@@ -477,5 +598,14 @@ TEST_F(DiagramMenuTest, PicturesAndFocusAreUnchanged) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
+  // The limited child's test runs only in the child its parent starts.
+  std::string filter = GTEST_FLAG_GET(filter);
+  if (qEnvironmentVariableIsSet(kLimitedChild)) {
+    filter = "LimitedChild.*";
+  } else {
+    filter += filter.find('-') == std::string::npos ? "-" : ":";
+    filter += "LimitedChild.*";
+  }
+  GTEST_FLAG_SET(filter, filter);
   return RUN_ALL_TESTS();
 }

@@ -99,7 +99,7 @@ MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
   }
   cut_picker->setCurrentIndex(0);
   // 6. The saved settings, when "data" can be read.
-  LoadSettings(settings);
+  LoadSettings(settings, settings_file);
   series_picker->setFocus();
   // The window's outer frame at the designed place, once its size is final.
   layout()->activate();

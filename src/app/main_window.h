@@ -63,6 +63,8 @@ class MainWindow : public QMainWindow {
   // The live settings, used by the output command and edited by the
   // settings dialog.
   mironea::SettingsRecord settings;
+  // Where the settings are loaded from and saved to, taken at start-up.
+  const std::filesystem::path settings_file = mironea::SettingsFilePath();
   // The settings dialog, set once it exists.
   SettingsDialog* settings_dialog = nullptr;
 

@@ -2,6 +2,7 @@
 #include "program.h"
 
 #include <QApplication>
+#include <csignal>
 
 #include "core/errors.h"
 #include "main_window.h"
@@ -9,6 +10,11 @@
 #include "settings_dialog.h"
 
 int RunProgram() {
+#ifdef SIGXFSZ
+  // A write beyond the file-size limit fails with an error, which the
+  // saves report, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   try {
     MainWindow window;
     SettingsDialog dialog(&window);

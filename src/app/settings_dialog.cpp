@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,7 +237,7 @@ void SettingsDialog::Apply() {
   live.product_color = selected_swatch_->color();
   live.color_index = color_index;
   live.adjust = adjust;
-  const bool saved = SaveSettings(live);
+  const bool saved = SaveSettings(live, main_window_->settings_file);
   // The output command shows its own errors, as when its button is pressed,
   // and the dialog still closes.
   // The button's own enabled state; the whole main window is disabled now.
@@ -247,9 +248,15 @@ void SettingsDialog::Apply() {
   hide();
   selected_row_ = -1;
   if (!saved) {
-    // The path as the system writes it (backslashes on Windows).
-    const QString path = QDir::toNativeSeparators(
-        QDir::current().absoluteFilePath(kSettingsFileName));
+    // The path taken at start-up, as the system writes it (backslashes on
+    // Windows).
+    const std::filesystem::path& file = main_window_->settings_file;
+#ifdef _WIN32
+    const QString path =
+        QDir::toNativeSeparators(QString::fromStdWString(file.native()));
+#else
+    const QString path = QFile::decodeName(file.c_str());
+#endif
     throw Exception(
         "設定ファイル「" + path.toStdString() +
         "」に書き込めませんでした。設定は次回の起動まで保存されません");

@@ -265,6 +265,25 @@ TEST_F(WindowsTest, AnUnwritableDataFileIsReportedAndTheSettingsStillApply) {
   EXPECT_TRUE(fs::is_directory("data"));
 }
 
+#ifndef _WIN32
+// The path of "data" is taken at start-up: with the working folder deleted
+// since, the message names the file that was tried, and nothing appears.
+TEST_F(WindowsTest, AWorkingFolderDeletedSinceStartUpIsNamedInTheMessage) {
+  Start();
+  const fs::path data = fs::current_path() / "data";
+  fs::remove_all(dir_);
+  OpenDialog();
+  QTest::mouseClick(dialog().swatches[3], Qt::LeftButton);
+  const ErrorBox box = CloseErrorBoxes(
+      [&] { QTest::mouseClick(dialog().apply_button, Qt::LeftButton); });
+  EXPECT_TRUE(box.seen);
+  EXPECT_THAT(box.text.toStdString(),
+              testing::HasSubstr("設定ファイル「" + data.string() + "」"));
+  EXPECT_EQ(window().settings.color_index, 3);
+  EXPECT_FALSE(fs::exists(dir_));
+}
+#endif
+
 // Entering the adjustment list with the keyboard selects no line; a picker
 // choice then changes nothing, and the arrow keys select as usual.
 TEST_F(WindowsTest, TabbingIntoTheListSelectsNoLine) {
