@@ -59,29 +59,65 @@ void Bitmap::Fill(const Rect& r, Color c) {
   const Span xs = Clip(r.l, r.r, width_);
   const Span ys = Clip(r.t, r.b, height_);
   if (xs.empty() || ys.empty()) return;
-  // Fill the first row, then copy it down: the library's block copy is
-  // much faster than a pixel loop on the large fills (the whole picture).
+  // Fill the first row, then copy it: the library's block copy is much
+  // faster than a pixel loop on the large fills.
   const size_t n = static_cast<size_t>(xs.hi - xs.lo);
   uint32_t* first =
       pixels_.data() + static_cast<size_t>(ys.lo) * width_ + xs.lo;
   std::fill(first, first + n, ToRaw(c));
+  if (xs.lo == 0 && xs.hi == width_) {
+    // Whole rows lie one after another (the clear of the picture): copy
+    // what is filled onto what follows, doubling it each time.
+    const size_t total = n * static_cast<size_t>(ys.hi - ys.lo);
+    for (size_t done = n; done < total;) {
+      const size_t k = std::min(done, total - done);
+      std::memcpy(first + done, first, k * sizeof(uint32_t));
+      done += k;
+    }
+    return;
+  }
+  uint32_t* row = first;
   for (int y = ys.lo + 1; y < ys.hi; ++y) {
-    uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_ + xs.lo;
+    row += width_;
     std::memcpy(row, first, n * sizeof(uint32_t));
   }
 }
 
 void Bitmap::Rectangle(const Rect& r, Color pen, Color brush) {
   if (r.r <= r.l || r.b <= r.t) return;
-  // Wholly outside the picture: every part would clip to nothing. Dense
-  // layouts draw millions of such pieces.
+  // Wholly outside the picture: every part would clip to nothing.
   if (r.r <= 0 || r.b <= 0 || r.l >= width_ || r.t >= height_) return;
   // r > l and b > t here, so r - 1, b - 1, l + 1 and t + 1 cannot overflow.
-  Fill({r.l, r.t, r.r, r.t + 1}, pen);          // top row
-  Fill({r.l, r.b - 1, r.r, r.b}, pen);          // bottom row
-  Fill({r.l, r.t + 1, r.l + 1, r.b - 1}, pen);  // left column
-  Fill({r.r - 1, r.t + 1, r.r, r.b - 1}, pen);  // right column
-  Fill({r.l + 1, r.t + 1, r.r - 1, r.b - 1}, brush);
+  // Row by row, each pixel set once: the top and bottom rows in the pen
+  // colour, the rows between as a pen pixel on each side (where that side
+  // lies in the picture) around a span of the brush. The first row of each
+  // kind is set pixel by pixel, the others are copies of it.
+  const Span xs = Clip(r.l, r.r, width_);
+  const Span ys = Clip(r.t, r.b, height_);
+  const Span inside = Clip(int64_t{r.l} + 1, int64_t{r.r} - 1, width_);
+  const size_t n = static_cast<size_t>(xs.hi - xs.lo);
+  const uint32_t p = ToRaw(pen);
+  const uint32_t b = ToRaw(brush);
+  const uint32_t* edge = nullptr;     // a finished top or bottom row
+  const uint32_t* between = nullptr;  // a finished row between them
+  uint32_t* row = pixels_.data() + static_cast<size_t>(ys.lo) * width_;
+  for (int y = ys.lo; y < ys.hi; ++y, row += width_) {
+    if (y == r.t || y == r.b - 1) {
+      if (edge != nullptr) {
+        std::memcpy(row + xs.lo, edge + xs.lo, n * sizeof(uint32_t));
+      } else {
+        std::fill(row + xs.lo, row + xs.hi, p);
+        edge = row;
+      }
+    } else if (between != nullptr) {
+      std::memcpy(row + xs.lo, between + xs.lo, n * sizeof(uint32_t));
+    } else {
+      if (r.l >= 0) row[r.l] = p;
+      if (!inside.empty()) std::fill(row + inside.lo, row + inside.hi, b);
+      if (r.r <= width_) row[r.r - 1] = p;
+      between = row;
+    }
+  }
 }
 
 void Bitmap::Copy(int x, int y, const Bitmap& src, const Rect& src_rect) {

@@ -99,36 +99,52 @@ void RasterCanvas::TextOut(int x, int y, std::string_view text) {
 }
 
 const RasterCanvas::FontState& RasterCanvas::Font() {
-  if (!font_built_ || font_.points != font_size()) {
-    font_.points = font_size();
-    font_.font = CurrentFont();
-    const QFontMetrics metrics(font_.font);
-    font_.ascent = metrics.ascent();
-    font_.height = metrics.height();
-    font_built_ = true;
+  if (font_ != nullptr && font_->points == font_size()) return *font_;
+  for (const auto& f : fonts_) {
+    if (f->points == font_size()) return *(font_ = f.get());
   }
-  return font_;
+  if (fonts_.size() >= 8) {  // no drawing uses so many: start again
+    fonts_.clear();
+    shaped_.clear();
+    last_text_.valid = false;
+  }
+  auto f = std::make_unique<FontState>();
+  f->points = font_size();
+  f->font = CurrentFont();
+  const QFontMetrics metrics(f->font);
+  f->ascent = metrics.ascent();
+  f->height = metrics.height();
+  font_ = f.get();
+  fonts_.push_back(std::move(f));
+  return *font_;
 }
 
 const RasterCanvas::ShapedText& RasterCanvas::Shape(const FontState& font,
                                                     std::string_view text) {
-  if (shaped_.layout && shaped_.points == font.points && shaped_.utf8 == text) {
-    return shaped_;
+  std::string key = std::to_string(font.points);
+  key += '\n';
+  key += text;
+  const auto found = shaped_.find(key);
+  if (found != shaped_.end()) return *found->second;
+  if (shaped_.size() >= kShapedLimit) {
+    shaped_.clear();
+    last_text_.valid = false;  // its layout is gone
   }
-  last_text_.valid = false;  // its layout is about to be replaced
-  shaped_.points = font.points;
-  shaped_.utf8.assign(text);
-  shaped_.layout = std::make_unique<QTextLayout>(
+  auto shaped = std::make_unique<ShapedText>();
+  shaped->layout = std::make_unique<QTextLayout>(
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
       font.font);
+  // Keeps the shaped glyphs with the layout, so drawing it again does not
+  // shape it again.
+  shaped->layout->setCacheEnabled(true);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
-  shaped_.layout->setTextOption(option);
-  shaped_.layout->beginLayout();
-  QTextLine line = shaped_.layout->createLine();
-  shaped_.layout->endLayout();
-  shaped_.width = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
-  return shaped_;
+  shaped->layout->setTextOption(option);
+  shaped->layout->beginLayout();
+  QTextLine line = shaped->layout->createLine();
+  shaped->layout->endLayout();
+  shaped->width = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
+  return *shaped_.emplace(std::move(key), std::move(shaped)).first->second;
 }
 
 QPainter& RasterCanvas::Painter() {

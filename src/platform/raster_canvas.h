@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "diagram/canvas.h"
@@ -73,8 +74,6 @@ class RasterCanvas : public Canvas {
   };
   // One text laid out (shaped) once in one font, with its advance width.
   struct ShapedText {
-    int points = 0;
-    std::string utf8;
     std::unique_ptr<QTextLayout> layout;
     int width = 0;
   };
@@ -97,11 +96,14 @@ class RasterCanvas : public Canvas {
   Bitmap bitmap_;
   QImage image_;
   std::vector<Rect> text_boxes_;
-  // Built on first use and kept while the font size stays the same.
-  FontState font_;
-  bool font_built_ = false;
-  // The last text shaped: the gutter texts of a block repeat one text.
-  ShapedText shaped_;
+  // The fonts of the sizes used so far, built on first use (a drawing uses
+  // one or two).
+  std::vector<std::unique_ptr<FontState>> fonts_;
+  const FontState* font_ = nullptr;
+  // The texts shaped so far, by size and text: a drawing is mostly drawn
+  // again with the same texts. Emptied when it grows past kShapedLimit.
+  static constexpr size_t kShapedLimit = 512;
+  std::unordered_map<std::string, std::unique_ptr<ShapedText>> shaped_;
   LastText last_text_;
   // A private image header over the bitmap for the painter, so painting can
   // never detach into a copy whatever copies of image() callers keep; the

@@ -439,6 +439,26 @@ TEST(RasterDrawTest, ARunDrawsTheSamePixelsWhateverCameBefore) {
   EXPECT_EQ(used.bitmap(), fresh.bitmap());
 }
 
+TEST(RasterDrawTest, KeptShapedTextsDrawTheSamePixels) {
+  // The card's texts drawn before in other sizes: each time the card as a
+  // fresh canvas draws it.
+  RasterCanvas fresh;
+  Output(fresh, Card(), DrawOptions{});
+  RasterCanvas used;
+  // First a few texts in three sizes, then more texts in more sizes than
+  // the canvas keeps.
+  for (const int sizes : {3, 11}) {
+    const int count = sizes == 3 ? 100 : 700;
+    for (int i = 0; i < count; ++i) {
+      used.SetFontSize(sizes == 3 ? 11 + i % 3 : 6 + i % 11);
+      used.TextOut((i * 13) % 600, (i * 7) % 500, std::to_string(i));
+    }
+    Output(used, NoFit(), DrawOptions{});
+    Output(used, Card(), DrawOptions{});
+    EXPECT_EQ(used.bitmap(), fresh.bitmap()) << sizes;
+  }
+}
+
 TEST(RasterDrawTest, PiecesAreFilledWithTheProductColour) {
   RasterCanvas canvas;
   DrawOptions options;
