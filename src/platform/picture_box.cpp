@@ -3,6 +3,9 @@
 
 #include <QPainter>
 
+#include "platform/qt_pictures.h"
+#include "platform/scaled_canvas.h"
+
 namespace mironea {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -10,10 +13,22 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
+PictureBox::~PictureBox() = default;
+
 void PictureBox::SetPicture(const QImage& image) {
   own_ = image.copy();
   live_ = nullptr;
-  update();
+  SetDrawing(nullptr);
+}
+
+void PictureBox::SetPixelArt(const Bitmap& bitmap) {
+  own_ = ToQImage(bitmap);
+  live_ = nullptr;
+  // Copied whole, the way the diagram copies a glyph.
+  SetDrawing([bitmap](Canvas& canvas) {
+    const Rect all{0, 0, bitmap.width(), bitmap.height()};
+    canvas.CopyGlyph(all, bitmap, all);
+  });
 }
 
 void PictureBox::ShowLive(const QImage* image) {
@@ -21,9 +36,30 @@ void PictureBox::ShowLive(const QImage* image) {
   update();
 }
 
+void PictureBox::SetDrawing(Drawing drawing) {
+  drawing_ = std::move(drawing);
+  scaled_.reset();
+  update();
+}
+
+const QImage& PictureBox::PictureAt(double scale) {
+  const QImage& natural = Picture();
+  if (scale == 1 || !drawing_) return natural;
+  if (!scaled_ || scaled_->scale() != scale ||
+      scaled_->Width() != natural.width() ||
+      scaled_->Height() != natural.height()) {
+    scaled_ = std::make_unique<ScaledCanvas>(natural.width(), natural.height(),
+                                             scale);
+    drawing_(*scaled_);
+  }
+  return scaled_->image();
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.drawImage(0, 0, Picture());
+  // An image whose device pixel ratio is the screen's is drawn one image
+  // pixel to one device pixel; the natural picture is stretched.
+  painter.drawImage(QPointF(0, 0), PictureAt(devicePixelRatioF()));
 }
 
 }  // namespace mironea
