@@ -163,7 +163,7 @@ void MainWindow::BuildControls() {
           [this] { Guarded([&] { ShowCutThumbnail(); }); });
   cut_thumbnail = new PictureBox(sheet_box);
   cut_thumbnail->setGeometry(42, 72, kThumbWidth, kThumbHeight);
-  cut_thumbnail->SetPicture(ToQImage(*CutThumbnail(0)));
+  cut_thumbnail->SetPixelArt(*CutThumbnail(0));
 
   product_box = new QGroupBox(QStringLiteral("製品"), client);
   product_box->setGeometry(8, 144, 161, 153);
@@ -210,6 +210,7 @@ void MainWindow::BuildControls() {
   diagram = new PictureBox(client);
   diagram->setGeometry(176, 8, canvas_.Width(), canvas_.Height());
   diagram->ShowLive(&canvas_.image());
+  diagram->SetDrawing(ClearSheet);
   diagram_menu = new DiagramMenu(diagram);
 
   sheet_box->setObjectName("sheet_box");
@@ -240,8 +241,7 @@ std::array<QLineEdit*, 8> MainWindow::Fields() const {
 
 void MainWindow::ShowCutThumbnail() {
   const int i = cut_picker->currentIndex();
-  if (const Bitmap* thumb = CutThumbnail(i))
-    cut_thumbnail->SetPicture(ToQImage(*thumb));
+  if (const Bitmap* thumb = CutThumbnail(i)) cut_thumbnail->SetPixelArt(*thumb);
 }
 
 void MainWindow::FilterFieldKey(QWidget*, char& key) {
@@ -276,6 +276,7 @@ void MainWindow::RoundDownField(QWidget* sender) {
 
 void MainWindow::ShowLayout() {
   ClearSheet(canvas_);
+  diagram->SetDrawing(ClearSheet);
   diagram_menu->Forget();
   diagram->update();
   const FieldTexts fields{
@@ -287,9 +288,15 @@ void MainWindow::ShowLayout() {
       RunOutput(fields, turn_box->isChecked(), series_picker->currentIndex(),
                 cut_picker->currentIndex(), settings.adjust);
   if (!run) return;
-  DrawSheet(canvas_, run->input, run->result,
-            {settings.show_sheet_size != 0, settings.show_margins != 0,
-             settings.show_bleeds != 0, settings.product_color});
+  const DrawOptions options{settings.show_sheet_size != 0,
+                            settings.show_margins != 0,
+                            settings.show_bleeds != 0, settings.product_color};
+  DrawSheet(canvas_, run->input, run->result, options);
+  // A scaled screen draws the same steps again at its own scale.
+  diagram->SetDrawing([in = run->input, res = run->result, options](Canvas& c) {
+    ClearSheet(c);
+    DrawSheet(c, in, res, options);
+  });
   diagram->update();
   diagram_menu->Keep(run->summary);
 }
