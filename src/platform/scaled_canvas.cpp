@@ -1,3 +1,4 @@
+// The diagram at a screen's scale: positions, lines, glyphs and texts scaled.
 #include "platform/scaled_canvas.h"
 
 #include <QFontMetrics>

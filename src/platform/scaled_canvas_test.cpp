@@ -1,3 +1,4 @@
+// Tests of the diagram at a screen's scale and of the picture box that shows it.
 #include "platform/scaled_canvas.h"
 
 #include <gtest/gtest.h>
