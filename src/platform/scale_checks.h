@@ -3,6 +3,7 @@
 // with every pixel repeated.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <string>
@@ -59,9 +60,19 @@ inline int RepeatedDifferences(const Bitmap& natural, const Bitmap& device,
                                int k, const std::vector<Rect>& natural_masks,
                                const std::vector<Rect>& device_masks,
                                std::string* where) {
-  std::vector<Rect> masks = device_masks;
+  // The masked device pixels, marked once.
+  std::vector<char> masked(
+      static_cast<size_t>(device.width()) * device.height(), 0);
+  const auto mark = [&](const Rect& m) {
+    for (int y = std::max(m.t, 0); y < std::min(m.b, device.height()); ++y) {
+      for (int x = std::max(m.l, 0); x < std::min(m.r, device.width()); ++x) {
+        masked[static_cast<size_t>(y) * device.width() + x] = 1;
+      }
+    }
+  };
+  for (const Rect& m : device_masks) mark(m);
   for (const Rect& m : natural_masks) {
-    masks.push_back({m.l * k, m.t * k, m.r * k, m.b * k});
+    mark({m.l * k, m.t * k, m.r * k, m.b * k});
   }
   std::ostringstream out;
   int n = 0;
@@ -72,7 +83,7 @@ inline int RepeatedDifferences(const Bitmap& natural, const Bitmap& device,
   }
   for (int y = 0; y < device.height(); ++y) {
     for (int x = 0; x < device.width(); ++x) {
-      if (InAny(masks, x, y)) continue;
+      if (masked[static_cast<size_t>(y) * device.width() + x]) continue;
       const Color got = device.Pixel(x, y);
       const Color want = natural.Pixel(x / k, y / k);
       if (got != want && ++n <= 5) {

@@ -1,4 +1,5 @@
-// Tests of the diagram at a screen's scale and of the picture box that shows it.
+// Tests of the diagram at a screen's scale and of the picture box that shows
+// it.
 #include "platform/scaled_canvas.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,20 @@ Job Layout(const char* name, const std::string& yoko, const std::string& tate,
 
 Job Card() { return Layout("card", "91", "55", 0, 0); }
 
+// Pieces narrower than a pixel, with gutters of a fraction of one: the
+// drawing skips what later pieces paint over.
+Job Dense() {
+  const LayoutInput in{1.3, 0.9, 0.2, 0.1, 15, 1, 1, 1, 1091, 788};
+  return {"dense", in, ComputeLayout(in)};
+}
+
 std::vector<Job> Jobs() {
-  return {Card(), Layout("A4 upright", "210", "297", 2, 0),
+  return {Card(),
+          Layout("A4 upright", "210", "297", 2, 0),
           Layout("no fit", "300", "300", 0, 4),
           Layout("small sheet", "300", "300", 3, 11),
-          Layout("taller than wide", "30", "20", 9, 11)};
+          Layout("taller than wide", "30", "20", 9, 11),
+          Dense()};
 }
 
 void Output(Canvas& canvas, const Job& job, const DrawOptions& options) {
