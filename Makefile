@@ -9,7 +9,7 @@ WINDOWS_BUILD ?= build-windows
 VERSION := $(shell sed -n 's/^project.Mironea VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DEB := dist/mironea_$(VERSION)_$(shell dpkg --print-architecture).deb
 
-.PHONY: deps build run test test-asan bench clean package test-package fuzz test-fuzz
+.PHONY: deps build run test test-asan bench bench-start clean package test-package fuzz test-fuzz
 .PHONY: windows test-windows
 
 deps:
@@ -60,6 +60,10 @@ test-fuzz: deps
 
 bench: build
 	$(BUILD)/bench/mironea_bench
+
+# Start-up: the program and a bare Qt window, 20 starts each under Xvfb.
+bench-start: build
+	./scripts/bench-start $(BUILD)
 
 # The Windows program, cross-built: dist/mironea.exe and dist/mironea-windows.zip.
 # The first run builds a static Qt for Windows (an hour or more) into

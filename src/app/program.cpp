@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "main_window.h"
 #include "platform/application.h"
+#include "platform/first_paint.h"
 #include "settings_dialog.h"
 
 int RunProgram() {
@@ -17,9 +18,13 @@ int RunProgram() {
 #endif
   try {
     MainWindow window;
-    SettingsDialog dialog(&window);
-    window.settings_dialog = &dialog;
     window.show();
+    // The first frame needs no settings dialog: it is built just after it
+    // (or at the first opening, should that come sooner).
+    mironea::ExitAfterFirstPaintIfAsked(&window);  // the start-up benchmark
+    mironea::AfterFirstPaint(&window, [&window] {
+      mironea::Guarded([&] { SettingsDialogOf(&window); });
+    });
     QApplication::exec();
   } catch (const mironea::Exception& e) {
     // An error while the windows are created ends the program after it has

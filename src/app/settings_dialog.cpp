@@ -202,8 +202,33 @@ void SettingsDialog::BuildControls() {
 
 // Lives here rather than beside the main window because it fills the
 // dialog's working copy.
+namespace {
+
+// Deletes a settings dialog built on demand together with its main window
+// (as the window's child object).
+class DialogOwner : public QObject {
+ public:
+  DialogOwner(QObject* window, SettingsDialog* dialog)
+      : QObject(window), dialog_(dialog) {}
+  ~DialogOwner() override { delete dialog_; }
+
+ private:
+  SettingsDialog* dialog_;
+};
+
+}  // namespace
+
+SettingsDialog* SettingsDialogOf(MainWindow* window) {
+  if (window->settings_dialog == nullptr) {
+    auto* dialog = new SettingsDialog(window);
+    new DialogOwner(window, dialog);
+    window->settings_dialog = dialog;
+  }
+  return window->settings_dialog;
+}
+
 void MainWindow::OpenSettings() {
-  SettingsDialog* f = settings_dialog;
+  SettingsDialog* f = SettingsDialogOf(this);
   f->show_sheet_size->setChecked(settings.show_sheet_size != 0);
   f->show_bleeds->setChecked(settings.show_bleeds != 0);
   f->show_margins->setChecked(settings.show_margins != 0);

@@ -109,3 +109,7 @@ class SettingsDialog : public QWidget {
   ColourSwatch* selected_swatch_ = nullptr;
   int32_t selected_row_ = -1;
 };
+
+// The main window's settings dialog, built the first time it is asked for
+// and deleted with the main window.
+SettingsDialog* SettingsDialogOf(MainWindow* window);

@@ -333,5 +333,37 @@ TEST_F(WindowsTest, TheDialogFirstFocusesCancel) {
   EXPECT_EQ(QApplication::focusWidget(), dialog().show_bleeds);
 }
 
+// The program builds the dialog after the main window's first frame, or at
+// the first opening if that comes sooner: opened then, it stands in the
+// same place beside its window and takes the same first focus as one built
+// with the window.
+TEST_F(WindowsTest, ADialogBuiltAtTheFirstOpeningOpensLikeOneBuiltBefore) {
+  Start();
+  OpenDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+  EXPECT_EQ(QApplication::focusWidget(), dialog().cancel_button);
+  const QPoint offset =
+      dialog().frameGeometry().topLeft() - window().frameGeometry().topLeft();
+  dialog().close();
+
+  MainWindow later;
+  later.show();
+  QApplication::setActiveWindow(&later);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&later));
+  ASSERT_EQ(later.settings_dialog, nullptr);
+  later.settings_action->trigger();
+  SettingsDialog* built = later.settings_dialog;
+  ASSERT_NE(built, nullptr);
+  EXPECT_TRUE(built->isVisible());
+  QApplication::setActiveWindow(built);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(built));
+  EXPECT_EQ(QApplication::focusWidget(), built->cancel_button);
+  EXPECT_EQ(built->frameGeometry().topLeft() - later.frameGeometry().topLeft(),
+            offset);
+  EXPECT_EQ(built->sheet_list->count(), dialog().sheet_list->count());
+  EXPECT_EQ(SettingsDialogOf(&later), built) << "built once";
+  built->close();
+}
+
 }  // namespace
 }  // namespace window_test

@@ -1,0 +1,80 @@
+#include "platform/first_paint.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+namespace mironea {
+
+namespace {
+
+// Watches every paint event of the application until one reaches the
+// window or a widget inside it, then queues its work behind that paint
+// (the frame goes to the screen in the same pass) and removes itself. The
+// work runs in the order it was asked for.
+class FirstPaintWatch : public QObject {
+ public:
+  static constexpr const char* kName = "mironea_first_paint_watch";
+
+  explicit FirstPaintWatch(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(kName);
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  void Add(std::function<void()> then) { work_.push_back(std::move(then)); }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !fired_ && target->isWidgetType() &&
+        static_cast<QWidget*>(target)->window() == window_) {
+      fired_ = true;
+      setObjectName(QString());  // later work waits for a watch of its own
+      QCoreApplication::instance()->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        const std::vector<std::function<void()>> work = std::move(work_);
+        work_.clear();
+        deleteLater();
+        for (const auto& then : work) then();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::vector<std::function<void()>> work_;
+  bool fired_ = false;
+};
+
+}  // namespace
+
+void AfterFirstPaint(QWidget* window, std::function<void()> then) {
+  // QObject's own lookup, by name: the watch has no meta-object of its own.
+  auto* watch = static_cast<FirstPaintWatch*>(window->findChild<QObject*>(
+      FirstPaintWatch::kName, Qt::FindDirectChildrenOnly));
+  if (watch == nullptr) watch = new FirstPaintWatch(window);
+  watch->Add(std::move(then));
+}
+
+void ExitAfterFirstPaintIfAsked(QWidget* window) {
+  if (qEnvironmentVariableIsEmpty("MIRONEA_EXIT_AFTER_FIRST_PAINT")) return;
+  AfterFirstPaint(window, [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::printf(
+        "first_paint %lld\n",
+        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    std::_Exit(0);
+  });
+}
+
+}  // namespace mironea

@@ -1,0 +1,22 @@
+// Work to do once a window has painted for the first time.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace mironea {
+
+// Runs then from the event loop once window (or one of its children) has
+// painted for the first time and that frame has gone to the screen; work
+// asked for the same window runs in the order asked. For what the first
+// frame does not need.
+void AfterFirstPaint(QWidget* window, std::function<void()> then);
+
+// For the start-up benchmark: when the environment names
+// MIRONEA_EXIT_AFTER_FIRST_PAINT, prints "first_paint <ns>" (the realtime
+// clock in nanoseconds) once window has painted and ends the process at
+// once. Otherwise does nothing.
+void ExitAfterFirstPaintIfAsked(QWidget* window);
+
+}  // namespace mironea

@@ -1,0 +1,41 @@
+// Work queued behind a window's first frame.
+#include "platform/first_paint.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+#include <vector>
+
+namespace mironea {
+namespace {
+
+TEST(AfterFirstPaintTest, RunsOnceAfterTheWindowPaintsInTheOrderAsked) {
+  QWidget window;
+  auto* label = new QLabel(QStringLiteral("label"), &window);
+  QWidget other;  // another window's paints do not count
+  std::vector<int> done;
+  AfterFirstPaint(&window, [&] { done.push_back(1); });
+  AfterFirstPaint(&window, [&] { done.push_back(2); });
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  QApplication::processEvents();
+  EXPECT_TRUE(done.empty()) << "nothing before the window has painted";
+
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 2; }));
+  EXPECT_EQ(done, (std::vector<int>{1, 2}));
+
+  // Later paints run nothing again; work asked for now waits for the next.
+  label->repaint();
+  QApplication::processEvents();
+  EXPECT_EQ(done.size(), 2u);
+  AfterFirstPaint(&window, [&] { done.push_back(3); });
+  window.update();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 3; }));
+}
+
+}  // namespace
+}  // namespace mironea
