@@ -12,15 +12,6 @@ namespace mironea {
 
 namespace {
 
-// The share of the sheet covered by the pieces, in percent.
-std::optional<Extended> UsagePercent(const LayoutInput& in, int64_t count) {
-  if (in.sheet_long <= 0 || in.sheet_short <= 0) return std::nullopt;
-  const Extended covered = static_cast<Extended>(count) *
-                           (static_cast<Extended>(in.across) * in.down);
-  const Extended sheet = static_cast<Extended>(in.sheet_long) * in.sheet_short;
-  return covered / sheet * 100;
-}
-
 Alternative Flipped(const FieldTexts& fields, bool turned, int ban, int sai,
                     const AdjustTable& adjust) {
   Alternative alt;
@@ -60,6 +51,16 @@ std::string Mm(double v) { return FloatToStr(v) + "mm"; }
 
 }  // namespace
 
+std::optional<Extended> UsagePercent(const LayoutInput& in, int64_t count) {
+  if (in.sheet_long <= 0 || in.sheet_short <= 0) return std::nullopt;
+  const Extended covered = static_cast<Extended>(count) *
+                           (static_cast<Extended>(in.across) * in.down);
+  const Extended sheet = static_cast<Extended>(in.sheet_long) * in.sheet_short;
+  return covered / sheet * 100;
+}
+
+std::string PercentText(Extended percent) { return OneDecimal(percent) + "%"; }
+
 std::optional<OutputRun> RunOutput(const FieldTexts& fields, bool turned,
                                    int ban, int sai,
                                    const AdjustTable& adjust) {
@@ -86,7 +87,7 @@ std::vector<std::string> SummaryLines(const RunSummary& s) {
   if (s.fits) {
     lines.push_back(CountText(s.cols, s.rows));
     if (s.usage_percent) {
-      lines.push_back("用紙使用率 " + OneDecimal(*s.usage_percent) + "%");
+      lines.push_back("用紙使用率 " + PercentText(*s.usage_percent));
     }
   } else {
     lines.push_back("面付不可");

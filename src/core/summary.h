@@ -41,6 +41,14 @@ struct RunSummary {
   int64_t count() const { return int64_t{cols} * rows; }
 };
 
+// The share of the effective sheet the pieces cover, in percent: pieces x
+// product area / sheet area x 100. Nothing for a sheet with a side not
+// greater than 0.
+std::optional<Extended> UsagePercent(const LayoutInput& in, int64_t count);
+
+// A percentage as the tooltip writes it, with one decimal: "76.8%".
+std::string PercentText(Extended percent);
+
 // One run of the output command short of the drawing.
 struct OutputRun {
   LayoutInput input;

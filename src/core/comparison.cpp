@@ -1,0 +1,308 @@
+#include "core/comparison.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/summary.h"
+
+namespace mironea {
+
+namespace {
+
+constexpr std::array<int, kSaiCount> kPiecesPerWholeSheet = {
+    1, 2, 3, 4, 8, 3, 6, 6, 8, 9, 10, 12, 12};
+
+constexpr std::array<std::string_view, kColumnCount> kHeaders = {
+    "判",    "切",         "寸法",   "向き",    "面付数",
+    "列×行", "用紙使用率", "通し数", "全紙枚数"};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Appends a digit to a whole number, or reports that it no longer fits.
+bool AppendDigit(int64_t& value, char digit) {
+  return !__builtin_mul_overflow(value, 10, &value) &&
+         !__builtin_add_overflow(value, digit - '0', &value);
+}
+
+// A whole number of digits only; empty is 0.
+int64_t ReadWhole(std::string_view text, const char* field) {
+  int64_t value = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) {
+      throw Exception(std::string(field) + "「" + std::string(text) +
+                      "」は整数ではありません");
+    }
+    if (!AppendDigit(value, c)) throw ERunTooLarge();
+  }
+  return value;
+}
+
+// A percentage with one decimal at most, in tenths; empty is 0.
+int64_t ReadTenths(std::string_view text, const char* field) {
+  int64_t tenths = 0;
+  int decimals = -1;  // digits after the point, -1 before it
+  for (char c : text) {
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else if (IsDigit(c) && decimals < 1) {
+      if (decimals == 0) decimals = 1;
+      if (!AppendDigit(tenths, c)) throw ERunTooLarge();
+    } else {
+      throw Exception(std::string(field) + "「" + std::string(text) +
+                      "」は小数1桁までの数ではありません");
+    }
+  }
+  // Without a decimal digit the whole number still needs its tenths.
+  if (decimals < 1 && __builtin_mul_overflow(tenths, 10, &tenths)) {
+    throw ERunTooLarge();
+  }
+  return tenths;
+}
+
+// a / b rounded up, for a >= 0 and b > 0, without overflowing.
+int64_t CeilDiv(int64_t a, int64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
+
+// A sort key: the values a column is ordered by, or none.
+struct Key {
+  bool present = false;
+  Extended first = 0;
+  Extended second = 0;
+};
+
+Key SortKey(const ComparisonRow& r, Column c) {
+  switch (c) {
+    case Column::kSeries:
+      return {true, static_cast<Extended>(r.ban), 0};
+    case Column::kCut:
+      return {true, static_cast<Extended>(r.sai), 0};
+    case Column::kSize:
+      // By area, then by the side across.
+      return {true,
+              static_cast<Extended>(r.sheet_long) *
+                  static_cast<Extended>(r.sheet_short),
+              static_cast<Extended>(r.sheet_long)};
+    case Column::kOrientation:
+      return {true, r.turned ? 1.0L : 0.0L, 0};
+    case Column::kCount:
+      if (!r.fits()) return {};
+      return {true, static_cast<Extended>(r.count()), 0};
+    case Column::kGrid:
+      if (!r.fits()) return {};
+      return {true, static_cast<Extended>(r.cols),
+              static_cast<Extended>(r.rows)};
+    case Column::kUsage:
+      if (!r.usage_percent) return {};
+      return {true, *r.usage_percent, 0};
+    case Column::kPressSheets:
+      if (!r.run) return {};
+      return {true, static_cast<Extended>(r.run->press_sheets), 0};
+    case Column::kWholeSheets:
+      if (!r.run) return {};
+      return {true, static_cast<Extended>(r.run->whole_sheets),
+              static_cast<Extended>(r.run->press_sheets)};
+  }
+  return {};
+}
+
+// Keeps a cell on one line and inside its column.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+template <typename Field>
+std::string Table(const std::vector<ComparisonRow>& rows, char separator,
+                  const char* line_end, Field field) {
+  std::string text;
+  auto line = [&](const auto& cells) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (i) text += separator;
+      text += field(std::string(cells[i]));
+    }
+    text += line_end;
+  };
+  line(kHeaders);
+  for (const ComparisonRow& r : rows) line(RowCells(r));
+  return text;
+}
+
+}  // namespace
+
+std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
+                                         bool current_turned,
+                                         const AdjustTable& adjust) {
+  std::vector<ComparisonRow> rows(kSheetCount * 2);
+  for (const bool turned : {current_turned, !current_turned}) {
+    for (int sheet = 0; sheet < kSheetCount; ++sheet) {
+      ComparisonRow& row = rows[sheet * 2 + (turned ? 1 : 0)];
+      row.ban = sheet / kSaiCount;
+      row.sai = sheet % kSaiCount;
+      row.turned = turned;
+      // Turning only swaps the product sides, so every reading stops early
+      // when the first does, and converts as the first did.
+      const auto in = ReadLayoutInput(fields, turned, row.ban, row.sai, adjust);
+      if (!in) return {};
+      row.sheet_long = in->sheet_long;
+      row.sheet_short = in->sheet_short;
+      try {
+        const LayoutResult r = ComputeLayout(*in);
+        row.cols = r.cols;
+        row.rows = r.rows;
+        row.outcome = r.fits ? ComparisonRow::Outcome::kFits
+                             : ComparisonRow::Outcome::kNoFit;
+        if (r.fits) row.usage_percent = UsagePercent(*in, row.count());
+      } catch (const Exception& e) {
+        row.outcome = ComparisonRow::Outcome::kRefused;
+        row.refusal = e.what();
+      }
+    }
+  }
+  return rows;
+}
+
+int PiecesPerWholeSheet(int sai) { return kPiecesPerWholeSheet.at(sai); }
+
+ERunTooLarge::ERunTooLarge()
+    : Exception("部数・予備が大きすぎて枚数を計算できません") {}
+
+RunInput ReadRunInput(std::string_view copies, std::string_view spare_percent,
+                      std::string_view spare_sheets) {
+  RunInput run;
+  run.copies = ReadWhole(copies, "部数");
+  run.spare_tenths = ReadTenths(spare_percent, "予備 %");
+  run.spare_sheets = ReadWhole(spare_sheets, "予備 枚");
+  return run;
+}
+
+std::optional<RunFigures> ComputeRun(const RunInput& run, int64_t count,
+                                     int sai) {
+  if (!run.given() || count <= 0) return std::nullopt;
+  const int64_t sheets = CeilDiv(run.copies, count);
+  int64_t spare_product;
+  if (__builtin_mul_overflow(sheets, run.spare_tenths, &spare_product)) {
+    throw ERunTooLarge();
+  }
+  // Tenths of a percent: the spares are sheets x tenths / 1000.
+  const int64_t spares = CeilDiv(spare_product, 1000);
+  RunFigures f;
+  if (__builtin_add_overflow(sheets, spares, &f.press_sheets) ||
+      __builtin_add_overflow(f.press_sheets, run.spare_sheets,
+                             &f.press_sheets)) {
+    throw ERunTooLarge();
+  }
+  f.whole_sheets = CeilDiv(f.press_sheets, PiecesPerWholeSheet(sai));
+  return f;
+}
+
+void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run) {
+  std::vector<std::optional<RunFigures>> figures;
+  figures.reserve(rows.size());
+  try {
+    for (const ComparisonRow& r : rows) {
+      figures.push_back(ComputeRun(run, r.count(), r.sai));
+    }
+  } catch (const ERunTooLarge&) {
+    for (ComparisonRow& r : rows) r.run.reset();
+    throw;
+  }
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].run = figures[i];
+}
+
+const std::array<std::string_view, kColumnCount>& ColumnHeaders() {
+  return kHeaders;
+}
+
+bool IsNumberColumn(Column c) {
+  switch (c) {
+    case Column::kSeries:
+    case Column::kCut:
+    case Column::kOrientation:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool SortsAscendingFirst(Column c) {
+  return c != Column::kCount && c != Column::kUsage;
+}
+
+SortOrder DefaultSortOrder(bool run_given) {
+  if (run_given) return {Column::kWholeSheets, true};
+  return {Column::kUsage, false};
+}
+
+void SortRows(std::vector<ComparisonRow>& rows, SortOrder order) {
+  auto before = [order](const ComparisonRow& a, const ComparisonRow& b) {
+    const Key ka = SortKey(a, order.column);
+    const Key kb = SortKey(b, order.column);
+    if (ka.present != kb.present) return ka.present;
+    if (ka.present) {
+      if (ka.first != kb.first) {
+        return order.ascending ? ka.first < kb.first : ka.first > kb.first;
+      }
+      if (ka.second != kb.second) {
+        return order.ascending ? ka.second < kb.second : ka.second > kb.second;
+      }
+    }
+    if (a.count() != b.count()) return a.count() > b.count();
+    return a.order() < b.order();
+  };
+  std::sort(rows.begin(), rows.end(), before);
+}
+
+bool IsShown(const ComparisonRow& row,
+             const std::array<bool, kBanCount>& series, bool show_no_fit) {
+  if (row.ban < 0 || row.ban >= kBanCount || !series[row.ban]) return false;
+  return row.outcome != ComparisonRow::Outcome::kNoFit || show_no_fit;
+}
+
+std::array<std::string, kColumnCount> RowCells(const ComparisonRow& r) {
+  std::array<std::string, kColumnCount> cells;
+  cells[0] = std::string(ban_names.at(r.ban));
+  cells[1] = std::string(sai_names.at(r.sai));
+  cells[2] = std::to_string(r.sheet_long) + "×" + std::to_string(r.sheet_short);
+  cells[3] = r.turned ? "90°回転" : "そのまま";
+  switch (r.outcome) {
+    case ComparisonRow::Outcome::kFits:
+      cells[4] = std::to_string(r.count());
+      cells[5] = std::to_string(r.cols) + "×" + std::to_string(r.rows);
+      break;
+    case ComparisonRow::Outcome::kNoFit:
+      cells[4] = "面付不可";
+      cells[5] = std::to_string(r.cols) + "×" + std::to_string(r.rows);
+      break;
+    case ComparisonRow::Outcome::kRefused:
+      cells[4] = OneLine(r.refusal);
+      break;
+  }
+  if (r.usage_percent) cells[6] = PercentText(*r.usage_percent);
+  if (r.run) {
+    cells[7] = std::to_string(r.run->press_sheets);
+    cells[8] = std::to_string(r.run->whole_sheets);
+  }
+  return cells;
+}
+
+std::string TabSeparatedText(const std::vector<ComparisonRow>& rows) {
+  return Table(rows, '\t', "\n", [](std::string s) { return OneLine(s); });
+}
+
+std::string CsvText(const std::vector<ComparisonRow>& rows) {
+  return "\xEF\xBB\xBF" +
+         Table(rows, ',', "\r\n", [](std::string s) { return CsvField(s); });
+}
+
+}  // namespace mironea

@@ -1,0 +1,161 @@
+// The sheet comparison: the product of the main window's fields laid out on
+// every catalogue sheet, as typed and turned, and the sheets a print run of
+// so many copies needs on each of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/convert.h"
+#include "core/errors.h"
+#include "core/layout.h"
+#include "core/settings.h"
+
+namespace mironea {
+
+// Press sheets and whole sheets of a run on one sheet of the comparison.
+struct RunFigures {
+  int64_t press_sheets = 0;  // 通し数: copies over the count, with spares
+  int64_t whole_sheets = 0;  // 全紙枚数: press sheets over the cut's pieces
+  bool operator==(const RunFigures&) const = default;
+};
+
+// One sheet in one orientation.
+struct ComparisonRow {
+  enum class Outcome { kFits, kNoFit, kRefused };
+  int ban = 0;
+  int sai = 0;
+  bool turned = false;     // the rotation switch as this row reads the fields
+  int32_t sheet_long = 0;  // the effective size, across by down
+  int32_t sheet_short = 0;
+  Outcome outcome = Outcome::kNoFit;
+  int32_t cols = 0;  // counted also when nothing fits; 0 when refused
+  int32_t rows = 0;
+  // As the tooltip's 用紙使用率; only when something fits.
+  std::optional<Extended> usage_percent;
+  std::string refusal;  // the layout's message when it was refused
+  // Only when the row fits and a run was given.
+  std::optional<RunFigures> run;
+
+  bool fits() const { return outcome == Outcome::kFits; }
+  // Pieces per sheet; 0 unless the row fits.
+  int64_t count() const { return fits() ? int64_t{cols} * rows : 0; }
+  // Position in the catalogue: sheet by sheet, as typed before turned.
+  int order() const { return (ban * kSaiCount + sai) * 2 + (turned ? 1 : 0); }
+};
+
+// Lays the fields out on each of the 130 sheets in both orientations, each
+// through ReadLayoutInput and ComputeLayout as the output command does, and
+// returns the 260 rows in catalogue order. The fields are read first with
+// the rotation switch as the main window has it (current_turned), so that a
+// field that cannot be read raises the same error as the output command.
+// Returns no rows when the reading stops early (a product side not greater
+// than 0). A layout refused by ComputeLayout (the piece-count bound, a
+// double overflow) becomes a refused row with the error's message.
+std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
+                                         bool current_turned,
+                                         const AdjustTable& adjust);
+
+// How many sheets of a cut one whole sheet gives: 全紙 1, ２切 2, ...
+// 長１２切 12.
+int PiecesPerWholeSheet(int sai);
+
+// A run: copies, spares as a percentage in tenths of a percent, and spare
+// sheets. No copies means no run.
+struct RunInput {
+  int64_t copies = 0;
+  int64_t spare_tenths = 0;  // 3.5 % is 35
+  int64_t spare_sheets = 0;
+  bool given() const { return copies > 0; }
+  bool operator==(const RunInput&) const = default;
+};
+
+// A run whose figures do not fit in 64 bits, or a field too large to read.
+class ERunTooLarge : public Exception {
+ public:
+  ERunTooLarge();
+};
+
+// Reads the three run fields: copies and spare sheets as whole numbers,
+// the spare percentage with one decimal at most; an empty text is none.
+// Throws Exception naming the field for any other text, and ERunTooLarge
+// for a number beyond 64 bits.
+RunInput ReadRunInput(std::string_view copies, std::string_view spare_percent,
+                      std::string_view spare_sheets);
+
+// The run's figures on a sheet of the cut holding count pieces, in exact
+// integer arithmetic: press = ceil(N / count) + ceil(ceil(N / count) * p /
+// 100) + s, whole = ceil(press / pieces per whole sheet). Nothing when no
+// run is given or the count is not positive. Throws ERunTooLarge rather
+// than let a figure wrap.
+std::optional<RunFigures> ComputeRun(const RunInput& run, int64_t count,
+                                     int sai);
+
+// Sets the run figures of every row. On ERunTooLarge no row keeps figures.
+void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run);
+
+// The table's columns, left to right.
+enum class Column {
+  kSeries,       // 判
+  kCut,          // 切
+  kSize,         // 寸法
+  kOrientation,  // 向き
+  kCount,        // 面付数
+  kGrid,         // 列×行
+  kUsage,        // 用紙使用率
+  kPressSheets,  // 通し数
+  kWholeSheets,  // 全紙枚数
+};
+inline constexpr int kColumnCount = 9;
+
+// The column headers.
+const std::array<std::string_view, kColumnCount>& ColumnHeaders();
+
+// Whether the column holds numbers (shown right-aligned).
+bool IsNumberColumn(Column c);
+
+// The order a click on a header first sorts by: the counts and the use
+// from the most, the rest from the least.
+bool SortsAscendingFirst(Column c);
+
+// The order of a fresh table: by 全紙枚数 ascending when a run is given,
+// else by 用紙使用率 descending.
+struct SortOrder {
+  Column column = Column::kUsage;
+  bool ascending = false;
+  bool operator==(const SortOrder&) const = default;
+};
+SortOrder DefaultSortOrder(bool run_given);
+
+// Sorts by the column; rows without a value in it (nothing fits, refused,
+// no run figures) come last in both directions. Ties go by 面付数
+// descending, then catalogue order.
+void SortRows(std::vector<ComparisonRow>& rows, SortOrder order);
+
+// Which rows the table shows: those of the ticked series, and rows where
+// nothing fits only when asked for. Refused rows are always shown, so that
+// their message is seen.
+bool IsShown(const ComparisonRow& row,
+             const std::array<bool, kBanCount>& series, bool show_no_fit);
+
+// The texts of a row's cells, as the table shows them: "四六判", "全紙",
+// "1091×788", "そのまま" or "90°回転", "132", "11×12", "76.8%", and the run
+// figures. A row where nothing fits shows "面付不可" as its count; a refused
+// row shows the refusal's message there.
+std::array<std::string, kColumnCount> RowCells(const ComparisonRow& row);
+
+// The rows as tab-separated text with the header line, each line ended by
+// "\n", for pasting into a spreadsheet.
+std::string TabSeparatedText(const std::vector<ComparisonRow>& rows);
+
+// The rows as CSV with the header line: UTF-8 with a byte-order mark, lines
+// ended by CR LF, fields quoted where they hold a comma, a quote or a line
+// break.
+std::string CsvText(const std::vector<ComparisonRow>& rows);
+
+}  // namespace mironea

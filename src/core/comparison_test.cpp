@@ -1,0 +1,435 @@
+#include "core/comparison.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/summary.h"
+#include "core/test_fields.h"
+
+namespace mironea {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using Outcome = ComparisonRow::Outcome;
+
+// The row of a sheet in one orientation, in catalogue order.
+const ComparisonRow& RowOf(const std::vector<ComparisonRow>& rows, int ban,
+                           int sai, bool turned) {
+  return rows.at((ban * kSaiCount + sai) * 2 + (turned ? 1 : 0));
+}
+
+// Tiny pieces: 0.3 x 0.1 with a bleed down of 0.1 only. On 四六判 全紙 they
+// fit 3636 x 2627 as entered and are refused turned (10910 x 1576).
+FieldTexts Specks() {
+  FieldTexts f;
+  f.s_yoko = "0.3";
+  f.s_tate = "0.1";
+  f.d_tate = "0.1";
+  f.d_yoko = f.k = f.kj = f.left = f.right = "0";
+  return f;
+}
+
+TEST(CompareSheetsTest, EveryRowCountsAsTheOutputCommand) {
+  // For the card and for a product refused turned on the larger sheets, each
+  // of the 260 rows equals a run of the output command on its sheet.
+  const FieldTexts specks = Specks();
+  AdjustTable reduced{};
+  reduced[FindSheet(2, 0)] = {10, 3};
+  struct Case {
+    const char* name;
+    FieldTexts fields;
+    AdjustTable adjust;
+  } cases[] = {{"card", Fields("91", "55"), {}},
+               {"card, 菊判 全紙 reduced", Fields("91", "55"), reduced},
+               {"A4", Fields("210", "297"), {}},
+               {"specks", specks, {}}};
+  for (const Case& c : cases) {
+    const auto rows = CompareSheets(c.fields, false, c.adjust);
+    ASSERT_EQ(rows.size(), 260u) << c.name;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const ComparisonRow& r = rows[i];
+      EXPECT_EQ(r.order(), static_cast<int>(i)) << c.name;
+      const SheetSize size = EffectiveSheetSize(
+          FindSheet(r.ban, r.sai), c.adjust[FindSheet(r.ban, r.sai)].adj_long,
+          c.adjust[FindSheet(r.ban, r.sai)].adj_short);
+      EXPECT_EQ(r.sheet_long, size.long_mm) << c.name << " row " << i;
+      EXPECT_EQ(r.sheet_short, size.short_mm) << c.name << " row " << i;
+      try {
+        const auto run = RunOutput(c.fields, r.turned, r.ban, r.sai, c.adjust);
+        ASSERT_TRUE(run) << c.name;
+        const RunSummary& s = run->summary;
+        EXPECT_EQ(r.fits(), s.fits) << c.name << " row " << i;
+        EXPECT_EQ(r.count(), s.count()) << c.name << " row " << i;
+        EXPECT_EQ(r.usage_percent, s.usage_percent) << c.name << " row " << i;
+        if (r.outcome == Outcome::kNoFit) {
+          EXPECT_EQ(r.cols, run->result.cols) << c.name << " row " << i;
+          EXPECT_EQ(r.rows, run->result.rows) << c.name << " row " << i;
+        }
+      } catch (const Exception& e) {
+        EXPECT_EQ(r.outcome, Outcome::kRefused) << c.name << " row " << i;
+        EXPECT_EQ(r.refusal, e.what()) << c.name << " row " << i;
+      }
+    }
+  }
+}
+
+struct RowCase {
+  const char* name;
+  FieldTexts fields;
+  int ban, sai;
+  bool turned;
+  int32_t adj_long, adj_short;
+  Outcome outcome;
+  std::array<std::string, kColumnCount> cells;
+};
+
+TEST(CompareSheetsTest, Rows) {
+  const FieldTexts specks = Specks();
+  const RowCase cases[] = {
+      {"card on 四六判 全紙",
+       Fields("91", "55"),
+       0,
+       0,
+       false,
+       0,
+       0,
+       Outcome::kFits,
+       {"四六判", "全紙", "1091×788", "そのまま", "132", "11×12", "76.8%", "",
+        ""}},
+      {"card on 四六判 全紙 turned",
+       Fields("91", "55"),
+       0,
+       0,
+       true,
+       0,
+       0,
+       Outcome::kFits,
+       {"四六判", "全紙", "1091×788", "90°回転", "136", "17×8", "79.2%", "",
+        ""}},
+      // The reductions of the settings change the size and the count turned.
+      {"card turned on a reduced sheet",
+       Fields("91", "55"),
+       0,
+       0,
+       true,
+       10,
+       10,
+       Outcome::kFits,
+       {"四六判", "全紙", "1081×778", "90°回転", "119", "17×7", "70.8%", "",
+        ""}},
+      {"nothing fits on 四六判 ８切",
+       Fields("300", "300"),
+       0,
+       4,
+       false,
+       0,
+       0,
+       Outcome::kNoFit,
+       {"四六判", "８切", "394×272", "そのまま", "面付不可", "1×0", "", "",
+        ""}},
+      {"refused by the piece-count bound",
+       specks,
+       0,
+       0,
+       true,
+       0,
+       0,
+       Outcome::kRefused,
+       {"四六判", "全紙", "1091×788", "90°回転",
+        "面付数が多すぎます（1000万面まで）", "", "", "", ""}},
+  };
+  for (const RowCase& c : cases) {
+    AdjustTable adjust{};
+    adjust[FindSheet(c.ban, c.sai)] = {c.adj_long, c.adj_short};
+    const auto rows = CompareSheets(c.fields, false, adjust);
+    ASSERT_EQ(rows.size(), 260u) << c.name;
+    const ComparisonRow& r = RowOf(rows, c.ban, c.sai, c.turned);
+    EXPECT_EQ(r.outcome, c.outcome) << c.name;
+    EXPECT_THAT(RowCells(r), ElementsAreArray(c.cells)) << c.name;
+  }
+}
+
+TEST(CompareSheetsTest, ReadsTheFieldsAsTheOutputCommand) {
+  // Nothing to compare when a product side is not greater than 0, even with
+  // a bleed that would not convert.
+  FieldTexts zero = Fields("0", "55");
+  zero.d_yoko = "1.2.3";
+  EXPECT_TRUE(CompareSheets(zero, false, {}).empty());
+  EXPECT_TRUE(CompareSheets(zero, true, {}).empty());
+  // Two bad product fields: the error names the one the output command
+  // reads first with the main window's switch.
+  const FieldTexts bad = Fields("9a", "5b");
+  for (const bool turned : {false, true}) {
+    std::string expected;
+    try {
+      RunOutput(bad, turned, 0, 0, {});
+    } catch (const EConvertError& e) {
+      expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    try {
+      CompareSheets(bad, turned, {});
+      ADD_FAILURE() << "no error, turned " << turned;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.what(), expected) << turned;
+    }
+  }
+  EXPECT_THROW(CompareSheets(Fields("91", "55x"), false, {}), EConvertError);
+}
+
+struct RunCase {
+  const char* name;
+  RunInput run;
+  int64_t count;
+  int sai;
+  std::optional<RunFigures> figures;
+};
+
+TEST(RunTest, Figures) {
+  const RunCase cases[] = {
+      {"copies a multiple of the count", {1320, 0, 0}, 132, 0, {{10, 10}}},
+      {"one copy more", {1321, 0, 0}, 132, 0, {{11, 11}}},
+      // 5000 / 132 = 37.9 -> 38; 3 % of 38 = 1.14 -> 2.
+      {"card, 5000 and 3 %", {5000, 30, 0}, 132, 0, {{40, 40}}},
+      {"3 % of 100 is exactly 3", {1000, 30, 0}, 10, 0, {{103, 103}}},
+      {"0.1 % of 100 rounds up to 1", {1000, 1, 0}, 10, 0, {{101, 101}}},
+      {"spare sheets alone", {132, 0, 5}, 132, 0, {{6, 6}}},
+      {"percent and sheets", {1000, 25, 7}, 10, 0, {{110, 110}}},
+      {"two whole sheets of a ２切", {400, 0, 0}, 100, 1, {{4, 2}}},
+      {"a cut of 10, 20 sheets", {200, 0, 0}, 10, 10, {{20, 2}}},
+      {"a cut of 10, 21 sheets", {210, 0, 0}, 10, 10, {{21, 3}}},
+      {"角１２切, 24 sheets", {24, 0, 0}, 1, 11, {{24, 2}}},
+      {"長１２切, 25 sheets", {25, 0, 0}, 1, 12, {{25, 3}}},
+      {"長３切 of 3", {10, 0, 0}, 1, 5, {{10, 4}}},
+      {"fewer copies than the count", {1, 0, 0}, 132, 0, {{1, 1}}},
+      {"the largest copies",
+       {std::numeric_limits<int64_t>::max(), 0, 0},
+       1,
+       4,
+       {{std::numeric_limits<int64_t>::max(),
+         std::numeric_limits<int64_t>::max() / 8 + 1}}},
+      {"no copies", {0, 30, 5}, 132, 0, std::nullopt},
+      {"nothing fits", {5000, 30, 0}, 0, 0, std::nullopt},
+  };
+  for (const RunCase& c : cases) {
+    EXPECT_EQ(ComputeRun(c.run, c.count, c.sai), c.figures) << c.name;
+  }
+}
+
+TEST(RunTest, TooLargeIsReportedNotWrapped) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  const RunInput cases[] = {
+      {kMax, 1, 0},         // the spares' product overflows
+      {kMax, 0, 1},         // the spare sheets overflow the sum
+      {kMax / 2, 1000, 0},  // 100 % doubles past the limit
+      {kMax - 1, 0, 0},     // fits: a guard for the cases above
+  };
+  for (int i = 0; i < 3; ++i) {
+    try {
+      ComputeRun(cases[i], 1, 0);
+      ADD_FAILURE() << "case " << i;
+    } catch (const ERunTooLarge& e) {
+      EXPECT_STREQ(e.what(), "部数・予備が大きすぎて枚数を計算できません") << i;
+    }
+  }
+  EXPECT_NO_THROW(ComputeRun(cases[3], 1, 0));
+  // One row too large leaves no figures on any row.
+  auto rows = CompareSheets(Fields("91", "55"), false, {});
+  SetRunFigures(rows, {1000, 0, 0});
+  ASSERT_TRUE(rows[0].run);
+  EXPECT_THROW(SetRunFigures(rows, {kMax, 1000, 0}), ERunTooLarge);
+  for (const ComparisonRow& r : rows) EXPECT_FALSE(r.run) << r.order();
+}
+
+TEST(RunTest, ReadRunInput) {
+  struct Case {
+    const char* copies;
+    const char* percent;
+    const char* sheets;
+    RunInput run;
+  } cases[] = {
+      {"", "", "", {0, 0, 0}},
+      {"5000", "3", "", {5000, 30, 0}},
+      {"5000", "2.5", "10", {5000, 25, 10}},
+      {"007", "3.", "0", {7, 30, 0}},
+      {"1", ".5", "", {1, 5, 0}},
+      {"1", ".", "", {1, 0, 0}},
+      {"9223372036854775807",
+       "",
+       "",
+       {std::numeric_limits<int64_t>::max(), 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadRunInput(c.copies, c.percent, c.sheets), c.run)
+        << c.copies << " " << c.percent << " " << c.sheets;
+  }
+  struct Bad {
+    const char* copies;
+    const char* percent;
+    const char* sheets;
+    std::string message;
+  } bad[] = {
+      {"5a", "", "", "部数「5a」は整数ではありません"},
+      {"-1", "", "", "部数「-1」は整数ではありません"},
+      {"1", "3.25", "", "予備 %「3.25」は小数1桁までの数ではありません"},
+      {"1", "1.2.3", "", "予備 %「1.2.3」は小数1桁までの数ではありません"},
+      {"1", "", "2.5", "予備 枚「2.5」は整数ではありません"},
+      {"9223372036854775808", "", "",
+       "部数・予備が大きすぎて枚数を計算できません"},
+      // Whole percent are kept in tenths, so this one no longer fits.
+      {"1", "922337203685477581", "",
+       "部数・予備が大きすぎて枚数を計算できません"},
+  };
+  for (const Bad& b : bad) {
+    try {
+      ReadRunInput(b.copies, b.percent, b.sheets);
+      ADD_FAILURE() << b.message;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.what(), b.message);
+    }
+  }
+}
+
+TEST(RunTest, PiecesPerWholeSheet) {
+  std::vector<int> pieces;
+  for (int sai = 0; sai < kSaiCount; ++sai) {
+    pieces.push_back(PiecesPerWholeSheet(sai));
+  }
+  EXPECT_THAT(pieces, ElementsAre(1, 2, 3, 4, 8, 3, 6, 6, 8, 9, 10, 12, 12));
+}
+
+// A row made by hand for the ordering tests.
+ComparisonRow Made(int ban, int sai, bool turned, int32_t cols, int32_t rows,
+                   Extended usage, std::optional<RunFigures> run) {
+  ComparisonRow r;
+  r.ban = ban;
+  r.sai = sai;
+  r.turned = turned;
+  r.sheet_long = size_table[ban * kSaiCount + sai].long_mm;
+  r.sheet_short = size_table[ban * kSaiCount + sai].short_mm;
+  r.cols = cols;
+  r.rows = rows;
+  r.outcome = cols && rows ? Outcome::kFits : Outcome::kNoFit;
+  if (r.fits()) r.usage_percent = usage;
+  r.run = run;
+  return r;
+}
+
+std::vector<int> Orders(const std::vector<ComparisonRow>& rows) {
+  std::vector<int> v;
+  for (const auto& r : rows) v.push_back(r.order());
+  return v;
+}
+
+TEST(SortTest, OrdersWithTiesAndMissingValuesLast) {
+  ComparisonRow refused = Made(0, 1, false, 0, 0, 0, std::nullopt);
+  refused.outcome = Outcome::kRefused;
+  refused.refusal = "too many";
+  const std::vector<ComparisonRow> rows = {
+      Made(0, 0, false, 11, 12, 76.8L, RunFigures{40, 40}),  // order 0
+      Made(0, 0, true, 17, 8, 79.2L, RunFigures{39, 39}),    // 1
+      refused,                                               // 2
+      Made(2, 0, false, 4, 2, 83.5L, RunFigures{40, 40}),    // 52
+      Made(2, 0, true, 3, 2, 62.6L, RunFigures{40, 40}),     // 53
+      Made(0, 4, false, 1, 0, 0, std::nullopt),              // 8, no fit
+      Made(1, 3, true, 2, 2, 76.8L, RunFigures{500, 125}),   // 33
+  };
+  struct Case {
+    SortOrder order;
+    std::vector<int> expected;
+  } cases[] = {
+      // 40 whole sheets three times: the count decides, then the catalogue.
+      {{Column::kWholeSheets, true}, {1, 0, 52, 53, 33, 2, 8}},
+      {{Column::kWholeSheets, false}, {33, 0, 52, 53, 1, 2, 8}},
+      // 76.8 % twice: the larger count first.
+      {{Column::kUsage, false}, {52, 1, 0, 33, 53, 2, 8}},
+      {{Column::kCount, false}, {1, 0, 52, 53, 33, 2, 8}},
+      {{Column::kCount, true}, {33, 53, 52, 0, 1, 2, 8}},
+      {{Column::kGrid, true}, {33, 53, 52, 0, 1, 2, 8}},
+      // Every row has a series, a cut, a size and an orientation.
+      {{Column::kSeries, true}, {1, 0, 2, 8, 33, 52, 53}},
+      {{Column::kCut, false}, {8, 33, 2, 1, 0, 52, 53}},
+      {{Column::kOrientation, true}, {0, 52, 2, 8, 1, 53, 33}},
+      {{Column::kSize, true}, {8, 33, 2, 52, 53, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    auto sorted = rows;
+    SortRows(sorted, c.order);
+    EXPECT_THAT(Orders(sorted), ElementsAreArray(c.expected))
+        << static_cast<int>(c.order.column) << " " << c.order.ascending;
+  }
+}
+
+TEST(SortTest, DefaultOrderOfTheCard) {
+  EXPECT_EQ(DefaultSortOrder(true), (SortOrder{Column::kWholeSheets, true}));
+  EXPECT_EQ(DefaultSortOrder(false), (SortOrder{Column::kUsage, false}));
+  auto rows = CompareSheets(Fields("91", "55"), false, {});
+  SetRunFigures(rows, ReadRunInput("5000", "3", ""));
+  SortRows(rows, DefaultSortOrder(true));
+  // Every row of the card fits; whole sheets never fall, and equal whole
+  // sheets go by count, the larger first.
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_TRUE(rows[i].run);
+    const RunFigures& a = *rows[i - 1].run;
+    const RunFigures& b = *rows[i].run;
+    ASSERT_LE(a.whole_sheets, b.whole_sheets) << i;
+    if (a.whole_sheets == b.whole_sheets && a.press_sheets == b.press_sheets) {
+      ASSERT_GE(rows[i - 1].count(), rows[i].count()) << i;
+    }
+  }
+  // The fewest whole sheets: 31 on ハトロン判 全紙 (1200 x 900), where the
+  // card fits 12 x 14 = 168 as typed and 19 x 9 = 171 turned; 171 goes
+  // first. 5000 / 171 is 29.2, so 30 sheets, and 3 % of 30 is 0.9, so one
+  // spare.
+  EXPECT_THAT(RowCells(rows[0]),
+              ElementsAre("ハトロン判", "全紙", "1200×900", "90°回転", "171",
+                          "19×9", "79.2%", "31", "31"));
+}
+
+TEST(ShownTest, SeriesAndNoFit) {
+  std::array<bool, kBanCount> all;
+  all.fill(true);
+  std::array<bool, kBanCount> no_b = all;
+  no_b[1] = false;
+  ComparisonRow refused = Made(0, 0, false, 0, 0, 0, std::nullopt);
+  refused.outcome = Outcome::kRefused;
+  const ComparisonRow fits = Made(1, 0, false, 2, 2, 10, std::nullopt);
+  const ComparisonRow no_fit = Made(0, 4, false, 1, 0, 0, std::nullopt);
+  EXPECT_TRUE(IsShown(fits, all, false));
+  EXPECT_FALSE(IsShown(fits, no_b, true));
+  EXPECT_FALSE(IsShown(no_fit, all, false));
+  EXPECT_TRUE(IsShown(no_fit, all, true));
+  EXPECT_TRUE(IsShown(refused, all, false));
+}
+
+TEST(TextTest, TabSeparatedAndCsv) {
+  const auto all = CompareSheets(Fields("91", "55"), false, {});
+  std::vector<ComparisonRow> rows = {all[0], all[1]};
+  SetRunFigures(rows, {5000, 30, 0});
+  ComparisonRow odd = Made(0, 4, false, 1, 0, 0, std::nullopt);
+  odd.outcome = Outcome::kRefused;
+  odd.refusal = "a,\"b\"\tc";
+  rows.push_back(odd);
+  EXPECT_EQ(TabSeparatedText(rows),
+            "判\t切\t寸法\t向き\t面付数\t列×行\t用紙使用率\t通し数\t全紙枚数\n"
+            "四六判\t全紙\t1091×788\tそのまま\t132\t11×12\t76.8%\t40\t40\n"
+            "四六判\t全紙\t1091×788\t90°回転\t136\t17×8\t79.2%\t39\t39\n"
+            "四六判\t８切\t394×272\tそのまま\ta,\"b\" c\t\t\t\t\n");
+  EXPECT_EQ(CsvText(rows),
+            "\xEF\xBB\xBF"
+            "判,切,寸法,向き,面付数,列×行,用紙使用率,通し数,全紙枚数\r\n"
+            "四六判,全紙,1091×788,そのまま,132,11×12,76.8%,40,40\r\n"
+            "四六判,全紙,1091×788,90°回転,136,17×8,79.2%,39,39\r\n"
+            "四六判,８切,394×272,そのまま,\"a,\"\"b\"\" c\",,,,\r\n");
+  EXPECT_EQ(
+      TabSeparatedText({}),
+      "判\t切\t寸法\t向き\t面付数\t列×行\t用紙使用率\t通し数\t全紙枚数\n");
+}
+
+}  // namespace
+}  // namespace mironea
