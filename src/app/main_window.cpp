@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "comparison_window.h"
 #include "core/catalogue.h"
 #include "core/convert.h"
 #include "diagram/glyphs.h"
@@ -212,6 +213,7 @@ void MainWindow::BuildControls() {
   diagram->ShowLive(&canvas_.image());
   diagram->SetDrawing(ClearSheet);
   diagram_menu = new DiagramMenu(diagram);
+  comparison_action = AttachComparison(this);
 
   sheet_box->setObjectName("sheet_box");
   product_box->setObjectName("product_box");
@@ -287,7 +289,10 @@ void MainWindow::ShowLayout() {
   const auto run =
       RunOutput(fields, turn_box->isChecked(), series_picker->currentIndex(),
                 cut_picker->currentIndex(), settings.adjust);
-  if (!run) return;
+  if (!run) {
+    emit OutputDone();
+    return;
+  }
   const DrawOptions options{settings.show_sheet_size != 0,
                             settings.show_margins != 0,
                             settings.show_bleeds != 0, settings.product_color};
@@ -299,4 +304,5 @@ void MainWindow::ShowLayout() {
   });
   diagram->update();
   diagram_menu->Keep(run->summary);
+  emit OutputDone();
 }

@@ -21,6 +21,7 @@ class QPushButton;
 
 class SettingsDialog;
 namespace mironea {
+class ComparisonWindow;
 class DiagramMenu;
 }
 
@@ -55,6 +56,10 @@ class MainWindow : public QMainWindow {
   mironea::PictureBox* diagram;
   // The diagram's context menu and tooltip, with the last run's summary.
   mironea::DiagramMenu* diagram_menu;
+  // 用紙比較… with Ctrl+T, in the diagram's menu; the comparison window
+  // once it has been opened.
+  QAction* comparison_action;
+  mironea::ComparisonWindow* comparison_window = nullptr;
   // Menu.
   QMenuBar* menu_bar;
   QAction* settings_action;  // 設定
@@ -88,6 +93,10 @@ class MainWindow : public QMainWindow {
 
   // The eight fields in the order the enabling rule examines them.
   std::array<QLineEdit*, 8> Fields() const;
+
+ signals:
+  // The output command ran to its end: drawn, or stopped early.
+  void OutputDone();
 
  protected:
   // A disabled window (while the settings dialog is open) cannot be closed.

@@ -1,0 +1,606 @@
+#include "comparison_window.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <set>
+
+#include "core/errors.h"
+#include "diagram_menu.h"
+#include "main_window.h"
+#include "platform/application.h"
+#include "platform/fonts.h"
+
+namespace mironea {
+
+namespace {
+
+QString Q(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The eight field texts of the main window, as the output command reads
+// them.
+FieldTexts MainFields(const MainWindow& w) {
+  return {w.product_height->text().toStdString(),
+          w.product_width->text().toStdString(),
+          w.bleed_height->text().toStdString(),
+          w.bleed_width->text().toStdString(),
+          w.gripper_margin->text().toStdString(),
+          w.tail_margin->text().toStdString(),
+          w.left_margin->text().toStdString(),
+          w.right_margin->text().toStdString()};
+}
+
+// The catalogue position of the main window's sheet and orientation.
+int MainOrder(const MainWindow& w) {
+  const int ban = w.series_picker->currentIndex();
+  const int sai = w.cut_picker->currentIndex();
+  if (FindSheet(ban, sai) < 0) return -1;
+  return (ban * kSaiCount + sai) * 2 + (w.turn_box->isChecked() ? 1 : 0);
+}
+
+QString StartFolder() {
+  const QString documents =
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+// Column widths in pixels at the window's 12-pixel font.
+constexpr std::array<int, kColumnCount> kColumnWidths = {76, 62, 72, 62, 54,
+                                                         60, 70, 58, 62};
+
+}  // namespace
+
+// The shown rows as cells; the marked row is bold on a pale background and
+// carries a mark in its row header.
+class ComparisonModel : public QAbstractTableModel {
+ public:
+  explicit ComparisonModel(QObject* parent) : QAbstractTableModel(parent) {
+    for (int c = 0; c < kColumnCount; ++c) headers_[c] = Q(ColumnHeaders()[c]);
+  }
+
+  void Reset(const std::vector<ComparisonRow>& rows, int marked_order) {
+    beginResetModel();
+    cells_.clear();
+    cells_.reserve(rows.size());
+    refused_.assign(rows.size(), false);
+    marked_ = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const auto texts = RowCells(rows[i]);
+      std::array<QString, kColumnCount> row;
+      for (int c = 0; c < kColumnCount; ++c) row[c] = Q(texts[c]);
+      cells_.push_back(std::move(row));
+      refused_[i] = rows[i].outcome == ComparisonRow::Outcome::kRefused;
+      if (rows[i].order() == marked_order) marked_ = static_cast<int>(i);
+    }
+    endResetModel();
+  }
+
+  int marked() const { return marked_; }
+  bool refused(int row) const { return refused_.at(row); }
+  QString Text(int row, int column) const { return cells_.at(row)[column]; }
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(cells_.size());
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : kColumnCount;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const int r = index.row();
+    const int c = index.column();
+    switch (role) {
+      case Qt::DisplayRole:
+        return cells_[r][c];
+      case Qt::ToolTipRole:
+        // The refusal's message may be longer than its cells.
+        if (refused_[r] && c == static_cast<int>(Column::kCount)) {
+          return cells_[r][c];
+        }
+        return {};
+      case Qt::TextAlignmentRole: {
+        const bool message =
+            refused_[r] && c == static_cast<int>(Column::kCount);
+        const bool number = IsNumberColumn(static_cast<Column>(c));
+        return static_cast<int>(
+            Qt::AlignVCenter |
+            (number && !message ? Qt::AlignRight : Qt::AlignLeft));
+      }
+      case Qt::FontRole:
+        if (r == marked_) {
+          QFont bold = ProportionalGothic(12);
+          bold.setBold(true);
+          return bold;
+        }
+        return {};
+      case Qt::BackgroundRole:
+        if (r == marked_) return QColor(255, 240, 176);
+        return {};
+      default:
+        return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role) const override {
+    if (orientation == Qt::Horizontal) {
+      if (role == Qt::DisplayRole) return headers_.at(section);
+      if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+      return {};
+    }
+    // The row header marks the main window's sheet.
+    if (role == Qt::DisplayRole) {
+      return section == marked_ ? QStringLiteral("▶") : QString();
+    }
+    if (role == Qt::ToolTipRole && section == marked_) {
+      return QStringLiteral("メイン画面の用紙");
+    }
+    return {};
+  }
+
+ private:
+  std::array<QString, kColumnCount> headers_;
+  std::vector<std::array<QString, kColumnCount>> cells_;
+  std::vector<bool> refused_;
+  int marked_ = -1;
+};
+
+ComparisonTable::ComparisonTable(QWidget* parent) : QTableView(parent) {}
+
+void ComparisonTable::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    emit CopyRequested();
+    event->accept();
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier) {
+    emit ChooseRequested();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+ComparisonWindow::ComparisonWindow(MainWindow* main_window)
+    : QWidget(main_window, Qt::Tool),
+      main_window_(main_window),
+      model_(new ComparisonModel(this)),
+      last_folder_(StartFolder()) {
+  BuildControls();
+  connect(main_window_, &MainWindow::OutputDone, this, [this] {
+    // The output command already showed any error of the fields.
+    if (isVisible()) Guarded([&] { Recompute(); });
+  });
+}
+
+ComparisonWindow::~ComparisonWindow() = default;
+
+void ComparisonWindow::BuildControls() {
+  setObjectName("comparison_window");
+  setWindowTitle(QStringLiteral("用紙比較"));
+  setFont(ProportionalGothic(12));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+
+  auto* top = new QHBoxLayout;
+  auto label = [this](const char* text) {
+    auto* l = new QLabel(QString::fromUtf8(text), this);
+    return l;
+  };
+  auto field = [this](const char* name, const char* pattern, int width) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QString::fromLatin1(pattern)), e));
+    e->setFixedWidth(width);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+  };
+  copies = field("copies", "[0-9]*", 80);
+  spare_percent = field("spare_percent", "[0-9]*\\.?[0-9]?", 44);
+  spare_sheets = field("spare_sheets", "[0-9]*", 44);
+  QLabel* copies_label = label("部数");
+  copies_label->setBuddy(copies);
+  QLabel* spare_label = label("予備");
+  spare_label->setBuddy(spare_percent);
+  top->addWidget(copies_label);
+  top->addWidget(copies);
+  top->addSpacing(16);
+  top->addWidget(spare_label);
+  top->addWidget(spare_percent);
+  top->addWidget(label("%"));
+  top->addWidget(spare_sheets);
+  top->addWidget(label("枚"));
+  top->addStretch(1);
+  for (QLineEdit* e : {copies, spare_percent, spare_sheets}) {
+    connect(e, &QLineEdit::textChanged, this,
+            [this] { Guarded([&] { UpdateRun(); }); });
+  }
+
+  auto* series_grid = new QGridLayout;
+  series_grid->setHorizontalSpacing(10);
+  series_grid->setVerticalSpacing(2);
+  for (int b = 0; b < kBanCount; ++b) {
+    auto* box = new QCheckBox(Q(ban_names[b]), this);
+    box->setObjectName(QStringLiteral("series_%1").arg(b));
+    box->setChecked(true);
+    connect(box, &QCheckBox::toggled, this,
+            [this] { Guarded([&] { UpdateShown(); }); });
+    series_boxes[b] = box;
+    series_grid->addWidget(box, b / 5, b % 5);
+  }
+  show_no_fit = new QCheckBox(QStringLiteral("面付不可も表示"), this);
+  show_no_fit->setObjectName("show_no_fit");
+  connect(show_no_fit, &QCheckBox::toggled, this,
+          [this] { Guarded([&] { UpdateShown(); }); });
+  series_grid->addWidget(show_no_fit, 2, 0, 1, 5);
+
+  table = new ComparisonTable(this);
+  table->setObjectName("comparison_table");
+  table->setModel(model_);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setTabKeyNavigation(false);
+  table->setWordWrap(false);
+  table->setCornerButtonEnabled(false);
+  QHeaderView* header = table->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(true);
+  header->setHighlightSections(false);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  for (int c = 0; c < kColumnCount; ++c) {
+    header->resizeSection(c, kColumnWidths[c]);
+  }
+  header->setStretchLastSection(false);
+  QHeaderView* rows = table->verticalHeader();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(20);
+  rows->setFixedWidth(18);
+  rows->setDefaultAlignment(Qt::AlignCenter);
+  connect(header, &QHeaderView::sectionClicked, this,
+          [this](int c) { Guarded([&] { SortBy(c); }); });
+  connect(
+      table, &QAbstractItemView::doubleClicked, this,
+      [this](const QModelIndex& i) { Guarded([&] { ChooseRow(i.row()); }); });
+  connect(table, &ComparisonTable::ChooseRequested, this,
+          [this] { Guarded([&] { ChooseRow(table->currentIndex().row()); }); });
+  connect(table, &ComparisonTable::CopyRequested, this,
+          [this] { Guarded([&] { CopyRows(); }); });
+
+  status = new QLabel(this);
+  status->setObjectName("status");
+  save_button = new QPushButton(QStringLiteral("表を保存…"), this);
+  save_button->setObjectName("save_button");
+  connect(save_button, &QPushButton::clicked, this,
+          [this] { Guarded([&] { SaveTable(); }); });
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(status, 1);
+  bottom->addWidget(save_button);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->addLayout(top);
+  layout->addLayout(series_grid);
+  layout->addWidget(table, 1);
+  layout->addLayout(bottom);
+
+  // Ctrl+C anywhere in the window but a field copies the table; Escape
+  // closes the window.
+  auto* copy = new QAction(this);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WindowShortcut);
+  connect(copy, &QAction::triggered, this,
+          [this] { Guarded([&] { CopyRows(); }); });
+  addAction(copy);
+  auto* escape = new QAction(this);
+  escape->setShortcut(QKeySequence(Qt::Key_Escape));
+  escape->setShortcutContext(Qt::WindowShortcut);
+  connect(escape, &QAction::triggered, this, &QWidget::close);
+  addAction(escape);
+
+  // Top to bottom.
+  std::vector<QWidget*> order = {copies, spare_percent, spare_sheets};
+  for (QCheckBox* box : series_boxes) order.push_back(box);
+  order.push_back(show_no_fit);
+  order.push_back(table);
+  order.push_back(save_button);
+  for (size_t i = 0; i + 1 < order.size(); ++i) {
+    setTabOrder(order[i], order[i + 1]);
+  }
+
+  int width = 2 * 8 + rows->width() + 2 * table->frameWidth() +
+              table->verticalScrollBar()->sizeHint().width();
+  for (int w : kColumnWidths) width += w;
+  resize(width, 560);
+}
+
+void ComparisonWindow::Open() {
+  const bool was_visible = isVisible();
+  if (!was_visible) chosen_order_.reset();
+  Recompute();
+  if (!placed_) {
+    // Beside the main window on its right, kept on the screen.
+    const QRect main = main_window_->frameGeometry();
+    QRect screen = main_window_->screen()->availableGeometry();
+    int x = main.right() + 1;
+    if (x + frameGeometry().width() > screen.right() + 1) {
+      x = std::max(screen.left(), screen.right() + 1 - frameGeometry().width());
+    }
+    move(x, main.top());
+    copies->setFocus();
+    placed_ = true;
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void ComparisonWindow::Recompute() {
+  rows_ = CompareSheets(MainFields(*main_window_),
+                        main_window_->turn_box->isChecked(),
+                        main_window_->settings.adjust);
+  UpdateRun();
+}
+
+void ComparisonWindow::UpdateRun() {
+  QString message;
+  run_given_ = false;
+  try {
+    const RunInput run = ReadRunInput(copies->text().toStdString(),
+                                      spare_percent->text().toStdString(),
+                                      spare_sheets->text().toStdString());
+    run_given_ = run.given();
+    SetRunFigures(rows_, run);
+  } catch (const Exception& e) {
+    // Typing goes on: the message stands below the table, not in a box.
+    for (ComparisonRow& r : rows_) r.run.reset();
+    message = ErrorBoxText(e.what());
+  }
+  Refill();
+  if (!message.isEmpty()) {
+    status->setText(message);
+    status->setStyleSheet(QStringLiteral("color: #c00000;"));
+  }
+}
+
+void ComparisonWindow::UpdateShown() { Refill(); }
+
+SortOrder ComparisonWindow::sort_order() const {
+  if (chosen_order_) return *chosen_order_;
+  return DefaultSortOrder(run_given_);
+}
+
+void ComparisonWindow::SortBy(int column) {
+  if (column < 0 || column >= kColumnCount) return;
+  const Column c = static_cast<Column>(column);
+  const SortOrder now = sort_order();
+  chosen_order_ = now.column == c ? SortOrder{c, !now.ascending}
+                                  : SortOrder{c, SortsAscendingFirst(c)};
+  Refill();
+}
+
+void ComparisonWindow::Refill() {
+  // The selection and the current row by their place in the catalogue.
+  std::set<int> selected;
+  for (const QModelIndex& i : table->selectionModel()->selectedRows()) {
+    selected.insert(shown_.at(i.row()).order());
+  }
+  const QModelIndex current = table->currentIndex();
+  const int current_order =
+      current.isValid() ? shown_.at(current.row()).order() : -1;
+
+  std::array<bool, kBanCount> series;
+  for (int b = 0; b < kBanCount; ++b) series[b] = series_boxes[b]->isChecked();
+  shown_.clear();
+  for (const ComparisonRow& r : rows_) {
+    if (IsShown(r, series, show_no_fit->isChecked())) shown_.push_back(r);
+  }
+  const SortOrder order = sort_order();
+  SortRows(shown_, order);
+
+  const int marked = MainOrder(*main_window_);
+  table->clearSpans();
+  model_->Reset(shown_, marked);
+  for (int r = 0; r < static_cast<int>(shown_.size()); ++r) {
+    // The refusal's message across the columns it leaves empty.
+    if (model_->refused(r)) {
+      table->setSpan(r, static_cast<int>(Column::kCount), 1,
+                     kColumnCount - static_cast<int>(Column::kCount));
+    }
+  }
+  table->horizontalHeader()->setSortIndicator(
+      static_cast<int>(order.column),
+      order.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+
+  QItemSelection selection;
+  QModelIndex new_current;
+  for (int r = 0; r < static_cast<int>(shown_.size()); ++r) {
+    const int o = shown_[r].order();
+    if (selected.count(o)) {
+      selection.select(model_->index(r, 0), model_->index(r, kColumnCount - 1));
+    }
+    if (o == current_order) new_current = model_->index(r, 0);
+  }
+  // Without a current row of its own, the keyboard starts at the main
+  // window's sheet.
+  if (!new_current.isValid() && model_->marked() >= 0) {
+    new_current = model_->index(model_->marked(), 0);
+  }
+  if (new_current.isValid()) {
+    table->selectionModel()->setCurrentIndex(new_current,
+                                             QItemSelectionModel::NoUpdate);
+  }
+  table->selectionModel()->select(selection,
+                                  QItemSelectionModel::ClearAndSelect);
+
+  status->setStyleSheet(QString());
+  if (rows_.empty()) {
+    status->setText(QString());
+  } else {
+    status->setText(QStringLiteral("%1 通り中 %2 通りを表示")
+                        .arg(rows_.size())
+                        .arg(shown_.size()));
+  }
+}
+
+void ComparisonWindow::ChooseRow(int row) {
+  if (row < 0 || row >= static_cast<int>(shown_.size())) return;
+  const ComparisonRow chosen = shown_[row];
+  MainWindow& w = *main_window_;
+  // Set as the program does: the thumbnail is shown here, no handler runs.
+  w.series_picker->setCurrentIndex(chosen.ban);
+  w.cut_picker->setCurrentIndex(chosen.sai);
+  w.ShowCutThumbnail();
+  w.turn_box->setChecked(chosen.turned);
+  // The output command recomputes this table when it has run.
+  if (w.output_button->isEnabledTo(&w)) {
+    try {
+      w.ShowLayout();
+    } catch (const Exception&) {
+      // The table marks the new sheet even when the fields stop the run.
+      Refill();
+      throw;
+    }
+  } else {
+    Refill();
+  }
+  // The chosen row stays current and selected, and the table keeps the
+  // focus.
+  for (int r = 0; r < static_cast<int>(shown_.size()); ++r) {
+    if (shown_[r].order() == chosen.order()) {
+      table->selectionModel()->setCurrentIndex(
+          model_->index(r, 0),
+          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      table->scrollTo(model_->index(r, 0));
+      break;
+    }
+  }
+  table->setFocus();
+}
+
+std::vector<ComparisonRow> ComparisonWindow::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& i : table->selectionModel()->selectedRows()) {
+    rows.push_back(i.row());
+  }
+  std::sort(rows.begin(), rows.end());
+  std::vector<ComparisonRow> out;
+  for (int r : rows) out.push_back(shown_.at(r));
+  return out;
+}
+
+void ComparisonWindow::CopyRows() {
+  std::vector<ComparisonRow> rows = SelectedRows();
+  if (rows.empty()) rows = shown_;
+  QApplication::clipboard()->setText(Q(TabSeparatedText(rows)));
+}
+
+void ComparisonWindow::SaveTable() {
+  // The table as it is now; the dialog is modal, so it stays so.
+  const std::string bytes = CsvText(shown_);
+  QFileDialog dialog(
+      this, QStringLiteral("表を保存"),
+      QDir(last_folder_).filePath(QStringLiteral("用紙比較.csv")),
+      QStringLiteral("CSV ファイル (*.csv)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return;
+  const QString path = files.first();
+  last_folder_ = QFileInfo(path).absolutePath();
+  SaveFileBytes(bytes, path);
+}
+
+int ComparisonWindow::marked_row() const { return model_->marked(); }
+
+QString ComparisonWindow::CellText(int row, int column) const {
+  return model_->Text(row, column);
+}
+
+QAction* AttachComparison(MainWindow* w) {
+  auto* action = new QAction(QStringLiteral("用紙比較…"), w);
+  action->setObjectName("comparison_action");
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  action->setShortcutContext(Qt::WindowShortcut);
+  action->setEnabled(w->output_button->isEnabledTo(w));
+  w->addAction(action);
+  QMenu* menu = w->diagram_menu->menu();
+  menu->addSeparator();
+  menu->addAction(action);
+  QObject::connect(action, &QAction::triggered, w, [w] {
+    Guarded([&] {
+      if (!w->comparison_window) {
+        w->comparison_window = new ComparisonWindow(w);
+      }
+      w->comparison_window->Open();
+    });
+  });
+
+  // Enabled exactly while 出力 is.
+  class FollowOutput : public QObject {
+   public:
+    FollowOutput(QAction* action, MainWindow* w)
+        : QObject(action), action_(action), w_(w) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::EnabledChange) {
+        action_->setEnabled(w_->output_button->isEnabledTo(w_));
+      }
+      return false;
+    }
+
+   private:
+    QAction* action_;
+    MainWindow* w_;
+  };
+  w->output_button->installEventFilter(new FollowOutput(action, w));
+  return action;
+}
+
+void SaveFileBytes(const std::string& bytes, const QString& path) {
+  QSaveFile file(path);
+  QString reason;
+  if (file.open(QIODevice::WriteOnly)) {
+    const auto size = static_cast<qint64>(bytes.size());
+    // The flush is checked because commit() does not notice a buffer that
+    // reached the disk only in part; an uncommitted QSaveFile removes its
+    // temporary file.
+    if (file.write(bytes.data(), size) == size && file.flush() &&
+        file.commit()) {
+      return;
+    }
+    reason = file.errorString();
+  } else {
+    reason = file.errorString();
+  }
+  const QString message = QStringLiteral("'%1' に保存できません（%2）")
+                              .arg(QDir::toNativeSeparators(path), reason);
+  throw Exception(message.toStdString());
+}
+
+}  // namespace mironea

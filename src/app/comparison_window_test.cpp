@@ -1,0 +1,610 @@
+// The comparison window: opened from the main window, sorted, chosen from,
+// copied and saved, with real key and mouse events under Qt's offscreen
+// platform.
+#include "comparison_window.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <csignal>
+
+#include "diagram/glyphs.h"
+#include "diagram_menu.h"
+#include "platform/qt_pictures.h"
+#include "window_test_fixture.h"
+
+namespace window_test {
+namespace {
+
+using mironea::Column;
+using mironea::ComparisonRow;
+using mironea::ComparisonWindow;
+
+// Runs an action, answering the save dialog with a path (or cancelling it
+// when the path is empty) and closing error boxes with OK; returns the last
+// error box.
+ErrorBox AnswerSave(const QString& save_as,
+                    const std::function<void()>& action) {
+  ErrorBox box;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      if (save_as.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(save_as);
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    } else if (auto* mb = qobject_cast<QMessageBox*>(modal)) {
+      if (QAbstractButton* yes = mb->button(QMessageBox::Yes)) {
+        QTest::mouseClick(yes, Qt::LeftButton);
+        return;
+      }
+      box = {true, mb->windowTitle(), mb->text(), mb->icon()};
+      QTest::mouseClick(mb->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+  });
+  timer.start();
+  action();
+  timer.stop();
+  return box;
+}
+
+// A path as Qt writes it, with the system's separators.
+QString Q(const fs::path& p) {
+  return QDir::toNativeSeparators(QString::fromStdU16String(p.u16string()));
+}
+
+class ComparisonTest : public WindowsTest {
+ protected:
+  ComparisonWindow* comparison() { return window().comparison_window; }
+
+  // Ctrl+T in the focused control of the main window.
+  void CtrlT() {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->window(), &window());
+    QTest::keyClick(target, Qt::Key_T, Qt::ControlModifier);
+  }
+  // Types the card and opens the comparison with Ctrl+T.
+  void OpenWithCard() {
+    TypeCard();
+    CtrlT();
+    ASSERT_NE(comparison(), nullptr);
+    ASSERT_TRUE(comparison()->isVisible());
+    QApplication::setActiveWindow(comparison());
+  }
+  // The shown row of a sheet in one orientation, or -1.
+  int RowOf(int ban, int sai, bool turned) {
+    const auto& rows = comparison()->shown_rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].ban == ban && rows[i].sai == sai &&
+          rows[i].turned == turned) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  }
+  QString Cell(int row, Column c) {
+    return comparison()->CellText(row, static_cast<int>(c));
+  }
+  void ClickHeader(Column c) {
+    QHeaderView* header = comparison()->table->horizontalHeader();
+    const int section = static_cast<int>(c);
+    const QPoint at(header->sectionViewportPosition(section) +
+                        header->sectionSize(section) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  }
+  // Makes a row current in the table, as arrow keys would.
+  void MakeCurrent(int row) {
+    QTableView* table = comparison()->table;
+    Focus(table);
+    table->selectionModel()->setCurrentIndex(
+        table->model()->index(row, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  // The diagram the output command draws for the card on a sheet.
+  static mironea::Bitmap CardDiagram(int ban, int sai, bool turned) {
+    const mironea::FieldTexts fields{"55", "91", "3", "3", "15", "1", "1", "1"};
+    const auto in = mironea::ReadLayoutInput(fields, turned, ban, sai,
+                                             mironea::AdjustTable{});
+    mironea::RasterCanvas canvas;
+    mironea::ClearSheet(canvas);
+    mironea::DrawSheet(canvas, *in, mironea::ComputeLayout(*in),
+                       mironea::DrawOptions{});
+    return canvas.bitmap();
+  }
+};
+
+TEST_F(ComparisonTest, OpensByCtrlTAndByTheMenuItemWhile出力IsEnabled) {
+  Start();
+  QAction* action = window().comparison_action;
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->text(), "用紙比較…");
+  EXPECT_EQ(action->shortcut(), QKeySequence("Ctrl+T"));
+  // The fourth item of the diagram's menu, after a separator.
+  const QList<QAction*> items = window().diagram_menu->menu()->actions();
+  ASSERT_GE(items.size(), 2);
+  EXPECT_EQ(items.back(), action);
+  EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+
+  // Without a product size 出力 is disabled, and so is the comparison.
+  EXPECT_FALSE(action->isEnabled());
+  CtrlT();
+  EXPECT_EQ(comparison(), nullptr);
+
+  TypeCard();
+  EXPECT_TRUE(window().output_button->isEnabled());
+  EXPECT_TRUE(action->isEnabled());
+  CtrlT();
+  ASSERT_NE(comparison(), nullptr);
+  EXPECT_TRUE(comparison()->isVisible());
+  EXPECT_EQ(comparison()->windowTitle(), "用紙比較");
+  EXPECT_EQ(comparison()->parentWidget(), &window()) << "owned by the main";
+  EXPECT_TRUE(comparison()->windowFlags() & Qt::Tool);
+  EXPECT_FALSE(comparison()->isModal());
+  // The card fits every sheet both ways.
+  EXPECT_EQ(comparison()->shown_rows().size(), 260u);
+  // Not blocking: the main window still takes input.
+  QApplication::setActiveWindow(&window());
+  Type(window().product_width, "100");
+  EXPECT_EQ(window().product_width->text(), "100");
+
+  // Closed with Escape, opened again from the diagram's menu.
+  QApplication::setActiveWindow(comparison());
+  QTest::keyClick(comparison()->table, Qt::Key_Escape);
+  EXPECT_FALSE(comparison()->isVisible());
+  ComparisonWindow* first = comparison();
+  QWidget* diagram = window().diagram;
+  const QPoint pos(300, 200);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, pos,
+                          diagram->mapToGlobal(pos));
+  QApplication::sendEvent(diagram, &event);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_EQ(popup, window().diagram_menu->menu());
+  QTest::mouseClick(popup, Qt::LeftButton, {},
+                    popup->actionGeometry(action).center());
+  EXPECT_EQ(comparison(), first) << "one window, shown again";
+  EXPECT_TRUE(comparison()->isVisible());
+  // Opened from the fields as they are now: the product is 100 wide.
+  const int row = RowOf(0, 0, false);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Cell(row, Column::kCount), "120");  // 10 x 12
+
+  // Emptying a field disables it again.
+  QApplication::setActiveWindow(&window());
+  Type(window().product_width, "");
+  EXPECT_FALSE(action->isEnabled());
+  EXPECT_FALSE(window().print_action->isEnabled());
+}
+
+TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
+  Start();
+  OpenWithCard();
+  const auto& rows = comparison()->shown_rows();
+  // Without 部数: 用紙使用率 from the most, ties by the larger count.
+  EXPECT_EQ(comparison()->sort_order(),
+            (mironea::SortOrder{Column::kUsage, false}));
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_GE(*rows[i - 1].usage_percent, *rows[i].usage_percent) << i;
+  }
+  QHeaderView* header = comparison()->table->horizontalHeader();
+  EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(Column::kUsage));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(Cell(0, Column::kPressSheets), "");
+
+  // With 部数 5000 and 3 %: 全紙枚数 from the fewest.
+  Type(comparison()->copies, "5000");
+  Type(comparison()->spare_percent, "3");
+  EXPECT_EQ(comparison()->sort_order(),
+            (mironea::SortOrder{Column::kWholeSheets, true}));
+  EXPECT_EQ(header->sortIndicatorSection(),
+            static_cast<int>(Column::kWholeSheets));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_LE(rows[i - 1].run->whole_sheets, rows[i].run->whole_sheets) << i;
+  }
+  EXPECT_EQ(Cell(0, Column::kSeries), "ハトロン判");
+  EXPECT_EQ(Cell(0, Column::kOrientation), "90°回転");
+  EXPECT_EQ(Cell(0, Column::kCount), "171");
+  EXPECT_EQ(Cell(0, Column::kWholeSheets), "31");
+  // The card's own sheet: 38 sheets and 2 spares.
+  const int card = RowOf(0, 0, false);
+  EXPECT_EQ(Cell(card, Column::kPressSheets), "40");
+
+  // A header click sorts by it; a second click turns the order round.
+  ClickHeader(Column::kCount);
+  EXPECT_EQ(comparison()->sort_order(),
+            (mironea::SortOrder{Column::kCount, false}));
+  EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(Column::kCount));
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_GE(rows[i - 1].count(), rows[i].count()) << i;
+  }
+  ClickHeader(Column::kCount);
+  EXPECT_EQ(comparison()->sort_order(),
+            (mironea::SortOrder{Column::kCount, true}));
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_LE(rows[i - 1].count(), rows[i].count()) << i;
+  }
+  ClickHeader(Column::kSeries);
+  EXPECT_EQ(Cell(0, Column::kSeries), "四六判");
+  EXPECT_EQ(Cell(259, Column::kSeries), "AB判");
+  // The order chosen stays while 部数 changes.
+  Type(comparison()->copies, "");
+  EXPECT_EQ(comparison()->sort_order(),
+            (mironea::SortOrder{Column::kSeries, true}));
+}
+
+TEST_F(ComparisonTest, RunFieldsTakeDigitsAndRecomputeAtOnce) {
+  Start();
+  OpenWithCard();
+  const int card = RowOf(0, 0, false);
+  EXPECT_EQ(Cell(card, Column::kPressSheets), "");
+  Type(comparison()->copies, "5a0-00");  // only the digits arrive
+  EXPECT_EQ(comparison()->copies->text(), "5000");
+  int row = RowOf(0, 0, false);
+  EXPECT_EQ(Cell(row, Column::kPressSheets), "38");
+  EXPECT_EQ(Cell(row, Column::kWholeSheets), "38");
+  Type(comparison()->spare_percent, "3.25");  // one decimal at most
+  EXPECT_EQ(comparison()->spare_percent->text(), "3.2");
+  row = RowOf(0, 0, false);
+  EXPECT_EQ(Cell(row, Column::kPressSheets), "40");  // 38 x 3.2 % = 1.2
+  Type(comparison()->spare_sheets, "10");
+  row = RowOf(0, 0, false);
+  EXPECT_EQ(Cell(row, Column::kPressSheets), "50");
+  // ４切: four to a whole sheet.
+  row = RowOf(0, 3, false);
+  const int64_t press = comparison()->shown_rows()[row].run->press_sheets;
+  EXPECT_EQ(Cell(row, Column::kWholeSheets), QString::number((press + 3) / 4));
+
+  // Too large to count: said below the table, no figures at all.
+  Type(comparison()->copies, "99999999999999999999");
+  EXPECT_EQ(comparison()->status->text(),
+            "部数・予備が大きすぎて枚数を計算できません.");
+  for (const ComparisonRow& r : comparison()->shown_rows()) {
+    ASSERT_FALSE(r.run);
+  }
+  Type(comparison()->copies, "5000");
+  EXPECT_EQ(comparison()->status->text(), "260 通り中 260 通りを表示");
+}
+
+TEST_F(ComparisonTest, ChoosingARowSetsTheMainWindowAndRunsTheOutput) {
+  Start();
+  OpenWithCard();
+  // Enter on 菊判 ４切 turned.
+  int row = RowOf(2, 3, true);
+  ASSERT_GE(row, 0);
+  MakeCurrent(row);
+  QTest::keyClick(comparison()->table, Qt::Key_Return);
+  EXPECT_EQ(window().series_picker->currentIndex(), 2);
+  EXPECT_EQ(window().cut_picker->currentIndex(), 3);
+  EXPECT_TRUE(window().turn_box->isChecked());
+  EXPECT_EQ(window().cut_thumbnail->Picture(),
+            mironea::ToQImage(*mironea::CutThumbnail(3)));
+  EXPECT_EQ(window().canvas().bitmap(), CardDiagram(2, 3, true));
+  // The window stays open with the focus in the table, on the chosen row,
+  // which is now the marked one.
+  EXPECT_TRUE(comparison()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), comparison()->table);
+  row = RowOf(2, 3, true);
+  EXPECT_EQ(comparison()->marked_row(), row);
+  EXPECT_EQ(comparison()->table->currentIndex().row(), row);
+  EXPECT_EQ(comparison()->table->model()->headerData(row, Qt::Vertical), "▶");
+
+  // Down and Enter: the next row.
+  QTest::keyClick(comparison()->table, Qt::Key_Down);
+  const ComparisonRow next = comparison()->shown_rows()[row + 1];
+  QTest::keyClick(comparison()->table, Qt::Key_Enter);
+  EXPECT_EQ(window().series_picker->currentIndex(), next.ban);
+  EXPECT_EQ(window().cut_picker->currentIndex(), next.sai);
+  EXPECT_EQ(window().turn_box->isChecked(), next.turned);
+  EXPECT_EQ(window().canvas().bitmap(),
+            CardDiagram(next.ban, next.sai, next.turned));
+
+  // A double-click on Ｍ判 全紙 as typed.
+  row = RowOf(8, 0, false);
+  QTableView* table = comparison()->table;
+  table->scrollTo(table->model()->index(row, 1));
+  const QPoint at = table->visualRect(table->model()->index(row, 1)).center();
+  // A double-click is a click followed by the double-click event.
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(window().series_picker->currentIndex(), 8);
+  EXPECT_EQ(window().cut_picker->currentIndex(), 0);
+  EXPECT_FALSE(window().turn_box->isChecked());
+  EXPECT_EQ(window().canvas().bitmap(), CardDiagram(8, 0, false));
+  EXPECT_EQ(window().cut_thumbnail->Picture(),
+            mironea::ToQImage(*mironea::CutThumbnail(0)));
+  EXPECT_EQ(comparison()->marked_row(), RowOf(8, 0, false));
+}
+
+TEST_F(ComparisonTest, RecomputedAfterOutputAndAfterApply) {
+  Start();
+  OpenWithCard();
+  int row = RowOf(0, 0, false);
+  EXPECT_EQ(comparison()->marked_row(), row);
+  EXPECT_EQ(Cell(row, Column::kCount), "132");
+
+  // A new width and 出力: the table follows.
+  QApplication::setActiveWindow(&window());
+  Type(window().product_width, "100");
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kCount), "132") << "not yet";
+  ChooseItem(window().cut_picker, 3);
+  window().turn_box->setChecked(true);
+  ClickOutput();
+  row = RowOf(0, 0, false);
+  EXPECT_EQ(Cell(row, Column::kCount), "120");
+  EXPECT_EQ(comparison()->marked_row(), RowOf(0, 3, true));
+
+  // Reductions applied in the settings dialog.
+  ChooseItem(window().cut_picker, 0);
+  window().turn_box->setChecked(false);
+  OpenDialog();
+  QListWidget* list = dialog().sheet_list;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(0)).center());
+  ChooseItem(dialog().long_reduction, 10);
+  ChooseItem(dialog().short_reduction, 10);
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kSize), "1091×788");
+  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  row = RowOf(0, 0, false);
+  EXPECT_EQ(Cell(row, Column::kSize), "1081×778");
+  EXPECT_EQ(Cell(row, Column::kCount), "120");
+  EXPECT_EQ(Cell(RowOf(0, 0, true), Column::kCount), "119");
+  EXPECT_EQ(comparison()->marked_row(), row);
+}
+
+TEST_F(ComparisonTest, AFieldThatCannotBeReadShowsTheOutputError) {
+  Start();
+  TypeCard();
+  // Pasted past the key filter.
+  window().bleed_width->setText("1.2.3");
+  const ErrorBox from_output = CloseErrorBoxes([&] { ClickOutput(); });
+  ASSERT_TRUE(from_output.seen);
+  Focus(window().product_height);
+  const ErrorBox from_ctrl_t = CloseErrorBoxes([&] { CtrlT(); });
+  EXPECT_TRUE(from_ctrl_t.seen);
+  EXPECT_EQ(from_ctrl_t.text, from_output.text);
+  EXPECT_EQ(from_ctrl_t.text, "'1.2.3' は浮動小数点数ではありません.");
+  EXPECT_EQ(from_ctrl_t.icon, QMessageBox::Critical);
+  EXPECT_TRUE(comparison() == nullptr || !comparison()->isVisible());
+}
+
+TEST_F(ComparisonTest, SeriesBoxesAndNoFitRows) {
+  Start();
+  // A4 across on the cuts: it fits on a few sheets only.
+  Type(window().product_height, "297");
+  Type(window().product_width, "210");
+  CtrlT();
+  ASSERT_NE(comparison(), nullptr);
+  EXPECT_FALSE(comparison()->show_no_fit->isChecked());
+  for (QCheckBox* box : comparison()->series_boxes) {
+    EXPECT_TRUE(box->isChecked());
+  }
+  EXPECT_EQ(comparison()->series_boxes[2]->text(), "菊判");
+  const size_t fitting = comparison()->shown_rows().size();
+  EXPECT_LT(fitting, 260u);
+  for (const ComparisonRow& r : comparison()->shown_rows()) {
+    ASSERT_TRUE(r.fits());
+  }
+  // Ticked with the space bar, as the keyboard does.
+  QTest::keyClick(comparison()->show_no_fit, Qt::Key_Space);
+  EXPECT_EQ(comparison()->shown_rows().size(), 260u);
+  const int no_fit = RowOf(0, 12, false);  // 長１２切, 363 x 197
+  EXPECT_EQ(Cell(no_fit, Column::kCount), "面付不可");
+  EXPECT_EQ(Cell(no_fit, Column::kGrid), "1×0");
+  // Rows without a use come last.
+  const auto& rows = comparison()->shown_rows();
+  EXPECT_GE(no_fit, static_cast<int>(fitting));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].fits(), i < fitting) << i;
+  }
+  // Without 四六判 and Ｂ判.
+  for (int b : {0, 1}) {
+    QCheckBox* box = comparison()->series_boxes[b];
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+  }
+  EXPECT_EQ(comparison()->shown_rows().size(), 208u);
+  for (const ComparisonRow& r : comparison()->shown_rows()) {
+    ASSERT_GE(r.ban, 2);
+  }
+}
+
+TEST_F(ComparisonTest, CtrlCCopiesTheSelectedRowsOrAllShown) {
+  Start();
+  OpenWithCard();
+  Type(comparison()->copies, "5000");
+  QTableView* table = comparison()->table;
+  Focus(table);
+  table->clearSelection();
+  QApplication::clipboard()->clear();
+  QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+  const QString all = QApplication::clipboard()->text();
+  EXPECT_EQ(all, QString::fromStdString(
+                     mironea::TabSeparatedText(comparison()->shown_rows())));
+  EXPECT_EQ(all.count('\n'), 261);
+  EXPECT_TRUE(
+      all.startsWith("判\t切\t寸法\t向き\t面付数\t列×行\t用紙使用率\t"
+                     "通し数\t全紙枚数\n"));
+
+  // Rows 0 and 2 with the mouse, the second with Ctrl.
+  auto click = [&](int row, Qt::KeyboardModifiers mods) {
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, mods,
+        table->visualRect(table->model()->index(row, 0)).center());
+  };
+  click(0, {});
+  click(2, Qt::ControlModifier);
+  QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+  const auto& rows = comparison()->shown_rows();
+  EXPECT_EQ(
+      QApplication::clipboard()->text(),
+      QString::fromStdString(mironea::TabSeparatedText({rows[0], rows[2]})));
+  // Also from a check box of the same window.
+  Focus(comparison()->show_no_fit);
+  QApplication::clipboard()->clear();
+  QTest::keyClick(comparison()->show_no_fit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().count('\n'), 3);
+}
+
+TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
+  Start();
+  OpenWithCard();
+  Type(comparison()->copies, "5000");
+  Type(comparison()->spare_percent, "3");
+  const fs::path target = dir_ / "比較.csv";
+  // An older file of the name is replaced whole.
+  std::ofstream(target) << std::string(100000, 'x');
+  const ErrorBox box = AnswerSave(Q(target), [&] {
+    QTest::mouseClick(comparison()->save_button, Qt::LeftButton);
+  });
+  EXPECT_FALSE(box.seen) << box.text.toStdString();
+  std::ifstream in(target, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(bytes, mironea::CsvText(comparison()->shown_rows()));
+  ASSERT_GE(bytes.size(), 3u);
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(bytes.substr(3, bytes.find('\n') - 2),
+            "判,切,寸法,向き,面付数,列×行,用紙使用率,通し数,全紙枚数\r\n");
+  // Every line ends with CR LF, 261 lines in all.
+  size_t lines = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      ASSERT_EQ(bytes[i - 1], '\r') << i;
+      ++lines;
+    }
+  }
+  EXPECT_EQ(lines, 261u);
+  EXPECT_EQ(bytes.back(), '\n');
+  EXPECT_EQ(QDir::toNativeSeparators(comparison()->last_folder()), Q(dir_));
+  // No temporary file is left beside it.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+// Lowers the largest file this process may write, for one scope. Writes
+// beyond it fail with EFBIG instead of raising SIGXFSZ.
+#ifndef _WIN32
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+#endif
+
+TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
+  Start();
+  OpenWithCard();
+  auto save = [&](const fs::path& path) {
+    return AnswerSave(Q(path), [&] {
+      QTest::mouseClick(comparison()->save_button, Qt::LeftButton);
+    });
+  };
+  // The write stops midway: the old file stays whole, no temporary file is
+  // left, and the box names the file.
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  const fs::path target = out / "比較.csv";
+  std::ofstream(target) << "old";
+#ifndef _WIN32
+  ASSERT_GT(mironea::CsvText(comparison()->shown_rows()).size(), 2000u);
+  ErrorBox box;
+  {
+    FileSizeLimit limit(1000);
+    box = save(target);
+  }
+  ASSERT_TRUE(box.seen);
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_TRUE(box.text.startsWith("'" + Q(target) + "' に保存できません（"))
+      << box.text.toStdString();
+  EXPECT_TRUE(box.text.endsWith("）.")) << box.text.toStdString();
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1)
+      << "a temporary file was left behind";
+#endif
+
+  // A folder that does not exist.
+  const fs::path missing = dir_ / "無い" / "比較.csv";
+  const ErrorBox gone = save(missing);
+  ASSERT_TRUE(gone.seen);
+  EXPECT_TRUE(gone.text.startsWith("'" + Q(missing) + "' に保存できません（"))
+      << gone.text.toStdString();
+  EXPECT_FALSE(fs::exists(dir_ / "無い"));
+
+  // Cancelling saves nothing and shows nothing; the same save then works.
+  const ErrorBox cancelled = AnswerSave({}, [&] {
+    QTest::mouseClick(comparison()->save_button, Qt::LeftButton);
+  });
+  EXPECT_FALSE(cancelled.seen);
+  EXPECT_FALSE(save(target).seen);
+  std::ifstream again(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}),
+            mironea::CsvText(comparison()->shown_rows()));
+}
+
+TEST_F(ComparisonTest, KeyboardOnly) {
+  Start();
+  OpenWithCard();
+  // Tab runs top to bottom.
+  std::vector<QWidget*> expected = {comparison()->copies,
+                                    comparison()->spare_percent,
+                                    comparison()->spare_sheets};
+  for (QCheckBox* box : comparison()->series_boxes) expected.push_back(box);
+  expected.push_back(comparison()->show_no_fit);
+  expected.push_back(comparison()->table);
+  expected.push_back(comparison()->save_button);
+  EXPECT_EQ(QApplication::focusWidget(), comparison()->copies)
+      << "the first opening starts in 部数";
+  for (size_t i = 1; i < expected.size(); ++i) {
+    Tab();
+    ASSERT_EQ(QApplication::focusWidget(), expected[i])
+        << i << " " << QApplication::focusWidget()->objectName().toStdString();
+  }
+  // In the table the arrows move from the marked row, and Enter chooses.
+  Focus(comparison()->table);
+  const int marked = comparison()->marked_row();
+  EXPECT_EQ(comparison()->table->currentIndex().row(), marked);
+  QTest::keyClick(comparison()->table, Qt::Key_Down);
+  QTest::keyClick(comparison()->table, Qt::Key_Down);
+  const ComparisonRow target = comparison()->shown_rows()[marked + 2];
+  QTest::keyClick(comparison()->table, Qt::Key_Return);
+  EXPECT_EQ(window().series_picker->currentIndex(), target.ban);
+  EXPECT_EQ(window().cut_picker->currentIndex(), target.sai);
+  EXPECT_EQ(window().turn_box->isChecked(), target.turned);
+  // Escape closes; Ctrl+T in the main window opens it again.
+  QTest::keyClick(comparison()->table, Qt::Key_Escape);
+  EXPECT_FALSE(comparison()->isVisible());
+  QApplication::setActiveWindow(&window());
+  Focus(window().output_button);
+  CtrlT();
+  EXPECT_TRUE(comparison()->isVisible());
+}
+
+}  // namespace
+}  // namespace window_test
