@@ -1,3 +1,5 @@
+// 用紙比較: the tool window, its table model and how it is attached to the
+// main window.
 #include "comparison_window.h"
 
 #include <QAbstractTableModel>

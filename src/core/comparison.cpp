@@ -1,3 +1,4 @@
+// The sheet comparison and the run figures, in exact integer arithmetic.
 #include "core/comparison.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The sheet comparison: every row as the output command counts it, the run
+// figures at their boundaries, the order and the texts of the table.
 #include "core/comparison.h"
 
 #include <gmock/gmock.h>
