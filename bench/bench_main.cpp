@@ -25,6 +25,7 @@ const Comparison kComparisons[] = {
     {"BM_AnswerDenseColumns", "BM_AnswerCard", 20.0},
     {"BM_AnswerSevenMillionPieces", "BM_AnswerCard", 20.0},
     {"BM_AnswerPiecesOfAPixel", "BM_AnswerCard", 20.0},
+    {"BM_CardComparison", nullptr, 2.0},
 };
 
 // The console table as usual; keeps each benchmark's median (or its only
