@@ -65,7 +65,8 @@ bench: build
 bench-start: build
 	./scripts/bench-start $(BUILD)
 
-# The Windows program, cross-built: dist/mironea.exe and dist/mironea-windows.zip.
+# The Windows program, cross-built: dist/mironea.exe, dist/mironea-windows.zip
+# and the setup program dist/mironea-setup.exe.
 # The first run builds a static Qt for Windows (an hour or more) into
 # ~/.cache/mironea and reuses it afterwards.
 windows:
