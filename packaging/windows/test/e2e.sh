@@ -6,6 +6,9 @@
 # then opens 設定, applies, and checks the "data" file it wrote.
 #   usage: e2e.sh MIRONEA.EXE [SHOT_DIR]
 # SHOT_DIR, when given, keeps the screenshots.
+# With E2E_WINEPREFIX and E2E_WORKDIR set (the setup program's test), the
+# program installed in that Wine prefix is started in place with that
+# working folder, where "data" must then appear.
 set -euo pipefail
 
 exe=$(realpath "$1")
@@ -14,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 work=$(mktemp -d)
 . "$root/tests/e2e/lib.sh"
-export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="${E2E_WINEPREFIX:-$work/wineprefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine's server goes first, then the program, Xvfb and the scratch folder.
 trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
 start_xvfb
@@ -35,11 +38,18 @@ fi
 convert "$root/src/platform/testdata/card.png" -depth 8 "$work/golden.ppm"
 
 # The program starts in its own folder, as after a double-click; "data"
-# belongs there.
-mkdir "$work/app"
-cp "$exe" "$work/app/mironea.exe"
-cd "$work/app"
-wine explorer /desktop=mironea,1100x800 mironea.exe >"$work/app.log" 2>&1 &
+# belongs there. An installed program starts in its data folder, as from
+# its shortcut.
+if [ -n "${E2E_WORKDIR:-}" ]; then
+  app_dir=$E2E_WORKDIR
+else
+  app_dir=$work/app
+  mkdir "$app_dir"
+  cp "$exe" "$app_dir/mironea.exe"
+  exe=$app_dir/mironea.exe
+fi
+cd "$app_dir"
+wine explorer /desktop=mironea,1100x800 "$exe" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 E2E_WAIT=120  # Wine's first start in a new prefix is slow
@@ -72,7 +82,7 @@ wait_until card_drawn || { cat "$work/origin"; exit 1; }
 read -r ox oy <"$work/origin"
 echo "the diagram matches the Linux picture at ($ox, $oy)"
 
-if [ -e "$work/app/data" ]; then
+if [ -e "$app_dir/data" ]; then
   echo "the program wrote data without an apply"
   exit 1
 fi
@@ -93,12 +103,12 @@ sleep 0.5  # Wine activates the new window after drawing it
 # The dialog's focus starts on キャンセル; four tabs reach 設定 (apply).
 for _ in 1 2 3 4; do xdotool key --delay 60 Tab; done
 xdotool key space
-data_written() { [ "$(stat -c %s "$work/app/data" 2>/dev/null)" = 1051 ]; }
+data_written() { [ "$(stat -c %s "$app_dir/data" 2>/dev/null)" = 1051 ]; }
 wait_until data_written || { echo "applying wrote no 1051-byte data file"; exit 1; }
 shot applied
 
-size=$(stat -c %s "$work/app/data")
-got=$(od -An -tx1 -N11 "$work/app/data" | tr -d ' \n')
+size=$(stat -c %s "$app_dir/data")
+got=$(od -An -tx1 -N11 "$app_dir/data" | tr -d ' \n')
 # Three flags on, white (0x00FFFFFF, little-endian), swatch 0.
 expected="010101ffffff0000000000"
 if [ "$got" != "$expected" ] || [ "$size" != 1051 ]; then
