@@ -72,7 +72,8 @@ bench-start: build
 windows:
 	./scripts/build-windows $(WINDOWS_BUILD)
 
-# The core, diagram and window tests and an end-to-end run, all under Wine.
+# The core, diagram and window tests, an end-to-end run and the setup
+# program installed and uninstalled, all under Wine.
 test-windows: windows
 	./scripts/test-windows $(WINDOWS_BUILD)
 

@@ -42,14 +42,15 @@ convert "$root/src/platform/testdata/card.png" -depth 8 "$work/golden.ppm"
 # its shortcut.
 if [ -n "${E2E_WORKDIR:-}" ]; then
   app_dir=$E2E_WORKDIR
+  command=$(winepath -w "$exe")
 else
   app_dir=$work/app
   mkdir "$app_dir"
   cp "$exe" "$app_dir/mironea.exe"
-  exe=$app_dir/mironea.exe
+  command=mironea.exe
 fi
 cd "$app_dir"
-wine explorer /desktop=mironea,1100x800 "$exe" >"$work/app.log" 2>&1 &
+wine explorer /desktop=mironea,1100x800 "$command" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 E2E_WAIT=120  # Wine's first start in a new prefix is slow

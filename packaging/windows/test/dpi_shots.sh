@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Screenshots of mironea.exe under Wine at the display scales of Windows
+# laptops: for each resolution (120, 144 and 192 dpi, that is 125 %, 150 %
+# and 200 %, set as Wine's LogPixels) the card laid out with the settings
+# dialog open, as OUT_DIR/windows-DPI.png.
+#   usage: dpi_shots.sh MIRONEA.EXE OUT_DIR [DPI...]
+set -euo pipefail
+
+exe=$(realpath "$1")
+out=$(realpath "$2")
+shift 2
+dpis=("$@")
+[ ${#dpis[@]} -gt 0 ] || dpis=(120 144 192)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+work=$(mktemp -d)
+. "$root/tests/e2e/lib.sh"
+export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+E2E_WAIT=120
+start_xvfb_sized() {  # a screen large enough for the window at 200 %
+  local display=""
+  for d in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then
+      display=":$d"
+      break
+    fi
+  done
+  Xvfb "$display" -screen 0 2400x1800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display
+  wait_until xdpyinfo >/dev/null 2>&1
+}
+start_xvfb_sized
+wine wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
+mkdir -p "$out" "$work/app"
+cp "$exe" "$work/app/mironea.exe"
+
+for dpi in "${dpis[@]}"; do
+  # Wine takes the system's resolution from here at start.
+  wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  wineserver -w
+  width=$((1100 * dpi / 96))
+  height=$((800 * dpi / 96))
+  (cd "$work/app" && exec wine explorer "/desktop=mironea,${width}x${height}" mironea.exe) \
+    >"$work/app.log" 2>&1 &
+  desk=$(wait_window 'Wine desktop') || { echo "no Wine desktop"; exit 1; }
+  # The main window is up once the screen stops changing.
+  settled() {
+    import -window root "$work/a.png"
+    sleep 1
+    import -window root "$work/b.png"
+    [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ] &&
+      [ "$(convert "$work/b.png" -format '%k' info:)" -gt 20 ]
+  }
+  wait_until settled
+  xdotool windowfocus --sync "$desk" 2>/dev/null || true
+  # Keyboard only, as the end-to-end test types the card.
+  for _ in 1 2 3 4 5 6; do xdotool key --delay 80 Tab; done
+  xdotool type --delay 80 55
+  xdotool key Tab
+  xdotool type --delay 80 91
+  for _ in 1 2 3 4; do xdotool key --delay 80 Tab; done
+  xdotool key space
+  sleep 2
+  # 設定 through the menu bar: Alt moves to its first item, Return runs it.
+  xdotool key alt
+  sleep 0.5
+  xdotool key Return
+  wait_until settled
+  import -window root -crop "${width}x${height}+0+0" +repage "$out/windows-$dpi.png"
+  echo "$out/windows-$dpi.png"
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+done
