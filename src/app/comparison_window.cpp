@@ -31,7 +31,9 @@
 #include "diagram_menu.h"
 #include "main_window.h"
 #include "platform/application.h"
+#include "platform/first_paint.h"
 #include "platform/fonts.h"
+#include "platform/forms.h"
 
 namespace mironea {
 
@@ -71,7 +73,7 @@ QString StartFolder() {
 
 // Column widths in pixels at the window's 12-pixel font.
 constexpr std::array<int, kColumnCount> kColumnWidths = {76, 62, 72, 62, 54,
-                                                         60, 70, 58, 62};
+                                                         60, 80, 58, 68};
 
 }  // namespace
 
@@ -348,12 +350,14 @@ void ComparisonWindow::Open() {
   if (!placed_) {
     // Beside the main window on its right, kept on the screen.
     const QRect main = main_window_->frameGeometry();
-    QRect screen = main_window_->screen()->availableGeometry();
-    int x = main.right() + 1;
-    if (x + frameGeometry().width() > screen.right() + 1) {
-      x = std::max(screen.left(), screen.right() + 1 - frameGeometry().width());
-    }
-    move(x, main.top());
+    const QRect screen = main_window_->screen()->availableGeometry();
+    PlaceFrame(this, main_window_, [main, screen](QSize outer) {
+      int x = main.right() + 1;
+      if (x + outer.width() > screen.right() + 1) {
+        x = std::max(screen.left(), screen.right() + 1 - outer.width());
+      }
+      return QPoint(x, main.top());
+    });
     copies->setFocus();
     placed_ = true;
   }
@@ -459,6 +463,9 @@ void ComparisonWindow::Refill() {
   }
   table->selectionModel()->select(selection,
                                   QItemSelectionModel::ClearAndSelect);
+  // A new order starts at its best rows; a chosen row is shown again by
+  // ChooseRow.
+  table->scrollToTop();
 
   status->setStyleSheet(QString());
   if (rows_.empty()) {
@@ -555,14 +562,20 @@ QAction* AttachComparison(MainWindow* w) {
   QMenu* menu = w->diagram_menu->menu();
   menu->addSeparator();
   menu->addAction(action);
-  QObject::connect(action, &QAction::triggered, w, [w] {
+  auto make = [w] {
+    if (!w->comparison_window) {
+      w->comparison_window = new ComparisonWindow(w);
+    }
+  };
+  QObject::connect(action, &QAction::triggered, w, [w, make] {
     Guarded([&] {
-      if (!w->comparison_window) {
-        w->comparison_window = new ComparisonWindow(w);
-      }
+      make();
       w->comparison_window->Open();
     });
   });
+  // Built hidden once the main window has shown its first frame, which does
+  // not need it (or at the first opening, should that come sooner).
+  AfterFirstPaint(w, [make] { Guarded(make); });
 
   // Enabled exactly while 出力 is.
   class FollowOutput : public QObject {

@@ -110,7 +110,8 @@ class ComparisonWindow : public QWidget {
 };
 
 // Adds 用紙比較… with Ctrl+T to the main window and the diagram's menu,
-// enabled while 出力 is; the window is made at its first opening.
+// enabled while 出力 is; the window is made hidden after the main window's
+// first frame.
 QAction* AttachComparison(MainWindow* main_window);
 
 // Writes the bytes to a temporary file in the target's folder and renames

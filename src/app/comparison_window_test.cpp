@@ -141,7 +141,7 @@ TEST_F(ComparisonTest, OpensByCtrlTAndByTheMenuItemWhile出力IsEnabled) {
   // Without a product size 出力 is disabled, and so is the comparison.
   EXPECT_FALSE(action->isEnabled());
   CtrlT();
-  EXPECT_EQ(comparison(), nullptr);
+  EXPECT_TRUE(comparison() == nullptr || !comparison()->isVisible());
 
   TypeCard();
   EXPECT_TRUE(window().output_button->isEnabled());
