@@ -3,7 +3,8 @@
 # driven with the keyboard like a user. Types the card (55 x 91 on the
 # default 四六判 全紙 with bleed 3 and margins 15/1/1/1), presses 出力,
 # and compares the diagram with the Linux build's picture of the same card;
-# then opens 設定, applies, and checks the "data" file it wrote.
+# then opens 設定, applies, and checks the "data" file it wrote; then opens
+# 用紙比較 with Ctrl+T and chooses rows of its table with the keyboard.
 #   usage: e2e.sh MIRONEA.EXE [SHOT_DIR]
 # SHOT_DIR, when given, keeps the screenshots.
 # With E2E_WINEPREFIX and E2E_WORKDIR set (the setup program's test), the
@@ -116,4 +117,48 @@ if [ "$got" != "$expected" ] || [ "$size" != 1051 ]; then
   echo "data holds $got ($size bytes), want $expected (1051 bytes)"
   exit 1
 fi
+
+# 用紙比較: Ctrl+T opens it with the focus in 部数, and 14 tabs reach its
+# table, whose current row is the main window's sheet (四六判 全紙 as
+# typed). Down and Enter choose the next row: the main window draws another
+# layout. Escape closes the window; Ctrl+T, Up and Enter choose the card's
+# row again, and once Escape has closed the window (which lies over the
+# diagram) the diagram is the card's once more.
+differs_from() {  # differs_from BEFORE NAME: a screenshot NAME differing from BEFORE
+  shot "$2"
+  local changed
+  changed=$(compare -metric AE "$work/$1.ppm" "$work/$2.ppm" null: 2>&1 || true)
+  [ "${changed%% *}" -gt 50000 ] 2>/dev/null
+}
+xdotool key ctrl+t
+wait_until differs_from card comparison || { echo "the comparison window did not appear"; exit 1; }
+sleep 0.5  # Wine activates the new window after drawing it
+for _ in $(seq 14); do xdotool key --delay 60 Tab; done
+xdotool key --delay 100 Down Return Escape
+card_gone() {
+  shot chosen
+  ! python3 "$here/check_diagram.py" "$work/golden.ppm" "$work/chosen.ppm" >/dev/null 2>&1
+}
+wait_until card_gone || { echo "choosing a row left the card's diagram as it was"; exit 1; }
+sleep 1
+shot chosen
+# A click on the diagram's blank left edge makes the main window active
+# again, whichever window the system activated after the tool window.
+xdotool mousemove $((ox + 20)) $((oy + 20)) click 1
+sleep 0.5
+xdotool key ctrl+t
+wait_until differs_from chosen reopened || { echo "the comparison window did not open again"; exit 1; }
+sleep 0.5
+xdotool key --delay 100 Up Return Escape
+card_back() {
+  shot chosen_back
+  python3 "$here/check_diagram.py" "$work/golden.ppm" "$work/chosen_back.ppm" >"$work/origin" 2>&1
+}
+wait_until card_back || { cat "$work/origin"; exit 1; }
+read -r bx by <"$work/origin"
+if [ "$bx $by" != "$ox $oy" ]; then
+  echo "the card's diagram came back at ($bx, $by), not ($ox, $oy)"
+  exit 1
+fi
+echo "a row chosen in 用紙比較 drew its layout, and the card's row the card"
 echo "end-to-end under Wine: 1 passed, 0 failed"
