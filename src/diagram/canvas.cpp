@@ -23,6 +23,16 @@ Span Clip(int64_t lo, int64_t hi, int size) {
   return {static_cast<int>(lo), static_cast<int>(hi)};
 }
 
+// Sets n pixels from p on to raw. White (every byte 0xFF) goes through the
+// library's memset, the fastest fill there is.
+void FillPixels(uint32_t* p, size_t n, uint32_t raw) {
+  if ((raw & 0xFF) * 0x01010101u == raw) {
+    std::memset(p, static_cast<int>(raw & 0xFF), n * sizeof(uint32_t));
+  } else {
+    std::fill(p, p + n, raw);
+  }
+}
+
 }  // namespace
 
 Bitmap::Bitmap(int width, int height, Color fill)
@@ -64,10 +74,16 @@ void Bitmap::Fill(const Rect& r, Color c) {
   const size_t n = static_cast<size_t>(xs.hi - xs.lo);
   uint32_t* first =
       pixels_.data() + static_cast<size_t>(ys.lo) * width_ + xs.lo;
-  std::fill(first, first + n, ToRaw(c));
+  const uint32_t raw = ToRaw(c);
+  if (xs.lo == 0 && xs.hi == width_ && (raw & 0xFF) * 0x01010101u == raw) {
+    // Whole white rows one after another (the clear of the picture).
+    FillPixels(first, n * static_cast<size_t>(ys.hi - ys.lo), raw);
+    return;
+  }
+  FillPixels(first, n, raw);
   if (xs.lo == 0 && xs.hi == width_) {
-    // Whole rows lie one after another (the clear of the picture): copy
-    // what is filled onto what follows, doubling it each time.
+    // Whole rows lie one after another: copy what is filled onto what
+    // follows, doubling it each time.
     const size_t total = n * static_cast<size_t>(ys.hi - ys.lo);
     for (size_t done = n; done < total;) {
       const size_t k = std::min(done, total - done);
