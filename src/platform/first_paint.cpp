@@ -29,7 +29,9 @@ class FirstPaintWatch : public QObject {
     QCoreApplication::instance()->installEventFilter(this);
   }
 
-  void Add(std::function<void()> then) { work_.push_back(std::move(then)); }
+  void Add(std::function<void()> then, bool first) {
+    work_.insert(first ? work_.begin() : work_.end(), std::move(then));
+  }
 
  protected:
   bool eventFilter(QObject* target, QEvent* event) override {
@@ -54,27 +56,38 @@ class FirstPaintWatch : public QObject {
   bool fired_ = false;
 };
 
-}  // namespace
-
-void AfterFirstPaint(QWidget* window, std::function<void()> then) {
+// Queues then behind the window's first paint, before the work already
+// asked for when first is set.
+void Queue(QWidget* window, std::function<void()> then, bool first) {
   // QObject's own lookup, by name: the watch has no meta-object of its own.
   auto* watch = static_cast<FirstPaintWatch*>(window->findChild<QObject*>(
       FirstPaintWatch::kName, Qt::FindDirectChildrenOnly));
   if (watch == nullptr) watch = new FirstPaintWatch(window);
-  watch->Add(std::move(then));
+  watch->Add(std::move(then), first);
+}
+
+}  // namespace
+
+void AfterFirstPaint(QWidget* window, std::function<void()> then) {
+  Queue(window, std::move(then), false);
 }
 
 void ExitAfterFirstPaintIfAsked(QWidget* window) {
   if (qEnvironmentVariableIsEmpty("MIRONEA_EXIT_AFTER_FIRST_PAINT")) return;
-  AfterFirstPaint(window, [] {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::printf(
-        "first_paint %lld\n",
-        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    std::fflush(stdout);
-    std::_Exit(0);
-  });
+  // Ahead of any other work queued behind the first frame: the time taken
+  // is that of the frame alone.
+  Queue(
+      window,
+      [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::printf(
+            "first_paint %lld\n",
+            static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stdout);
+        std::_Exit(0);
+      },
+      true);
 }
 
 }  // namespace mironea

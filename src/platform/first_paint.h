@@ -16,7 +16,8 @@ void AfterFirstPaint(QWidget* window, std::function<void()> then);
 // For the start-up benchmark: when the environment names
 // MIRONEA_EXIT_AFTER_FIRST_PAINT, prints "first_paint <ns>" (the realtime
 // clock in nanoseconds) once window has painted and ends the process at
-// once. Otherwise does nothing.
+// once, before any other work queued behind that frame. Otherwise does
+// nothing.
 void ExitAfterFirstPaintIfAsked(QWidget* window);
 
 }  // namespace mironea
