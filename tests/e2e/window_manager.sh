@@ -59,12 +59,19 @@ check_dialog_place() {
 }
 
 start_program
-frame_extents "$win"
+# The program moves its frame once the window manager has framed the
+# window; on a busy machine that can come after the window shows.
+main_frame_placed() {
+  frame_extents "$win"
+  client_origin "$win"
+  main_left=$((origin_x - frame_l))
+  main_top=$((origin_y - frame_t))
+  [ "$main_left $main_top" = "148 145" ]
+}
+wait_until main_frame_placed ||
+  fail "main frame at $main_left $main_top, want 148 145 (frame $frame_l $frame_r $frame_t $frame_b)"
 l=$frame_l r=$frame_r t=$frame_t b=$frame_b
-main_left=$((win_x - l))
-main_top=$((win_y - t))
-[ "$main_left $main_top" = "148 145" ] ||
-  fail "main frame at $main_left $main_top, want 148 145 (frame $l $r $t $b)"
+win_x=$origin_x win_y=$origin_y
 main_w=$((861 + l + r))
 main_h=$(($(xwininfo -id "$win" | awk '/Height/ {print $NF}') + t + b))
 
