@@ -4,6 +4,7 @@
 
 #include <locale.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -169,6 +170,35 @@ std::string FloatToStr(double v) {
     out += 'E';
     if (exp10 < 0) out += '-';
     out += std::to_string(std::abs(exp10));
+  }
+  return out;
+}
+
+std::string HundredthsToStr(double v) {
+  if (!std::isfinite(v)) return FloatToStr(v);
+  // A double has 53 significant bits and 100 needs 5 (25 times a power of
+  // two), so the product is exact in extended precision, and roundl rounds
+  // its halves away from zero.
+  const Extended hundredths = std::round(static_cast<Extended>(v) * 100);
+  if (std::fabs(hundredths) >= 0x1p62L) {
+    // A whole number of millimetres already (beyond 2^53), far beyond any
+    // sheet: its digits in plain notation.
+    char buf[400];
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return std::string(buf, end.ptr);
+  }
+  if (hundredths == 0) return "0";
+  const int64_t n = static_cast<int64_t>(hundredths);
+  const uint64_t magnitude =
+      n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  std::string out = n < 0 ? "-" : "";
+  out += std::to_string(magnitude / 100);
+  const int cents = static_cast<int>(magnitude % 100);
+  if (cents != 0) {
+    out += '.';
+    out += static_cast<char>('0' + cents / 10);
+    if (cents % 10 != 0) out += static_cast<char>('0' + cents % 10);
   }
   return out;
 }

@@ -35,6 +35,12 @@ int32_t TruncToInt32(Extended v);
 // to below 1E15, otherwise "d.dddE-n" scientific notation.
 std::string FloatToStr(double v);
 
+// A margin as the diagram writes it: the exact value rounded to hundredths,
+// halves away from zero, in plain notation without trailing zeros ("36.2",
+// "41.35", "0"). A value that rounds to zero is "0", never "-0"; infinities
+// and NaN read as FloatToStr writes them.
+std::string HundredthsToStr(double v);
+
 // Round-down of a field value to one decimal: floor(x * 10) / 10 with the
 // product rounded to a double first. Throws EOverflow when x * 10 overflows.
 double RoundDownToTenth(double x);

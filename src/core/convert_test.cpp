@@ -221,6 +221,43 @@ TEST(FloatToStrTest, GeneralFormatWith15Digits) {
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.v), c.want) << c.want;
 }
 
+TEST(HundredthsToStrTest, RoundsTheExactValueHalfAwayFromZero) {
+  struct Case {
+    double v;
+    std::string want;
+  } cases[] = {
+      {36.200000000000159, "36.2"},
+      {92.19999999999999, "92.2"},
+      {41.35, "41.35"},
+      {std::ldexp(1.0, -45), "0"},
+      {-std::ldexp(1.0, -45), "0"},
+      {1.005, "1"},  // the double lies just below 1.005
+      {0.125, "0.13"},
+      {-0.125, "-0.13"},
+      {2.675, "2.67"},  // just below 2.675
+      {0.005, "0.01"},  // just above 0.005
+      {-0.004, "0"},
+      {-0.0, "0"},
+      {0, "0"},
+      {15, "15"},
+      {40.5, "40.5"},
+      {39.75, "39.75"},
+      {0.1, "0.1"},
+      {0.07, "0.07"},
+      {-2.3, "-2.3"},
+      {1e15, "1000000000000000"},
+      {123456789012.345, "123456789012.35"},
+      {1e20, "100000000000000000000"},
+      {-0x1p80, "-1208925819614629174706176"},
+      {std::numeric_limits<double>::infinity(), "INF"},
+      {-std::numeric_limits<double>::infinity(), "-INF"},
+      {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HundredthsToStr(c.v), c.want) << c.want;
+  }
+}
+
 TEST(RoundDownToTenthTest, FieldValues) {
   struct Case {
     const char* text;

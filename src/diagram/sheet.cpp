@@ -217,13 +217,16 @@ void DrawSheet(Canvas& canvas, const LayoutInput& in, const LayoutResult& res,
 
   if (options.show_margins) {
     SetFont(canvas, kBlack, 10);
+    // The final tail, left and right margins come out of the layout's
+    // arithmetic with binary noise (36.2000000000002 for 36.2); they are
+    // written to the hundredth, the gripper as typed.
     // Gripper and tail: beside the middle of their bands.
     Text(
         canvas, right_column,
         Trunc((((X(sheet_short) - (X(in.gripper) * 0.5L)) * 0.5L) + X(y0)) - 6),
         kPointer + FloatToStr(in.gripper));
     Text(canvas, right_column, Trunc((X(y0) + (X(res.tail_final) * 0.25L)) - 6),
-         kPointer + FloatToStr(res.tail_final));
+         kPointer + HundredthsToStr(res.tail_final));
     // Left and right: a mark above the middle of each band, its value above
     // the mark. cl and cr stay in extended precision; each use truncates
     // its whole expression.
@@ -232,8 +235,8 @@ void DrawSheet(Canvas& canvas, const LayoutInput& in, const LayoutResult& res,
         ((X(sheet_long) - (X(res.right_final) * 0.5L)) * 0.5L) + X(x0);
     Glyph(canvas, Trunc(cl - 3), y0 - 12, Trunc(cl + 4), y0 - 4, kYajiMark);
     Glyph(canvas, Trunc(cr - 3), y0 - 12, Trunc(cr + 4), y0 - 4, kYajiMark);
-    Text(canvas, Trunc(cl - 4), y0 - 28, FloatToStr(res.left_final));
-    Text(canvas, Trunc(cr - 4), y0 - 28, FloatToStr(res.right_final));
+    Text(canvas, Trunc(cl - 4), y0 - 28, HundredthsToStr(res.left_final));
+    Text(canvas, Trunc(cr - 4), y0 - 28, HundredthsToStr(res.right_final));
   }
 
   if (options.show_bleeds) {

@@ -411,7 +411,10 @@ std::vector<Op> MarginTexts(const std::vector<Op>& ops) {
   return {texts.begin() + 2, texts.begin() + 6};
 }
 
-TEST(DrawSheetTest, MeasuresShowAtMostFifteenDigits) {
+// The final tail, left and right margins are written to the hundredth, so
+// the noise of the layout's binary arithmetic does not show; the gripper
+// is written as typed.
+TEST(DrawSheetTest, FinalMarginsShowToTheHundredth) {
   {
     // 菊判 ４切 (469 x 318), sheet at (223, 175).
     FieldTexts f = Fields("147.8", "50");
@@ -427,8 +430,21 @@ TEST(DrawSheetTest, MeasuresShowAtMostFifteenDigits) {
     EXPECT_EQ(texts[3], Op::Text(430, 147, "92.2"));
   }
   {
+    // 四六判 全紙 with a product 91 wide and 55.9 high: the tail margin
+    // comes out just above 36.2 and read "＜36.2000000000002", which ran off
+    // the diagram's right edge.
+    const Job job = Layout(Fields("91", "55.9"), 0, 0);
+    ASSERT_NE(job.res.tail_final, 36.2);
+    ASSERT_NEAR(job.res.tail_final, 36.2, 1e-12);
+    const std::vector<Op> texts =
+        MarginTexts(Draw(job, Flags(true, true, false)));
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0].text, "＜15");
+    EXPECT_EQ(texts[1].text, "＜36.2");
+  }
+  {
     // Ｌ判 ９切 (366 x 266), sheet at (248, 188); both side margins end
-    // up 2^-45 instead of 0.
+    // up 2^-45 instead of 0, and read 0 at the same places.
     FieldTexts f = Fields("31.2", "55");
     f.left = "0";
     f.right = "0";
@@ -438,8 +454,8 @@ TEST(DrawSheetTest, MeasuresShowAtMostFifteenDigits) {
     const std::vector<Op> ops = Draw(job, Flags(true, true, false));
     const std::vector<Op> texts = MarginTexts(ops);
     ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[2], Op::Text(244, 160, "2.8421709430404E-14"));
-    EXPECT_EQ(texts[3], Op::Text(426, 160, "2.8421709430404E-14"));
+    EXPECT_EQ(texts[2], Op::Text(244, 160, "0"));
+    EXPECT_EQ(texts[3], Op::Text(426, 160, "0"));
     // The right mark's middle is 431 - 2^-47: truncating each whole
     // extended expression gives 427 and 434, one pixel short of what a
     // middle rounded to a double would give on the right.
@@ -447,6 +463,50 @@ TEST(DrawSheetTest, MeasuresShowAtMostFifteenDigits) {
     ASSERT_EQ(glyphs.size(), 6u);
     EXPECT_EQ(glyphs[4], Op::Glyph({245, 176, 252, 184}, kMarkSrc));
     EXPECT_EQ(glyphs[5], Op::Glyph({427, 176, 434, 184}, kMarkSrc));
+  }
+}
+
+// The margins of the layout tests' cases, as the diagram writes them.
+TEST(DrawSheetTest, MarginTextsOfTheLayoutCases) {
+  struct Case {
+    const char* name;
+    FieldTexts fields;
+    int ban, sai;
+    const char* gripper;
+    const char* tail;
+    const char* left;
+    const char* right;
+  };
+  auto with = [](FieldTexts f, const char* d_yoko, const char* left,
+                 const char* right) {
+    f.d_yoko = d_yoko;
+    f.left = left;
+    f.right = right;
+    return f;
+  };
+  const Case cases[] = {
+      {"card", Fields("91", "55"), 0, 0, "＜15", "＜47", "15", "15"},
+      {"A4 upright on kiku", Fields("210", "297"), 2, 0, "＜15", "＜21", "40.5",
+       "40.5"},
+      {"exact fit", with(Fields("100", "50"), "0", "22.5", "22.5"), 0, 3,
+       "＜15", "＜49", "22.5", "22.5"},
+      {"147.8 boundary", with(Fields("147.8", "50"), "2.3", "0.4", "16"), 2, 3,
+       "＜15", "＜29", "76.6", "92.2"},
+      {"88.3 step back", with(Fields("88.3", "50"), "2.8", "1.6", "0"), 0, 3,
+       "＜15", "＜49", "41.35", "39.75"},
+      {"2^-45 margins", with(Fields("31.2", "50"), "3", "0", "0"), 7, 9, "＜15",
+       "＜33", "0", "0"},
+      {"55.9 high card", Fields("91", "55.9"), 0, 0, "＜15", "＜36.2", "15",
+       "15"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Op> texts =
+        MarginTexts(Draw(Layout(c.fields, c.ban, c.sai), Flags(1, 1, 0)));
+    ASSERT_EQ(texts.size(), 4u) << c.name;
+    EXPECT_EQ(texts[0].text, c.gripper) << c.name;
+    EXPECT_EQ(texts[1].text, c.tail) << c.name;
+    EXPECT_EQ(texts[2].text, c.left) << c.name;
+    EXPECT_EQ(texts[3].text, c.right) << c.name;
   }
 }
 
