@@ -105,12 +105,13 @@ MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
   // The window's outer frame at the designed place, once its size is final.
   layout()->activate();
   MoveFrame(this, {148, 145});
+  KeepWindowNormal(this);
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (isEnabled()) {
+  if (IsFormEnabled(this)) {
     event->accept();
   } else {
     event->ignore();
@@ -121,6 +122,7 @@ QLineEdit* MainWindow::MakeEdit(QWidget* parent, int left, int top,
                                 const char* text) {
   auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
   edit->setGeometry(left, top, 57, 20);
+  RemoveLengthLimit(edit);
   OnKeyPress(edit, [this](QWidget* sender, char& key) {
     Guarded([&] { FilterFieldKey(sender, key); });
   });
@@ -159,7 +161,7 @@ void MainWindow::BuildControls() {
   cut_picker = new QComboBox(sheet_box);
   cut_picker->setGeometry(34, 46, 89, 22);
   for (QComboBox* picker : {series_picker, cut_picker})
-    SetDropDownItemHeight(picker, 16);
+    SetDropDownList(picker, 16);
   connect(cut_picker, &QComboBox::activated, this,
           [this] { Guarded([&] { ShowCutThumbnail(); }); });
   cut_thumbnail = new PictureBox(sheet_box);
@@ -201,6 +203,7 @@ void MainWindow::BuildControls() {
   output_button = new QPushButton(QStringLiteral("出力"), client);
   output_button->setGeometry(8, 440, 161, 41);
   output_button->setEnabled(false);
+  PressOnEnter(output_button);
   connect(output_button, &QPushButton::clicked, this,
           [this] { Guarded([&] { ShowLayout(); }); });
 
@@ -255,11 +258,13 @@ void MainWindow::UpdateOutputEnabled(QWidget*) {
   for (QLineEdit* field : Fields()) {
     if (field->text().isEmpty()) {
       output_button->setEnabled(false);
+      PressOnEnter(output_button);
       return;
     }
   }
   if (series_picker->currentIndex() < 0 || cut_picker->currentIndex() < 0) {
     output_button->setEnabled(false);
+    PressOnEnter(output_button);
     return;
   }
   output_button->setEnabled(true);

@@ -547,5 +547,246 @@ TEST_F(WindowsTest, ListAndDropDownItemHeights) {
 // tab order, キャンセル: Space then cancels instead of ticking a box. A
 // later opening keeps the control that had the focus.
 
+// ----------------------------------- keyboard habits and the disabled window
+
+// 設定 chosen from the keyboard (Alt, then Return) or with Alt and a click:
+// once the dialog closes, the field that had the focus has it again, not
+// the menu bar, so typing reaches it and leaving it rounds it.
+TEST_F(WindowsTest, SettingsChosenAfterAltGiveTheFieldItsFocusBack) {
+  Start();
+  struct Way {
+    const char* name;
+    std::function<void(MainWindow&)> choose;
+  } ways[] = {
+      {"Alt, Return",
+       [](MainWindow&) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+       }},
+      {"Alt, click",
+       [](MainWindow& f) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+         QTest::mouseClick(f.menu_bar, Qt::LeftButton, {},
+                           SettingsItemCentre(f));
+       }},
+  };
+  for (const auto& way : ways) {
+    Type(window().product_height, "12.345");
+    way.choose(window());
+    ASSERT_TRUE(dialog().isVisible()) << way.name;
+    QApplication::setActiveWindow(&dialog());
+    ASSERT_EQ(QApplication::focusWidget(), dialog().cancel_button) << way.name;
+    QTest::keyClick(dialog().cancel_button, Qt::Key_Space);
+    ASSERT_FALSE(dialog().isVisible()) << way.name;
+    QApplication::setActiveWindow(&window());
+    ASSERT_TRUE(BecomesActive(&window())) << way.name;
+    EXPECT_EQ(QApplication::focusWidget(), window().product_height) << way.name;
+    QTest::keyClicks(QApplication::focusWidget(), "8");
+    EXPECT_EQ(window().product_height->text(), "12.3458") << way.name;
+    QTest::mouseClick(window().product_width, Qt::LeftButton);
+    EXPECT_EQ(window().product_height->text(), "12.3") << way.name;
+  }
+}
+
+// Enter on the focused 出力 draws, as Space does; Enter elsewhere does
+// nothing.
+TEST_F(WindowsTest, EnterOnTheFocusedOutputButtonPressesIt) {
+  Start();
+  TypeCard();
+  for (int i = 0; i < 4; ++i) Tab();
+  ASSERT_EQ(QApplication::focusWidget(), window().output_button);
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } keys[] = {
+      {"Return", Qt::Key_Return, Qt::NoModifier},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+      {"Space", Qt::Key_Space, Qt::NoModifier},
+  };
+  for (const auto& k : keys) {
+    mironea::ClearSheet(window().canvas());
+    QTest::keyClick(window().output_button, k.key, k.mods);
+    EXPECT_EQ(window().canvas().bitmap(), Diagram("91", "55")) << k.name;
+  }
+  // Enter in the turn switch neither draws nor ticks it.
+  mironea::ClearSheet(window().canvas());
+  Focus(window().turn_box);
+  QTest::keyClick(window().turn_box, Qt::Key_Return);
+  QTest::keyClick(window().turn_box, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(DiagramIsBlank());
+  EXPECT_FALSE(window().turn_box->isChecked());
+}
+
+// While the dialog is open the main window cannot become the active
+// window: activated by the window manager, or clicked, it hands the focus
+// straight back to the dialog, and the click does nothing.
+TEST_F(WindowsTest, TheMainWindowCannotTakeTheFocusFromTheDialog) {
+  Start();
+  TypeCard();
+  OpenDialog();
+  // The platform has made the dialog its focus window.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return QGuiApplication::focusWindow() == dialog().windowHandle(); },
+      10000));
+  ASSERT_EQ(QApplication::activeWindow(), &dialog());
+  // The window manager activates the main window.
+  QApplication::setActiveWindow(&window());
+  EXPECT_TRUE(BecomesActive(&dialog()));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->window(), &dialog());
+  // A click on 出力 through the window system.
+  ClickThroughWindow(window().output_button);
+  EXPECT_TRUE(BecomesActive(&dialog()));
+  EXPECT_TRUE(DiagramIsBlank()) << "出力 ran while the dialog was open";
+  // Keys still go to the dialog: Space presses its キャンセル.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_FALSE(dialog().isVisible());
+  EXPECT_TRUE(mironea::IsFormEnabled(&window()));
+}
+
+// While the dialog is open the main window looks as it does when another
+// window is active: nothing greys; 印刷 is greyed as always.
+TEST_F(WindowsTest, TheMainWindowKeepsItsLookWhileTheDialogIsOpen) {
+  Start();
+  TypeCard();
+  QWidget other;
+  other.resize(100, 100);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_TRUE(BecomesActive(&other));
+  const QImage before = window().grab().toImage();
+  OpenDialog();
+  ASSERT_TRUE(dialog().isVisible());
+  const QImage during = window().grab().toImage();
+  ASSERT_EQ(before.size(), during.size());
+  int differences = 0;
+  for (int y = 0; y < before.height(); ++y) {
+    for (int x = 0; x < before.width(); ++x) {
+      differences += before.pixel(x, y) != during.pixel(x, y);
+    }
+  }
+  EXPECT_EQ(differences, 0);
+  EXPECT_TRUE(window().output_button->isEnabled());
+  EXPECT_TRUE(window().product_height->isEnabled());
+  EXPECT_TRUE(window().menu_bar->isEnabled());
+  EXPECT_TRUE(window().settings_action->isEnabled());
+  EXPECT_FALSE(window().print_action->isEnabled());
+  EXPECT_FALSE(mironea::IsFormEnabled(&window()));
+}
+
+// Ctrl+Backspace (code 8 on X) and Alt with a digit type nothing; plain
+// Backspace, Delete and the selection keys still edit.
+TEST_F(WindowsTest, CtrlBackspaceAndAltDigitsTypeNothing) {
+  Start();
+  QLineEdit* e = window().gripper_margin;
+  Focus(e);
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+  } keys[] = {
+      {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, "\b"},
+      {"Ctrl+Shift+Backspace", Qt::Key_Backspace,
+       Qt::ControlModifier | Qt::ShiftModifier, "\b"},
+      {"Alt+1", Qt::Key_1, Qt::AltModifier, "1"},
+      {"Alt+keypad 7", Qt::Key_7, Qt::AltModifier | Qt::KeypadModifier, "7"},
+      {"Alt+point", Qt::Key_Period, Qt::AltModifier, "."},
+  };
+  for (const auto& k : keys) {
+    e->setText("12.5");
+    e->setCursorPosition(4);
+    QKeyEvent press(QEvent::KeyPress, k.key, k.mods, k.text);
+    QApplication::sendEvent(e, &press);
+    EXPECT_EQ(e->text(), "12.5") << k.name;
+  }
+  // The editing keys stay: Shift+Home selects, Backspace deletes the
+  // selection, typing and Delete work as before.
+  e->setText("12.5");
+  e->setCursorPosition(4);
+  QTest::keyClick(e, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(e, Qt::Key_Backspace);
+  EXPECT_EQ(e->text(), "12.");
+  QTest::keyClick(e, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClick(e, Qt::Key_Delete);
+  EXPECT_EQ(e->text(), "");
+  QTest::keyClicks(e, "7.5");
+  QTest::keyClick(e, Qt::Key_Backspace);
+  EXPECT_EQ(e->text(), "7.");
+}
+
+// A field takes a pasted text of any length: 40,000 digits stay whole and
+// leaving the field reports the whole text as no number.
+TEST_F(WindowsTest, FieldsTakeTextsOfAnyLength) {
+  Start();
+  QLineEdit* e = window().tail_margin;
+  Focus(e);
+  e->selectAll();
+  const QString digits(40000, QChar('9'));
+  QGuiApplication::clipboard()->setText(digits);
+  // Paste from the field's context menu, opened with the right button.
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      if (action->text().startsWith("&Paste")) {
+        action->trigger();
+        menu->close();
+      }
+    }
+  });
+  timer.start();
+  ClickThroughWindow(e, Qt::RightButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e->text() == digits; }, 10000))
+      << "the field holds " << e->text().size() << " characters";
+  timer.stop();
+  const ErrorBox box = CloseErrorBoxes([] { Tab(); });
+  EXPECT_TRUE(box.seen);
+  EXPECT_EQ(box.text, "'" + digits + "' は浮動小数点数ではありません.");
+  EXPECT_EQ(e->text(), digits);
+}
+
+// Without a window manager a click reaches a window before the window is
+// activated; the field being edited still rounds before the click acts.
+TEST_F(WindowsTest, AClickIntoTheInactiveWindowLeavesTheField) {
+  Start();
+  struct Case {
+    const char* name;
+    std::function<QWidget*(MainWindow&)> target;
+  } cases[] = {
+      {"出力", [](MainWindow& f) { return f.output_button; }},
+      {"another field", [](MainWindow& f) { return f.bleed_height; }},
+  };
+  for (const auto& c : cases) {
+    Type(window().product_height, "55");
+    Type(window().product_width, "91.99");
+    mironea::ClearSheet(window().canvas());
+    // Another program holds the keyboard focus.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(BecomesActive(&other)) << c.name;
+    ClickThroughWindow(c.target(window()));
+    EXPECT_EQ(window().product_width->text(), "91.9") << c.name;
+    EXPECT_EQ(QApplication::focusWidget(), c.target(window())) << c.name;
+    if (c.target(window()) == window().output_button) {
+      EXPECT_EQ(window().canvas().bitmap(), Diagram("91.9", "55")) << c.name;
+    }
+  }
+}
+
+// The series and cut pickers drop their list below themselves, each item
+// written 2 pixels from its left edge.
+TEST_F(WindowsTest, MainPickersDropTheirListBelow) {
+  Start();
+  for (QComboBox* picker : {window().series_picker, window().cut_picker}) {
+    ExpectListDropsBelow(picker, 1);
+  }
+}
+
 }  // namespace
 }  // namespace window_test

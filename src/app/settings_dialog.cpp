@@ -75,6 +75,9 @@ void ColourSwatch::mouseReleaseEvent(QMouseEvent* event) {
 SettingsDialog::SettingsDialog(MainWindow* main_window)
     : QWidget(nullptr), main_window_(main_window) {
   BuildControls();
+  // Only moved and closed, also under window managers that would offer
+  // to minimise it and leave the main window disabled with nothing shown.
+  KeepWindowNormal(this, main_window);
   selected_swatch_ = swatches[0];
 }
 
@@ -135,6 +138,7 @@ void SettingsDialog::BuildControls() {
   short_reduction = new QComboBox(adjust_box);
   short_reduction->setGeometry(240, 168, 49, 20);
   for (QComboBox* picker : {long_reduction, short_reduction}) {
+    SetDropDownList(picker);
     picker->addItem(QStringLiteral("0"));
     for (int k = 1; k <= 10; ++k) picker->addItem(QStringLiteral("-%1").arg(k));
     picker->setCurrentIndex(-1);
@@ -145,7 +149,7 @@ void SettingsDialog::BuildControls() {
           [this] { Guarded([&] { ReduceShort(); }); });
 
   // Display-only fields: typed characters are discarded everywhere, every
-  // key in the name field and the pickers (their lists included).
+  // key in the name field and the pickers (their open lists included).
   auto press = [this](QWidget* w, char& key) { SwallowKey(w, key); };
   auto down = [this](QWidget* w, int& key) { SwallowKey(w, key); };
   for (QWidget* w : {static_cast<QWidget*>(sheet_name),
@@ -153,8 +157,6 @@ void SettingsDialog::BuildControls() {
                      static_cast<QWidget*>(short_reduction)}) {
     OnKeyDown(w, down);
   }
-  OnKeyDown(long_reduction->view(), down);
-  OnKeyDown(short_reduction->view(), down);
   for (QWidget* w :
        {static_cast<QWidget*>(sheet_name), static_cast<QWidget*>(long_size),
         static_cast<QWidget*>(long_reduction),
@@ -167,10 +169,8 @@ void SettingsDialog::BuildControls() {
   apply_button->setGeometry(272, 208, 129, 33);
   cancel_button = new QPushButton(QStringLiteral("キャンセル"), this);
   cancel_button->setGeometry(408, 208, 129, 33);
-  for (QPushButton* b : {cancel_button, apply_button}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  // Enter presses the focused button; neither is the dialog's default.
+  for (QPushButton* b : {cancel_button, apply_button}) PressOnEnter(b);
   connect(apply_button, &QPushButton::clicked, this,
           [this] { Guarded([&] { Apply(); }); });
   connect(cancel_button, &QPushButton::clicked, this,
@@ -265,8 +265,7 @@ void SettingsDialog::Apply() {
   const bool saved = SaveSettings(live, main_window_->settings_file);
   // The output command shows its own errors, as when its button is pressed,
   // and the dialog still closes.
-  // The button's own enabled state; the whole main window is disabled now.
-  if (main_window_->output_button->isEnabledTo(main_window_)) {
+  if (main_window_->output_button->isEnabled()) {
     Guarded([&] { main_window_->ShowLayout(); });
   }
   SetFormEnabled(main_window_, true);

@@ -16,7 +16,7 @@ TEST_F(WindowsTest, OpeningShowsTheLiveSettings) {
   WriteData(b);
   Start();
   OpenDialog();
-  EXPECT_FALSE(window().isEnabled());
+  EXPECT_FALSE(mironea::IsFormEnabled(&window()));
   EXPECT_TRUE(dialog().show_sheet_size->isChecked());
   EXPECT_FALSE(dialog().show_bleeds->isChecked());
   EXPECT_TRUE(dialog().show_margins->isChecked());
@@ -363,6 +363,141 @@ TEST_F(WindowsTest, ADialogBuiltAtTheFirstOpeningOpensLikeOneBuiltBefore) {
   EXPECT_EQ(built->sheet_list->count(), dialog().sheet_list->count());
   EXPECT_EQ(SettingsDialogOf(&later), built) << "built once";
   built->close();
+}
+
+// Enter on a focused dialog button presses it, on the main keys or the
+// keypad; neither button is a default that Enter presses from a check box
+// or the list.
+TEST_F(WindowsTest, EnterPressesTheFocusedDialogButton) {
+  Start();
+  struct Case {
+    const char* name;
+    std::function<QWidget*(SettingsDialog&)> control;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool closes;
+    bool saves;
+  } cases[] = {
+      {"設定, Return", [](SettingsDialog& f) { return f.apply_button; },
+       Qt::Key_Return, Qt::NoModifier, true, true},
+      {"キャンセル, keypad Enter",
+       [](SettingsDialog& f) { return f.cancel_button; }, Qt::Key_Enter,
+       Qt::KeypadModifier, true, false},
+      {"設定, keypad Enter", [](SettingsDialog& f) { return f.apply_button; },
+       Qt::Key_Enter, Qt::KeypadModifier, true, true},
+      {"check box, Return", [](SettingsDialog& f) { return f.show_bleeds; },
+       Qt::Key_Return, Qt::NoModifier, false, false},
+      {"list, Return", [](SettingsDialog& f) { return f.sheet_list; },
+       Qt::Key_Return, Qt::NoModifier, false, false},
+  };
+  for (const auto& c : cases) {
+    fs::remove("data");
+    OpenDialog();
+    QWidget* control = c.control(dialog());
+    Focus(control);
+    QTest::keyClick(control, c.key, c.mods);
+    EXPECT_EQ(dialog().isVisible(), !c.closes) << c.name;
+    EXPECT_EQ(fs::exists("data"), c.saves) << c.name;
+    EXPECT_TRUE(dialog().show_bleeds->isChecked()) << c.name;
+    if (dialog().isVisible()) dialog().close();
+  }
+}
+
+// The reduction pickers drop their list below themselves, each item
+// written 2 pixels from its left edge.
+TEST_F(WindowsTest, ReductionPickersDropTheirListBelow) {
+  Start();
+  OpenDialog();
+  for (QComboBox* picker : {dialog().long_reduction, dialog().short_reduction})
+    ExpectListDropsBelow(picker, 1);
+}
+
+// In the reduction pickers no key chooses an item, not even Return on an
+// item of the open list under the mouse; Escape still closes the list.
+TEST_F(WindowsTest, KeysChooseNoReductionInTheOpenList) {
+  Start();
+  OpenDialog();
+  QListWidget* list = dialog().sheet_list;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(0)).center());
+  ASSERT_EQ(dialog().selected_row(), 0);
+  QComboBox* picker = dialog().long_reduction;
+  ASSERT_EQ(picker->currentIndex(), 0);
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } keys[] = {
+      {"Return", Qt::Key_Return, Qt::NoModifier},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+      {"Down", Qt::Key_Down, Qt::NoModifier},
+      {"End", Qt::Key_End, Qt::NoModifier},
+      {"Space", Qt::Key_Space, Qt::NoModifier},
+  };
+  for (const auto& k : keys) {
+    QTest::mouseClick(picker, Qt::LeftButton);
+    QAbstractItemView* view = picker->view();
+    QWidget* popup = view->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 10000))
+        << k.name;
+    // The mouse comes to rest on item "-3".
+    for (int row : {1, 3}) {
+      QTest::mouseMove(
+          popup->windowHandle(),
+          view->viewport()->mapTo(
+              popup,
+              view->visualRect(picker->model()->index(row, 0)).center()));
+    }
+    ASSERT_EQ(view->currentIndex().row(), 3) << k.name;
+    QTest::keyClick(popup->windowHandle(), k.key, k.mods);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(dialog().adjust[0].adj_long, 0) << k.name;
+    EXPECT_EQ(list->item(0)->text(), "四六判　　全紙　　1091×788") << k.name;
+    // Escape closes the list without choosing.
+    if (popup->isVisible()) {
+      QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+      EXPECT_FALSE(popup->isVisible()) << k.name;
+    }
+    EXPECT_EQ(dialog().adjust[0].adj_long, 0) << k.name;
+  }
+}
+
+// Every opening shows the adjustment list from its first line, wherever
+// the user scrolled it before.
+TEST_F(WindowsTest, TheAdjustmentListOpensAtLineZero) {
+  Start();
+  struct Way {
+    const char* name;
+    std::function<void(SettingsDialog&)> close;
+  } ways[] = {
+      {"cancel",
+       [](SettingsDialog& f) {
+         QTest::mouseClick(f.cancel_button, Qt::LeftButton);
+       }},
+      {"apply",
+       [](SettingsDialog& f) {
+         QTest::mouseClick(f.apply_button, Qt::LeftButton);
+       }},
+      {"title bar", [](SettingsDialog& f) { f.close(); }},
+  };
+  for (const auto& way : ways) {
+    OpenDialog();
+    QListWidget* list = dialog().sheet_list;
+    QApplication::processEvents();
+    // Scroll down with the mouse wheel.
+    const QPoint at = list->viewport()->rect().center();
+    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(),
+                      QPoint(0, -120 * 10), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0) << way.name;
+    way.close(dialog());
+    OpenDialog();
+    QApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0) << way.name;
+    EXPECT_EQ(list->indexAt(QPoint(2, 2)).row(), 0) << way.name;
+    dialog().close();
+  }
 }
 
 }  // namespace

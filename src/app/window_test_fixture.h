@@ -15,11 +15,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -192,6 +198,71 @@ inline mironea::Bitmap Diagram(const std::string& yoko,
   mironea::DrawSheet(canvas, *in, mironea::ComputeLayout(*in),
                      mironea::DrawOptions{});
   return canvas.bitmap();
+}
+
+// Clicks a control through the window system, as the platform delivers a
+// click: to the control's window, at the control's middle.
+inline void ClickThroughWindow(QWidget* control,
+                               Qt::MouseButton button = Qt::LeftButton) {
+  QWidget* window = control->window();
+  QTest::mouseClick(window->windowHandle(), button, {},
+                    control->mapTo(window, control->rect().center()));
+}
+
+// Waits until the window is the active one.
+inline bool BecomesActive(QWidget* window) {
+  return QTest::qWaitFor(
+      [window] { return QApplication::activeWindow() == window; }, 10000);
+}
+
+// Opens a picker's list with a click and checks that it drops below the
+// picker, its left edge under the picker's, and that the text of item row
+// begins 2 pixels from the item's left edge (3 with the glyph's own side
+// bearing); then closes it.
+inline void ExpectListDropsBelow(QComboBox* picker, int row) {
+  const std::string name = picker->objectName().toStdString();
+  QTest::mouseClick(picker, Qt::LeftButton);
+  QAbstractItemView* view = picker->view();
+  QWidget* list = view->window();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 10000))
+      << name;
+  const QRect on_screen(picker->mapToGlobal(QPoint(0, 0)), picker->size());
+  // Under the picker, unless that would take it off the screen.
+  const int screen_right = picker->screen()->geometry().right();
+  EXPECT_EQ(list->geometry().left(),
+            std::min(on_screen.left(), screen_right + 1 - list->width()))
+      << name;
+  EXPECT_GE(list->geometry().top(), on_screen.bottom()) << name;
+  EXPECT_LE(list->geometry().top(), on_screen.bottom() + 1) << name;
+  // Where the item's text begins: its first inked column, less the side
+  // bearing that the same text drawn at x 0 in the same font shows.
+  const QModelIndex index = picker->model()->index(row, 0);
+  const QRect item = view->visualRect(index);
+  const QImage shot = view->viewport()->grab().toImage();
+  const int right = std::min(item.right(), shot.width() - 1);
+  auto first_ink = [](const QImage& image, QRect rect, QRgb background) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        if (image.pixel(x, y) != background) return x;
+      }
+    }
+    return -1;
+  };
+  const int ink = first_ink(
+      shot, QRect(item.left(), item.top(), right - item.left(), item.height()),
+      shot.pixel(right, item.top() + 1));
+  QImage probe(item.width(), item.height(), QImage::Format_RGB32);
+  probe.fill(Qt::white);
+  {
+    QPainter p(&probe);
+    p.setFont(view->font());
+    p.setPen(Qt::black);
+    p.drawText(probe.rect(), Qt::AlignLeft | Qt::AlignVCenter,
+               index.data().toString());
+  }
+  const int bearing = first_ink(probe, probe.rect(), qRgb(255, 255, 255));
+  EXPECT_EQ(ink - item.left() - bearing, 2) << name;
+  picker->hidePopup();
 }
 
 // Where the menu bar item 設定 lies, for a mouse click.

@@ -1,9 +1,15 @@
 // The typed-character and exit event adapters.
 #include "platform/events.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
+
+#include "platform/forms.h"
 
 namespace mironea {
 
@@ -13,38 +19,71 @@ class KeyFilter : public QObject {
  public:
   KeyFilter(QWidget* widget, KeyPressHandler on_press, KeyDownHandler on_down)
       : QObject(widget),
+        widget_(widget),
         on_press_(std::move(on_press)),
         on_down_(std::move(on_down)) {
+    if (auto* picker = qobject_cast<QComboBox*>(widget); picker && on_down_) {
+      // The open list belongs to the picker: its keys are the picker's.
+      // Asking for the view first creates the list's own key handling, so
+      // this filter, installed later, sees each key before it.
+      list_ = picker->view();
+      list_->installEventFilter(this);
+    }
     widget->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
+    const QEvent::Type type = event->type();
     auto* key_event = static_cast<QKeyEvent*>(event);
-    auto* widget = static_cast<QWidget*>(watched);
+    const bool in_list = watched == list_;
+    if (in_list && type == QEvent::ShortcutOverride) {
+      // The open list chooses its item with Return or Enter on the
+      // shortcut check before the key press; taking that check over makes
+      // them plain key presses, which the handler sees like any other.
+      const int k = key_event->key();
+      if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+      event->accept();
+      return true;
+    }
+    if (type != QEvent::KeyPress) return false;
     const int k = key_event->key();
-    // Focus navigation belongs to the window, not to the control.
+    // Focus navigation belongs to the window, not to the control; Escape
+    // closes an open list without choosing anything.
     if (k == Qt::Key_Tab || k == Qt::Key_Backtab) return false;
+    if (in_list && key_event->matches(QKeySequence::Cancel)) return false;
     if (on_down_) {
       int key = key_event->key();
-      on_down_(widget, key);
+      on_down_(widget_, key);
       if (key == 0) return true;
     }
     if (on_press_) {
-      const QString text = key_event->text();
+      QString text = key_event->text();
+      const Qt::KeyboardModifiers mods = key_event->modifiers();
+      // Ctrl+Backspace types the character 127, as on the platform the
+      // form library comes from, where it does not delete a word.
+      if (k == Qt::Key_Backspace && (mods & Qt::ControlModifier)) {
+        text = QString(QChar(0x7f));
+      }
       // The X server gives Delete the text "\x7f", yet Delete edits and
       // types no character, on the main keys as on the keypad.
       if (text.isEmpty() || k == Qt::Key_Delete) return false;
+      // A key held with Alt (and not Ctrl, which with Alt stands for AltGr)
+      // belongs to the menu and types nothing.
+      if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier)) {
+        return true;
+      }
       const char16_t code = text.at(0).unicode();
       char key = code < 128 ? static_cast<char>(code) : '\x81';
-      on_press_(widget, key);
+      on_press_(widget_, key);
       if (key == 0) return true;
     }
     return false;
   }
 
  private:
+  QWidget* widget_;
+  QPointer<QWidget> list_;
   KeyPressHandler on_press_;
   KeyDownHandler on_down_;
 };
@@ -90,9 +129,48 @@ bool IsExitReason(Qt::FocusReason reason) {
          reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
 }
 
+// Without a window manager a click reaches an inactive window before the
+// window is activated, so the focus moves inside it without any focus
+// events and the control that had it never sees its exit. A window manager
+// activates the window first; this does the same when none did.
+class ClickActivates : public QObject {
+ public:
+  static void Install() {
+    static QPointer<ClickActivates> installed;
+    if (!installed) installed = new ClickActivates;
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || !event->spontaneous() ||
+        !object->isWindowType()) {
+      return false;
+    }
+    auto* handle = static_cast<QWindow*>(object);
+    if (handle->flags() & Qt::WindowDoesNotAcceptFocus) return false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->windowHandle() != handle) continue;
+      const Qt::WindowType type = window->windowType();
+      if ((type == Qt::Window || type == Qt::Dialog) &&
+          QApplication::activeWindow() != window &&
+          QApplication::activePopupWidget() == nullptr &&
+          IsFormEnabled(window)) {
+        QApplication::setActiveWindow(window);
+        window->activateWindow();
+      }
+      break;
+    }
+    return false;
+  }
+
+ private:
+  ClickActivates() : QObject(qApp) { qApp->installEventFilter(this); }
+};
+
 }  // namespace
 
 void OnExit(QWidget* widget, std::function<void(QWidget* sender)> handler) {
+  ClickActivates::Install();
   auto* reason = new FocusOutReason(widget);
   QObject::connect(qApp, &QApplication::focusChanged, widget,
                    [widget, reason, handler = std::move(handler)](

@@ -16,18 +16,24 @@ using KeyPressHandler = std::function<void(QWidget* sender, char& key)>;
 // Calls the handler for every typed character that reaches the widget.
 // Keys that type nothing (arrows, Delete on the main keys and the keypad,
 // Home, End) and the navigation keys Tab and Backtab are not typed
-// characters and pass untouched.
+// characters and pass untouched. Ctrl+Backspace types the character 127;
+// keys held with Alt (without Ctrl) type nothing at all.
 void OnKeyPress(QWidget* widget, KeyPressHandler handler);
 
 // Called with the key code of every key pressed in the widget but Tab and
-// Backtab, which move the focus; setting it to 0 discards the key.
+// Backtab, which move the focus; setting it to 0 discards the key. For a
+// drop-down list this covers its open list too, where Return and Enter no
+// longer choose the item under the mouse unless the handler lets them
+// through, and Escape still closes the list.
 using KeyDownHandler = std::function<void(QWidget* sender, int& key)>;
 void OnKeyDown(QWidget* widget, KeyDownHandler handler);
 
 // Calls the handler when the focus moves from the widget to another widget
 // of the same window: not when the window itself loses the focus, a popup
 // opens, the keyboard enters the menu bar or another window (a dialog, a
-// message box) takes it.
+// message box) takes it. A click into the window while it is not active
+// (with no window manager to activate it first) activates it before the
+// click is delivered, so a click that moves the focus is an exit too.
 void OnExit(QWidget* widget, std::function<void(QWidget* sender)> handler);
 
 }  // namespace mironea

@@ -1,18 +1,28 @@
 // Form and control behaviour that Qt does differently from the form library.
 #include "platform/forms.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <limits>
 
 namespace mironea {
 
 namespace {
 
-// Items of one fixed height, drawn as plain text.
+// Items of one fixed height, drawn by the style.
 class FixedHeightDelegate : public QStyledItemDelegate {
  public:
   FixedHeightDelegate(int height, QObject* parent)
@@ -27,6 +37,196 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 
  private:
   int height_;
+};
+
+// Items drawn as their plain text 2 pixels from the item's left edge,
+// highlighted when selected, all of one height when height is above 0.
+class PlainItemDelegate : public QStyledItemDelegate {
+ public:
+  PlainItemDelegate(int height, QObject* parent)
+      : QStyledItemDelegate(parent), height_(height) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (height_ > 0) size.setHeight(height_);
+    return size;
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Enabled
+                                           ? QPalette::Normal
+                                           : QPalette::Disabled;
+    painter->save();
+    painter->fillRect(option.rect,
+                      option.palette.brush(group, selected ? QPalette::Highlight
+                                                           : QPalette::Base));
+    painter->setPen(option.palette.color(
+        group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    painter->drawText(option.rect.adjusted(2, 0, 0, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+  }
+
+ private:
+  int height_;
+};
+
+// The application's style, but a picker's list opens below the picker.
+class DropDownStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option,
+                const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == QStyle::SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+QStyle* TheDropDownStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new DropDownStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+QWidget* TopLevelOf(QObject* object) {
+  if (object->isWidgetType()) return static_cast<QWidget*>(object)->window();
+  if (object->isWindowType()) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->windowHandle() == object) return w;
+    }
+  }
+  return nullptr;
+}
+
+// A window the user can activate and work in: not a popup or tooltip.
+bool IsForm(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return type == Qt::Window || type == Qt::Dialog;
+}
+
+// Input that a disabled window does not take. Leaving events pass, so
+// that nothing stays drawn as hovered.
+bool IsBlockedInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Watches every event of the application for the disabled windows' sake:
+// drops their input and hands their activation back to the window that was
+// active.
+class FormGuard : public QObject {
+ public:
+  static FormGuard& Get() {
+    static QPointer<FormGuard> guard;
+    if (!guard) guard = new FormGuard;
+    return *guard;
+  }
+
+  void SetBlocked(QWidget* window, bool blocked) {
+    blocked_.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+    if (blocked) {
+      if (!blocked_.contains(window)) blocked_.append(window);
+    } else {
+      blocked_.removeAll(window);
+    }
+    // On X this clears the input hint, so the window manager does not give
+    // the window the focus, and Qt does not ask for it on a click.
+    if (QWindow* handle = window->windowHandle()) {
+      handle->setFlag(Qt::WindowDoesNotAcceptFocus, blocked);
+    }
+  }
+
+  bool IsBlocked(const QWidget* window) const {
+    return blocked_.contains(const_cast<QWidget*>(window));
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate) {
+      if (!object->isWidgetType()) return false;
+      auto* w = static_cast<QWidget*>(object);
+      if (!w->isWindow() || !IsForm(w)) return false;
+      if (IsBlocked(w)) {
+        // Not while Qt is still activating it.
+        QTimer::singleShot(0, this, [this] { GiveFocusBack(); });
+      } else {
+        last_active_ = w;
+      }
+      return false;
+    }
+    if (blocked_.isEmpty() || !IsBlockedInput(type)) return false;
+    QWidget* window = TopLevelOf(object);
+    if (window == nullptr) return false;
+    if (IsBlocked(window)) {
+      if (type == QEvent::MouseButtonPress && object->isWindowType()) {
+        GiveFocusBack();
+      }
+      event->ignore();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  FormGuard() : QObject(qApp) { qApp->installEventFilter(this); }
+
+  // Activates the window that was active before a disabled one, or else
+  // any other visible window that may be active.
+  void GiveFocusBack() {
+    QWidget* target = last_active_;
+    if (target == nullptr || !target->isVisible() || IsBlocked(target)) {
+      target = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && IsForm(w) && !IsBlocked(w)) target = w;
+      }
+    }
+    if (target == nullptr) return;
+    if (target->isMinimized()) target->showNormal();
+    target->raise();
+    target->activateWindow();
+    // When the platform still counts it as the focus window, no activation
+    // comes back from it.
+    if (QGuiApplication::focusWindow() == target->windowHandle()) {
+      QApplication::setActiveWindow(target);
+    }
+  }
+
+  QList<QPointer<QWidget>> blocked_;
+  QPointer<QWidget> last_active_;
 };
 
 // The control that had the focus when its window was disabled.
@@ -45,6 +245,16 @@ KeptFocus* KeptFocusOf(QWidget* window) {
   return kept ? kept : new KeptFocus(window);
 }
 
+// Ends the keyboard mode of a menu bar that holds the focus (Alt pressed,
+// or a command chosen from it): the menu bar hands the focus back to the
+// control it took it from.
+void EndMenuKeyboardMode(QWidget* window) {
+  auto* bar = qobject_cast<QMenuBar*>(window->focusWidget());
+  if (bar == nullptr || bar->window() != window) return;
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(bar, &escape);
+}
+
 QMargins FrameMargins(const QWidget* window) {
   const QWindow* handle = window->windowHandle();
   return handle ? handle->frameMargins() : QMargins();
@@ -56,6 +266,14 @@ ListBox::ListBox(QWidget* parent, int item_height) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setItemDelegate(new FixedHeightDelegate(item_height, this));
+  // Emptied, the list starts again at its first line.
+  connect(model(), &QAbstractItemModel::modelReset, this,
+          [this] { verticalScrollBar()->setValue(0); });
+}
+
+ListBox::~ListBox() {
+  // The model empties itself once the scroll bars are gone.
+  disconnect(model(), nullptr, this, nullptr);
 }
 
 void ListBox::focusInEvent(QFocusEvent* event) {
@@ -69,26 +287,140 @@ void ListBox::focusInEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
-void SetDropDownItemHeight(QComboBox* picker, int item_height) {
-  picker->setItemDelegate(new FixedHeightDelegate(item_height, picker));
+void SetDropDownList(QComboBox* picker, int item_height) {
+  picker->setStyle(TheDropDownStyle());
+  picker->setItemDelegate(new PlainItemDelegate(item_height, picker));
+}
+
+namespace {
+
+class EnterPresses : public QObject {
+ public:
+  explicit EnterPresses(QPushButton* button) : QObject(button) {
+    button->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        mods != Qt::NoModifier || key->isAutoRepeat()) {
+      return false;
+    }
+    auto* button = static_cast<QPushButton*>(watched);
+    if (button->isEnabled()) button->click();
+    return true;
+  }
+};
+
+}  // namespace
+
+void PressOnEnter(QPushButton* button) {
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  new EnterPresses(button);
+}
+
+void RemoveLengthLimit(QLineEdit* edit) {
+  edit->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void SetFormEnabled(QWidget* window, bool enabled) {
+  FormGuard& guard = FormGuard::Get();
   KeptFocus* kept = KeptFocusOf(window);
   if (!enabled) {
-    if (window->isEnabled()) kept->control = window->focusWidget();
-    window->setEnabled(false);
+    if (!guard.IsBlocked(window)) {
+      EndMenuKeyboardMode(window);
+      QWidget* control = window->focusWidget();
+      kept->control = qobject_cast<QMenuBar*>(control) ? nullptr : control;
+    }
+    guard.SetBlocked(window, true);
     return;
   }
-  window->setEnabled(true);
+  guard.SetBlocked(window, false);
   // On a window that is not active this only names the control that gets
   // the focus when the window is activated, with no focus events now.
-  if (QWidget* control = kept->control; control != nullptr &&
-                                        control->isEnabled() &&
-                                        control->window() == window) {
+  if (QWidget* control = kept->control;
+      control != nullptr && control->isEnabled() &&
+      control->window() == window && window->focusWidget() != control) {
     control->setFocus(Qt::ActiveWindowFocusReason);
   }
   kept->control = nullptr;
+}
+
+bool IsFormEnabled(const QWidget* window) {
+  return !FormGuard::Get().IsBlocked(window);
+}
+
+namespace {
+
+// Restores a window that the window manager minimised or maximised, and
+// names the window's owner to the window manager before it is mapped.
+class NormalState : public QObject {
+ public:
+  NormalState(QWidget* window, QWidget* owner)
+      : QObject(window), window_(window), owner_(owner) {
+    window->installEventFilter(this);
+    SetTransientParent();
+  }
+
+ protected:
+  static constexpr Qt::WindowStates kAbnormal{
+      Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen};
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Sent before the window is mapped.
+    if (event->type() == QEvent::Show) SetTransientParent();
+    if (event->type() == QEvent::WindowStateChange &&
+        (window_->windowState() & kAbnormal) && !restoring_) {
+      // Qt hides the controls of a minimised window and moves the focus
+      // from one to the next as it does; the control that had it before
+      // gets it back.
+      restoring_ = true;
+      focus_ = window_->focusWidget();
+      // After the state change has been dealt with.
+      QTimer::singleShot(0, this, [this] { Restore(); });
+    }
+    return false;
+  }
+
+ private:
+  void Restore() {
+    restoring_ = false;
+    QWidget* w = window_;
+    if (!(w->windowState() & kAbnormal) || !w->isVisible()) return;
+    const bool minimised = w->isMinimized();
+    w->setWindowState(w->windowState() & ~kAbnormal);
+    w->show();
+    if (focus_ != nullptr && focus_->window() == w) {
+      focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    if (minimised) {
+      w->raise();
+      w->activateWindow();
+    }
+  }
+
+  void SetTransientParent() {
+    if (owner_ == nullptr || window_->windowHandle() == nullptr ||
+        owner_->windowHandle() == nullptr) {
+      return;
+    }
+    window_->windowHandle()->setTransientParent(owner_->windowHandle());
+  }
+
+  QWidget* window_;
+  QPointer<QWidget> owner_;
+  QPointer<QWidget> focus_;
+  bool restoring_ = false;
+};
+
+}  // namespace
+
+void KeepWindowNormal(QWidget* window, QWidget* owner) {
+  new NormalState(window, owner);
 }
 
 void MoveFrame(QWidget* window, QPoint top_left) {

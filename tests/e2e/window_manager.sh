@@ -120,5 +120,56 @@ frame_extents "$dlg"
 client_origin "$dlg"
 xdotool mousemove $((origin_x + 549 + frame_r - 12)) $((origin_y - frame_t / 2)) click 1
 wait_window_gone '^設定$' || fail "the title bar's close button did not close the dialog"
+
+# The dialog asks the window manager for neither minimising nor maximising
+# (Motif functions and decorations) and is transient for the main window;
+# openbox still offers to minimise it (it ignores those Motif bits), so
+# minimised all the same it comes back at once. It cannot be maximised,
+# neither from its title bar's button nor by a double click on the title
+# bar, and keeps the focus when the main window is clicked: a key then
+# still reaches the dialog.
+xdotool mousemove "$menu_x" "$menu_y" click 1
+dlg=$(wait_window '^設定$') || fail "third opening: the dialog did not appear"
+wait_until has_focus "$dlg" || fail "third opening: the dialog did not take the focus"
+read -r _ _ mwm_flags mwm_functions mwm_decorations _ < <(xprop -id "$dlg" _MOTIF_WM_HINTS | tr -d ',')
+[ $((mwm_flags & 3)) = 3 ] && [ $((mwm_functions & 0x18)) = 0 ] && [ $((mwm_decorations & 0x60)) = 0 ] ||
+  fail "the dialog's Motif hints allow minimising or maximising: $mwm_functions $mwm_decorations"
+actions=$(xprop -id "$dlg" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)
+echo "window manager: the dialog's allowed actions: ${actions#*= }"
+case "$actions" in
+  *MAXIMIZE*) fail "the dialog may be maximised: $actions" ;;
+esac
+xprop -id "$dlg" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$win")" ||
+  fail "the dialog is not transient for the main window"
+dialog_shown() {
+  find_window '^設定$' && ! xprop -id "$dlg" _NET_WM_STATE | grep -q HIDDEN
+}
+frame_extents "$dlg"
+client_origin "$dlg"
+# The title bar's buttons, from its right end: close, maximise, minimise.
+close_x=$((origin_x + 549 + frame_r - 12))
+title_y=$((origin_y - frame_t / 2))
+screenshot wm_buttons
+xdotool mousemove $((close_x - 32)) "$title_y" click 1
+sleep 1
+wait_until dialog_shown || fail "the dialog minimised from its title bar did not come back"
+xdotool windowminimize "$dlg" 2>/dev/null || true
+sleep 1
+wait_until dialog_shown || fail "the dialog minimised by request did not come back"
+for click in "$((close_x - 16)) $title_y 1" "$((origin_x + 100)) $title_y 2"; do
+  read -r x y n <<<"$click"
+  xdotool mousemove "$x" "$y" click --repeat "$n" --delay 80 1
+  sleep 0.7
+  [ "$(xwininfo -id "$dlg" | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w "x" h}')" = "549x248" ] ||
+    fail "the dialog changed its size on $n click(s) at $x $y of its title bar"
+done
+# The product height field, left of the dialog.
+xdotool mousemove $((win_x + 100)) $((win_y + 195)) click 1
+sleep 0.7
+wait_until has_focus "$dlg" || fail "a click on the main window took the focus from the dialog"
+screenshot wm_click
+keep
+xdotool key space
+wait_window_gone '^設定$' || fail "Space after the click did not reach the dialog's キャンセル"
 kill -0 "$app_pid" || fail "the program ended"
 echo "window manager: 1 passed, 0 failed"
