@@ -29,20 +29,16 @@ wait_until() {
   done
 }
 
-# Starts Xvfb on the first free display and exports DISPLAY.
+# Starts Xvfb on a display it chooses itself (so that tests started at the
+# same moment never share one) and exports DISPLAY.
 start_xvfb() {
-  local display=""
-  for d in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then
-      display=":$d"
-      break
-    fi
-  done
-  [ -n "$display" ] || { echo "no free X display"; exit 1; }
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  local number="$work/xvfb-display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=$display
-  wait_until xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display"; exit 1; }
+  display_chosen() { [ -s "$number" ] && grep -q '^[0-9]' "$number"; }
+  wait_until display_chosen || { echo "Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(head -1 "$number")"
+  wait_until xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY"; exit 1; }
 }
 
 # Sets found_window to the first visible window whose name matches.
