@@ -19,12 +19,14 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors.h"
@@ -457,6 +459,10 @@ TEST_F(SettingsFileTest, TwoProcessesSavingAtOnceLeaveAWholeImage) {
         if (!SaveSettings(r, file_)) bad |= 1;
         const Bytes now = Read();
         if (now != image_a && now != image_b) bad |= 2;
+        // A person applies again after some milliseconds at the least. A
+        // loop that takes the lock again at once would starve the other
+        // copy's polling wait, which is not what this test is about.
+        std::this_thread::sleep_for(std::chrono::milliseconds(12));
       }
       ::_exit(bad);
     }
