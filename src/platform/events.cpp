@@ -35,7 +35,8 @@ class KeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    auto* key_event = static_cast<QKeyEvent*>(event);
+    // Null unless the event is a key event; only key events use it.
+    auto* key_event = dynamic_cast<QKeyEvent*>(event);
     const bool in_list = watched == list_;
     if (in_list && type == QEvent::ShortcutOverride) {
       // The open list chooses its item with Return or Enter on the
