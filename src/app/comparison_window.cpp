@@ -597,25 +597,4 @@ QAction* AttachComparison(MainWindow* w) {
   return action;
 }
 
-void SaveFileBytes(const std::string& bytes, const QString& path) {
-  QSaveFile file(path);
-  QString reason;
-  if (file.open(QIODevice::WriteOnly)) {
-    const auto size = static_cast<qint64>(bytes.size());
-    // The flush is checked because commit() does not notice a buffer that
-    // reached the disk only in part; an uncommitted QSaveFile removes its
-    // temporary file.
-    if (file.write(bytes.data(), size) == size && file.flush() &&
-        file.commit()) {
-      return;
-    }
-    reason = file.errorString();
-  } else {
-    reason = file.errorString();
-  }
-  const QString message = QStringLiteral("'%1' に保存できません（%2）")
-                              .arg(QDir::toNativeSeparators(path), reason);
-  throw Exception(message.toStdString());
-}
-
 }  // namespace mironea

@@ -114,9 +114,4 @@ class ComparisonWindow : public QWidget {
 // first frame.
 QAction* AttachComparison(MainWindow* main_window);
 
-// Writes the bytes to a temporary file in the target's folder and renames
-// it over the target; a failed write leaves an existing file as it was.
-// Throws Exception naming the file.
-void SaveFileBytes(const std::string& bytes, const QString& path);
-
 }  // namespace mironea

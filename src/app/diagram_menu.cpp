@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -104,24 +105,39 @@ void DiagramMenu::SavePictureClick() {
   SavePng(picture, path);
 }
 
-void SavePng(const QImage& image, const QString& path) {
+void SaveFileBytes(const std::string& bytes, const QString& path) {
   QSaveFile file(path);
   QString reason;
   if (file.open(QIODevice::WriteOnly)) {
-    QImageWriter writer(&file, "png");
-    // The flush is checked here because commit() does not notice a buffer
-    // that reached the disk only in part (a full disk, a size limit) and
-    // would rename the truncated file over the target. An uncommitted
-    // QSaveFile removes its temporary file when destroyed.
-    if (writer.write(image) && file.flush() && file.commit()) return;
-    reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                  : writer.errorString();
+    const auto size = static_cast<qint64>(bytes.size());
+    // The flush is checked because commit() does not notice a buffer that
+    // reached the disk only in part; an uncommitted QSaveFile removes its
+    // temporary file.
+    if (file.write(bytes.data(), size) == size && file.flush() &&
+        file.commit()) {
+      return;
+    }
+    reason = file.errorString();
   } else {
     reason = file.errorString();
   }
   const QString message = QStringLiteral("'%1' に保存できません（%2）")
                               .arg(QDir::toNativeSeparators(path), reason);
   throw Exception(message.toStdString());
+}
+
+void SavePng(const QImage& image, const QString& path) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) {
+    throw Exception(
+        QStringLiteral("'%1' に保存できません（%2）")
+            .arg(QDir::toNativeSeparators(path), writer.errorString())
+            .toStdString());
+  }
+  SaveFileBytes(png.toStdString(), path);
 }
 
 }  // namespace mironea

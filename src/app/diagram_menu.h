@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <string>
 
 #include "core/summary.h"
 #include "platform/picture_box.h"
@@ -60,5 +61,10 @@ class DiagramMenu : public QObject {
 // renames it over the target, so that a failed write leaves no partial file
 // and an existing file as it was. Throws Exception naming the file.
 void SavePng(const QImage& image, const QString& path);
+
+// Writes the bytes to a temporary file in the target's folder and renames
+// it over the target; a failed write leaves an existing file as it was.
+// Throws Exception naming the file.
+void SaveFileBytes(const std::string& bytes, const QString& path);
 
 }  // namespace mironea
