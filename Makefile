@@ -30,11 +30,19 @@ test: build
 	$(MAKE) test-package
 	$(MAKE) test-fuzz
 
-# Core and diagram tests again, built with AddressSanitizer and UBSan.
+# Every test again (unit, window and both end-to-end runs), on a build of the
+# program and its tests with AddressSanitizer, LeakSanitizer and UBSan. Any
+# report fails the test; the only leaks let through are those wholly inside
+# the system libraries the toolkit loads, listed with their reasons in
+# tests/sanitizers/lsan.supp.
+SANITIZER_ENV = \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRONEA_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) --target core_test diagram_test
-	cd $(ASAN_BUILD) && ctest --output-on-failure -L sanitized
+	cmake --build $(ASAN_BUILD)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure
 
 # The Debian package, from a Release build of the program alone.
 package: deps

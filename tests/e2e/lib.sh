@@ -85,6 +85,16 @@ has_focus() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
 
+# Fails when the program has written a sanitizer's report to its log (the
+# sanitizer build runs these scripts too).
+check_log() {
+  if grep -qE 'Sanitizer|runtime error:' "$work/app.log"; then
+    echo "the program reported:"
+    cat "$work/app.log"
+    exit 1
+  fi
+}
+
 # A screenshot of the whole screen as PNG and PPM.
 screenshot() {
   import -window root "$work/$1.png"

@@ -63,10 +63,12 @@ if [ "$got" != "$expected" ] || [ "$size" != 1051 ]; then
   exit 1
 fi
 # A restart reads the new colour back from "data".
+check_log
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 start_program
 type_card_and_output
 screenshot_until restart yellow || { keep; exit 1; }
 keep
+check_log
 echo "end-to-end: 1 passed, 0 failed"

@@ -172,4 +172,15 @@ keep
 xdotool key space
 wait_window_gone '^設定$' || fail "Space after the click did not reach the dialog's キャンセル"
 kill -0 "$app_pid" || fail "the program ended"
+
+# The main window's close button ends the program with exit code 0 (in the
+# sanitizer build, after the leak check). Its frame was read at the start.
+xdotool mousemove $((win_x + 861 + r - 12)) $((win_y - t / 2)) click 1
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_until program_ended || fail "the main window's close button did not end the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+check_log
+[ "$status" = 0 ] || fail "the program ended with exit code $status"
 echo "window manager: 1 passed, 0 failed"
