@@ -205,6 +205,8 @@ ComparisonWindow::ComparisonWindow(MainWindow* main_window)
 ComparisonWindow::~ComparisonWindow() = default;
 
 void ComparisonWindow::BuildControls() {
+  // Controls built meanwhile load only the face they show.
+  BuildingInInterfaceFont building;
   setObjectName("comparison_window");
   setWindowTitle(QStringLiteral("用紙比較"));
   setFont(ProportionalGothic(12));

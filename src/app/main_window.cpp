@@ -134,6 +134,8 @@ QLineEdit* MainWindow::MakeEdit(QWidget* parent, int left, int top,
 }
 
 void MainWindow::BuildControls() {
+  // Controls built meanwhile load only the face they show.
+  BuildingInInterfaceFont building;
   setWindowTitle(QStringLiteral("ミロネア v0.2"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |

@@ -84,6 +84,8 @@ SettingsDialog::SettingsDialog(MainWindow* main_window)
 SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::BuildControls() {
+  // Controls built meanwhile load only the face they show.
+  BuildingInInterfaceFont building;
   setWindowTitle(QStringLiteral("設定"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |

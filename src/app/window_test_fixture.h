@@ -255,7 +255,11 @@ inline void ExpectListDropsBelow(QComboBox* picker, int row) {
   probe.fill(Qt::white);
   {
     QPainter p(&probe);
-    p.setFont(view->font());
+    // Exactly the list's font: properties the list inherits would
+    // otherwise come from the application's font, the picture's own.
+    QFont font = view->font();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(probe.rect(), Qt::AlignLeft | Qt::AlignVCenter,
                index.data().toString());

@@ -11,4 +11,19 @@ QFont ProportionalGothic(int pixel_height);
 // Fixed-pitch Gothic ("ＭＳ ゴシック", else IPAGothic) at a pixel height.
 QFont FixedGothic(int pixel_height);
 
+// While alive, the application's font is the proportional Gothic at 12
+// pixels; the font before is restored at the end. A line edit lays out its
+// first text in the application's font before it takes its window's font,
+// so a window built inside this scope loads no face it does not show.
+class BuildingInInterfaceFont {
+ public:
+  BuildingInInterfaceFont();
+  ~BuildingInInterfaceFont();
+  BuildingInInterfaceFont(const BuildingInInterfaceFont&) = delete;
+  BuildingInInterfaceFont& operator=(const BuildingInInterfaceFont&) = delete;
+
+ private:
+  QFont previous_;
+};
+
 }  // namespace mironea
