@@ -5,9 +5,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -136,7 +138,9 @@ class DiagramMenuTest : public testing::Test {
     fs::remove_all(dir_);
   }
 
-  static QString Q(const fs::path& p) { return QString::fromStdString(p); }
+  static QString Q(const fs::path& p) {
+    return QString::fromStdU16String(p.u16string());
+  }
 
   void Start() {
     window_ = std::make_unique<MainWindow>();
@@ -370,13 +374,14 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
   EXPECT_TRUE(cancelled.dialog_seen);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(out)) {
-    names.push_back(e.path().filename());
+    names.push_back(Q(e.path().filename()).toStdString());
   }
   EXPECT_THAT(names,
               testing::UnorderedElementsAre("四六判全紙_91x55.png", "a4.png"));
   EXPECT_EQ(menu().last_folder(), Q(out));
 }
 
+#ifndef _WIN32  // file-size limits and fork are POSIX
 // Lowers the largest file this process may write, for one scope. Writes
 // beyond it fail with EFBIG instead of raising SIGXFSZ.
 class FileSizeLimit {
@@ -510,7 +515,7 @@ TEST_F(DiagramMenuTest, AFileSizeLimitGivesTheErrorBoxAndKeepsTheOldFiles) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in_png), {}), "old");
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_)) {
-    names.push_back(e.path().filename());
+    names.push_back(Q(e.path().filename()).toStdString());
   }
   EXPECT_THAT(names, testing::UnorderedElementsAre("data", "card.png", "home"))
       << "a temporary file was left behind";
@@ -562,6 +567,8 @@ TEST(LimitedChild, BothSavesShowTheirErrorBox) {
                                   "' に保存できません（"));
 }
 
+#endif  // _WIN32
+
 // The menu, the tooltip and the commands leave every pixel of the window
 // and of the diagram as they were, and the diagram as the drawing makes it.
 TEST_F(DiagramMenuTest, PicturesAndFocusAreUnchanged) {
@@ -601,6 +608,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   // The limited child's test runs only in the child its parent starts.
+#ifndef _WIN32
   std::string filter = GTEST_FLAG_GET(filter);
   if (qEnvironmentVariableIsSet(kLimitedChild)) {
     filter = "LimitedChild.*";
@@ -609,5 +617,6 @@ int main(int argc, char** argv) {
     filter += "LimitedChild.*";
   }
   GTEST_FLAG_SET(filter, filter);
+#endif
   return RUN_ALL_TESTS();
 }
