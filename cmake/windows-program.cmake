@@ -22,7 +22,8 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/mironea.rc.in
 target_sources(mironea PRIVATE ${CMAKE_BINARY_DIR}/mironea.rc)
 
 # The window tests draw into Qt's offscreen platform.
-foreach(test platform_test main_window_test settings_dialog_test)
+foreach(test platform_test main_window_test settings_dialog_test
+             comparison_window_test diagram_menu_test scaled_window_test)
   if(TARGET ${test})
     qt_import_plugins(${test}
       INCLUDE_BY_TYPE platforms Qt6::QOffscreenIntegrationPlugin

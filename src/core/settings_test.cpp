@@ -334,8 +334,11 @@ TEST_F(SettingsFileTest, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
       std::vector<SaveStep> asked;
       const bool saved = SaveSettings(Swatch3(), file_, [&](SaveStep step) {
         asked.push_back(step);
-        // The temporary file exists by now.
-        EXPECT_EQ(Names(dir_).size(), had_file ? 2u : 1u) << c.name;
+        // The temporary file exists by now (beside the lock file that a
+        // save on Windows holds while it runs).
+        std::set<std::string> names = Names(dir_);
+        names.erase("data.lock");
+        EXPECT_EQ(names.size(), had_file ? 2u : 1u) << c.name;
         return step == c.step;
       });
       EXPECT_FALSE(saved) << c.name << " " << had_file;

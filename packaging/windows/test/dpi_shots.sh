@@ -58,6 +58,10 @@ for dpi in "${dpis[@]}"; do
       [ "$(convert "$work/b.png" -format '%k' info:)" -gt 20 ]
   }
   wait_until settled
+  # Without a window manager the keys reach the window under the pointer:
+  # rest it on the main window's caption, which Wine places at the same
+  # share of the desktop at every resolution (and which has no tooltip).
+  xdotool mousemove $((width / 2)) $((height * 193 / 1000))
   xdotool windowfocus --sync "$desk" 2>/dev/null || true
   # Keyboard only, as the end-to-end test types the card.
   for _ in 1 2 3 4 5 6; do xdotool key --delay 80 Tab; done
