@@ -605,6 +605,10 @@ TEST_F(DiagramMenuTest, PicturesAndFocusAreUnchanged) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Headless unless the caller chose a platform.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   // The limited child's test runs only in the child its parent starts.

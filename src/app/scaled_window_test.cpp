@@ -2,6 +2,7 @@
 // it at 1.5 and at 2): the diagram and the cut thumbnail are drawn at the
 // screen's own scale, one line width throughout, while the picture that is
 // copied, saved and checked stays the natural 680 x 510 one.
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <optional>
@@ -19,6 +20,11 @@ using mironea::Rect;
 using mironea::ScalePosition;
 
 // The scale the test list gives the program's screen.
+// The stored picture, its path made whole at start, before the tests move
+// to folders of their own (on Windows that may be another drive).
+const QString kStoredCard =
+    QFileInfo(QStringLiteral(MIRONEA_TESTDATA "/card.png")).absoluteFilePath();
+
 double ScreenScale() {
   return qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
 }
@@ -127,8 +133,8 @@ TEST_F(ScaledWindowTest, TheNaturalPictureMatchesTheStoredOne) {
   Start();
   TypeCard();
   ClickOutput();
-  const QImage golden = QImage(QStringLiteral(MIRONEA_TESTDATA "/card.png"))
-                            .convertToFormat(QImage::Format_RGB32);
+  const QImage golden =
+      QImage(kStoredCard).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(golden.size(), QSize(680, 510));
   const Bitmap& natural = window().canvas().bitmap();
   const auto& boxes = window().canvas().text_boxes();
