@@ -3,8 +3,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QWidget>
 #include <QStringList>
+#include <QWidget>
 
 namespace mironea {
 
