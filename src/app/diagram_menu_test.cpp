@@ -76,8 +76,9 @@ void Answer(Modals& m, const std::function<void()>& action) {
   QObject::connect(&timer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      // What it proposed when it opened, before the name is typed.
+      if (!m.dialog_seen) m.proposed = dialog->selectedFiles().value(0);
       m.dialog_seen = true;
-      m.proposed = dialog->selectedFiles().value(0);
       if (m.save_as.isEmpty()) {
         dialog->reject();
       } else {
@@ -138,8 +139,9 @@ class DiagramMenuTest : public testing::Test {
     fs::remove_all(dir_);
   }
 
+  // A path as Qt gives it, with forward slashes on every system.
   static QString Q(const fs::path& p) {
-    return QString::fromStdU16String(p.u16string());
+    return QDir::fromNativeSeparators(QString::fromStdU16String(p.u16string()));
   }
 
   void Start() {
@@ -347,16 +349,23 @@ TEST_F(DiagramMenuTest, CopyInfoPutsTheSummaryAndTheInputsAsText) {
 TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
   Start();
   Output("55", "91");
-  const fs::path home = dir_ / "home";
+  [[maybe_unused]] const fs::path home = dir_ / "home";
   const fs::path out = dir_ / "out";
   fs::create_directories(out);
 
-  // The first save proposes the home folder (there is no pictures folder).
-  Modals first = Choose(menu().save_picture, Q(out / "四六判全紙_91x55.png"));
+  // The first save proposes the pictures folder, else the home folder (the
+  // test's home has no pictures folder).
+  Modals first =
+      Choose(menu().save_picture, Q(out / u8"四六判全紙_91x55.png"));
   ASSERT_TRUE(first.dialog_seen);
-  EXPECT_EQ(first.proposed, Q(home / "四六判全紙_91x55.png"));
+#ifndef _WIN32
+  EXPECT_EQ(first.proposed, Q(home / u8"四六判全紙_91x55.png"));
+#else
+  // Every Windows user has a pictures folder of the system's own.
+  EXPECT_EQ(QFileInfo(first.proposed).fileName(), "四六判全紙_91x55.png");
+#endif
   EXPECT_FALSE(first.error_seen) << first.error_text.toStdString();
-  QImage saved(Q(out / "四六判全紙_91x55.png"), "PNG");
+  QImage saved(Q(out / u8"四六判全紙_91x55.png"), "PNG");
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(Rgb32(saved), Rgb32(Picture()));
 
@@ -364,7 +373,7 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
   // a name typed without the suffix gets it.
   Output("297", "210", 0);
   Modals second = Choose(menu().save_picture, Q(out / "a4"));
-  EXPECT_EQ(second.proposed, Q(out / "四六判全紙_210x297.png"));
+  EXPECT_EQ(second.proposed, Q(out / u8"四六判全紙_210x297.png"));
   QImage a4(Q(out / "a4.png"), "PNG");
   ASSERT_FALSE(a4.isNull());
   EXPECT_EQ(Rgb32(a4), Rgb32(Picture()));
