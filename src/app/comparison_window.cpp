@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -534,18 +533,11 @@ void ComparisonWindow::CopyRows() {
 void ComparisonWindow::SaveTable() {
   // The table as it is now; the dialog is modal, so it stays so.
   const std::string bytes = CsvText(shown_);
-  QFileDialog dialog(
-      this, QStringLiteral("表を保存"),
-      QDir(last_folder_).filePath(QStringLiteral("用紙比較.csv")),
-      QStringLiteral("CSV ファイル (*.csv)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
-  if (dialog.exec() != QDialog::Accepted) return;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return;
-  const QString path = files.first();
-  last_folder_ = QFileInfo(path).absolutePath();
-  SaveFileBytes(bytes, path);
+  const QString path = AskSavePath(
+      this, QStringLiteral("表を保存"), last_folder_,
+      QStringLiteral("用紙比較.csv"), QStringLiteral("CSV ファイル (*.csv)"),
+      QStringLiteral("csv"));
+  if (!path.isEmpty()) SaveFileBytes(bytes, path);
 }
 
 int ComparisonWindow::marked_row() const { return model_->marked(); }

@@ -3,19 +3,14 @@
 // platform.
 #include "comparison_window.h"
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
-
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
-#include <csignal>
 
 #include "diagram/glyphs.h"
 #include "diagram_menu.h"
 #include "platform/qt_pictures.h"
+#include "save_test_support.h"
 #include "window_test_fixture.h"
 
 namespace window_test {
@@ -30,33 +25,10 @@ using mironea::ComparisonWindow;
 // error box.
 ErrorBox AnswerSave(const QString& save_as,
                     const std::function<void()>& action) {
-  ErrorBox box;
-  QTimer timer;
-  timer.setInterval(5);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      if (save_as.isEmpty()) {
-        dialog->reject();
-        return;
-      }
-      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-      ASSERT_NE(name, nullptr);
-      name->setText(save_as);
-      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    } else if (auto* mb = qobject_cast<QMessageBox*>(modal)) {
-      if (QAbstractButton* yes = mb->button(QMessageBox::Yes)) {
-        QTest::mouseClick(yes, Qt::LeftButton);
-        return;
-      }
-      box = {true, mb->windowTitle(), mb->text(), mb->icon()};
-      QTest::mouseClick(mb->button(QMessageBox::Ok), Qt::LeftButton);
-    }
-  });
-  timer.start();
-  action();
-  timer.stop();
-  return box;
+  save_test::Modals m;
+  m.save_as = save_as;
+  save_test::Answer(m, action);
+  return {m.error_seen, m.error_title, m.error_text, m.error_icon};
 }
 
 // A path as Qt writes it, with the system's separators.
@@ -493,29 +465,6 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   EXPECT_EQ(files, 1);
 }
 
-// Lowers the largest file this process may write, for one scope. Writes
-// beyond it fail with EFBIG instead of raising SIGXFSZ.
-#ifndef _WIN32
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = old_;
-    lower.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
-};
-#endif
-
 TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
   Start();
   OpenWithCard();
@@ -534,7 +483,7 @@ TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
   ASSERT_GT(mironea::CsvText(comparison()->shown_rows()).size(), 2000u);
   ErrorBox box;
   {
-    FileSizeLimit limit(1000);
+    save_test::FileSizeLimit limit(1000);
     box = save(target);
   }
   ASSERT_TRUE(box.seen);

@@ -92,17 +92,23 @@ void DiagramMenu::SavePictureClick() {
   // The picture as it is now; the dialog is modal, so it stays so.
   const QImage picture = diagram_->Picture().copy();
   const QString name = QString::fromStdString(PictureFileName(*summary_));
-  QFileDialog dialog(diagram_->window(), QStringLiteral("図を保存"),
-                     QDir(last_folder_).filePath(name),
-                     QStringLiteral("PNG 画像 (*.png)"));
+  const QString path = AskSavePath(
+      diagram_->window(), QStringLiteral("図を保存"), last_folder_, name,
+      QStringLiteral("PNG 画像 (*.png)"), QStringLiteral("png"));
+  if (!path.isEmpty()) SavePng(picture, path);
+}
+
+QString AskSavePath(QWidget* parent, const QString& title, QString& folder,
+                    const QString& name, const QString& filter,
+                    const QString& suffix) {
+  QFileDialog dialog(parent, title, QDir(folder).filePath(name), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("png"));
-  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.setDefaultSuffix(suffix);
+  if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return;
-  const QString path = files.first();
-  last_folder_ = QFileInfo(path).absolutePath();
-  SavePng(picture, path);
+  if (files.isEmpty()) return {};
+  folder = QFileInfo(files.first()).absolutePath();
+  return files.first();
 }
 
 void SaveFileBytes(const std::string& bytes, const QString& path) {

@@ -67,4 +67,12 @@ void SavePng(const QImage& image, const QString& path);
 // Throws Exception naming the file.
 void SaveFileBytes(const std::string& bytes, const QString& path);
 
+// Asks for the file to save to with the save dialog, proposing name in
+// folder and adding suffix to a name typed without it. Returns the chosen
+// path and makes its folder the new folder, or returns an empty path when
+// the user cancels.
+QString AskSavePath(QWidget* parent, const QString& title, QString& folder,
+                    const QString& name, const QString& filter,
+                    const QString& suffix);
+
 }  // namespace mironea

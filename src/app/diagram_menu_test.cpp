@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -42,6 +41,7 @@
 #include "main_window.h"
 #include "platform/raster_canvas.h"
 #include "program.h"
+#include "save_test_support.h"
 #include "settings_dialog.h"
 
 // Readable QString values in failure messages.
@@ -52,59 +52,11 @@ namespace {
 namespace fs = std::filesystem;
 using mironea::DiagramMenu;
 using Bytes = std::vector<uint8_t>;
+using save_test::Answer;
+using save_test::Modals;
 
 const QString kCardSummary =
     "132面（11列×12行）\n用紙使用率 76.8%\n90°回転: 136面（17列×8行）";
-
-// What the modal windows opened by an action showed: the save dialog's
-// proposal and the last error box. The save dialog is answered with
-// save_as (or cancelled when it is empty); a question whether to replace a
-// file is answered yes; error boxes are closed with OK.
-struct Modals {
-  QString save_as;
-  // Seen.
-  bool dialog_seen = false;
-  QString proposed;  // the file the dialog proposed, with its folder
-  bool error_seen = false;
-  QString error_title;
-  QString error_text;
-};
-
-void Answer(Modals& m, const std::function<void()>& action) {
-  QTimer timer;
-  timer.setInterval(5);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      // What it proposed when it opened, before the name is typed.
-      if (!m.dialog_seen) m.proposed = dialog->selectedFiles().value(0);
-      m.dialog_seen = true;
-      if (m.save_as.isEmpty()) {
-        dialog->reject();
-      } else {
-        // Typed into the name field, as a user would.
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setText(m.save_as);
-        // Queued, so that the question whether to replace a file, which
-        // accepting may ask, is answered by the next tick.
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-      }
-    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
-        QTest::mouseClick(yes, Qt::LeftButton);
-        return;
-      }
-      m.error_seen = true;
-      m.error_title = box->windowTitle();
-      m.error_text = box->text();
-      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    }
-  });
-  timer.start();
-  action();
-  timer.stop();
-}
 
 QImage Rgb32(const QImage& image) {
   return image.convertToFormat(QImage::Format_RGB32);
@@ -391,27 +343,6 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
 }
 
 #ifndef _WIN32  // file-size limits and fork are POSIX
-// Lowers the largest file this process may write, for one scope. Writes
-// beyond it fail with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = old_;
-    lower.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
-};
-
 TEST_F(DiagramMenuTest, AFailedSaveNamesTheFileAndLeavesNothingHalfWritten) {
   Start();
   Output("55", "91");
@@ -430,7 +361,7 @@ TEST_F(DiagramMenuTest, AFailedSaveNamesTheFileAndLeavesNothingHalfWritten) {
   ASSERT_GT(png.size(), 2000);
   Modals m;
   {
-    FileSizeLimit limit(1000);
+    save_test::FileSizeLimit limit(1000);
     m = Choose(menu().save_picture, Q(target));
   }
   ASSERT_TRUE(m.error_seen);

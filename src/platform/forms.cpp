@@ -22,7 +22,7 @@ namespace mironea {
 
 namespace {
 
-// Items of one fixed height, drawn by the style.
+// Items of one fixed height when height is above 0, drawn by the style.
 class FixedHeightDelegate : public QStyledItemDelegate {
  public:
   FixedHeightDelegate(int height, QObject* parent)
@@ -31,7 +31,7 @@ class FixedHeightDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(height_);
+    if (height_ > 0) size.setHeight(height_);
     return size;
   }
 
@@ -41,17 +41,9 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 
 // Items drawn as their plain text 2 pixels from the item's left edge,
 // highlighted when selected, all of one height when height is above 0.
-class PlainItemDelegate : public QStyledItemDelegate {
+class PlainItemDelegate : public FixedHeightDelegate {
  public:
-  PlainItemDelegate(int height, QObject* parent)
-      : QStyledItemDelegate(parent), height_(height) {}
-
-  QSize sizeHint(const QStyleOptionViewItem& option,
-                 const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (height_ > 0) size.setHeight(height_);
-    return size;
-  }
+  using FixedHeightDelegate::FixedHeightDelegate;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -71,9 +63,6 @@ class PlainItemDelegate : public QStyledItemDelegate {
                       index.data(Qt::DisplayRole).toString());
     painter->restore();
   }
-
- private:
-  int height_;
 };
 
 // The application's style, but a picker's list opens below the picker.

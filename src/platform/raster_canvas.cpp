@@ -25,11 +25,30 @@ int RasterCanvas::PointsToPixels(int points) {
   return static_cast<int>(std::clamp(px, 1L, 4096L));
 }
 
-QFont RasterCanvas::CurrentFont() const {
-  QFont font = ProportionalGothic(PointsToPixels(font_size()));
-  // Two-colour text, like the rest of the diagram.
+QFont DiagramFont(int pixels) {
+  QFont font = ProportionalGothic(pixels);
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
+}
+
+std::unique_ptr<QTextLayout> ShapeLine(const QFont& font,
+                                       std::string_view text, int* width) {
+  auto layout = std::make_unique<QTextLayout>(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+      font);
+  layout->setCacheEnabled(true);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout->setTextOption(option);
+  layout->beginLayout();
+  const QTextLine line = layout->createLine();
+  layout->endLayout();
+  *width = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
+  return layout;
+}
+
+QFont RasterCanvas::CurrentFont() const {
+  return DiagramFont(PointsToPixels(font_size()));
 }
 
 namespace {
@@ -131,19 +150,7 @@ const RasterCanvas::ShapedText& RasterCanvas::Shape(const FontState& font,
     last_text_.valid = false;  // its layout is gone
   }
   auto shaped = std::make_unique<ShapedText>();
-  shaped->layout = std::make_unique<QTextLayout>(
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-      font.font);
-  // Keeps the shaped glyphs with the layout, so drawing it again does not
-  // shape it again.
-  shaped->layout->setCacheEnabled(true);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  shaped->layout->setTextOption(option);
-  shaped->layout->beginLayout();
-  QTextLine line = shaped->layout->createLine();
-  shaped->layout->endLayout();
-  shaped->width = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
+  shaped->layout = ShapeLine(font.font, text, &shaped->width);
   return *shaped_.emplace(std::move(key), std::move(shaped)).first->second;
 }
 

@@ -15,6 +15,16 @@
 
 namespace mironea {
 
+// The diagram's font at a pixel height: the proportional Gothic, drawn in
+// two colours like the rest of the diagram.
+QFont DiagramFont(int pixels);
+
+// The text laid out on one line in the font, its glyphs kept with the
+// layout so that drawing it again does not shape it again; *width is its
+// advance in pixels, rounded.
+std::unique_ptr<QTextLayout> ShapeLine(const QFont& font,
+                                       std::string_view text, int* width);
+
 // Draws into its own Bitmap (680 x 510 unless told otherwise). Fill,
 // rectangle and glyph copy are the Bitmap's loops; text is drawn by a
 // QPainter on a QImage that shares the Bitmap's pixels. Text needs a

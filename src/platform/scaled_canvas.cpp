@@ -8,7 +8,6 @@
 #include <QString>
 #include <QTextLayout>
 #include <QTextLine>
-#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fonts.h"
 #include "platform/qt_pictures.h"
 #include "platform/raster_canvas.h"
 
@@ -174,33 +172,6 @@ void ScaledCanvas::CopyGlyph(const Rect& dst, const Bitmap& glyphs,
       scale_);
 }
 
-namespace {
-
-// A one-line layout of the text in the font, and its advance width.
-std::unique_ptr<QTextLayout> Shape(const QFont& font, std::string_view text,
-                                   int* width) {
-  auto layout = std::make_unique<QTextLayout>(
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-      font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout->setTextOption(option);
-  layout->beginLayout();
-  const QTextLine line = layout->createLine();
-  layout->endLayout();
-  *width = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
-  return layout;
-}
-
-QFont DiagramFont(int pixels) {
-  QFont font = ProportionalGothic(pixels);
-  // Two-colour text, like the rest of the diagram.
-  font.setStyleStrategy(QFont::NoAntialias);
-  return font;
-}
-
-}  // namespace
-
 void ScaledCanvas::TextOut(int x, int y, std::string_view text) {
   if (!font_ || font_->points != font_size()) {
     font_ = std::make_unique<FontState>();
@@ -222,9 +193,9 @@ void ScaledCanvas::TextOut(int x, int y, std::string_view text) {
     last_text_.valid = false;
     shaped_ = std::make_unique<ShapedText>();
     shaped_->utf8.assign(text);
-    Shape(font_->natural, text, &shaped_->natural_width);
+    ShapeLine(font_->natural, text, &shaped_->natural_width);
     int scaled_width = 0;
-    shaped_->layout = Shape(font_->scaled, text, &scaled_width);
+    shaped_->layout = ShapeLine(font_->scaled, text, &scaled_width);
   }
   // The text's box in the natural picture, as the natural canvas has it.
   const int64_t natural_r = int64_t{x} + shaped_->natural_width;

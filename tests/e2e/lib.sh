@@ -80,6 +80,21 @@ start_program() {
   win_y=$origin_y
 }
 
+# Types the card (55 x 91) and presses 出力, keyboard only, with a delay in
+# milliseconds between keys (30 unless told). The focus starts in the series
+# picker; the tab order is series, cut, gripper, tail, left, right, product
+# height, product width, the two bleeds, the turn switch and the output
+# button.
+type_card_and_output() {
+  local delay=${1:-30}
+  for _ in 1 2 3 4 5 6; do xdotool key --delay "$delay" Tab; done
+  xdotool type --delay "$delay" 55
+  xdotool key Tab
+  xdotool type --delay "$delay" 91
+  for _ in 1 2 3 4; do xdotool key --delay "$delay" Tab; done
+  xdotool key space
+}
+
 # Whether the window (or one of its children) has the keyboard focus.
 has_focus() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]

@@ -14,18 +14,6 @@ work=$(mktemp -d)
 start_xvfb
 cd "$work"
 
-# Keyboard only: the focus starts in the series picker; the tab order is
-# series, cut, gripper, tail, left, right, product height, product width,
-# the two bleeds, the turn switch and the output button.
-type_card_and_output() {
-  for _ in 1 2 3 4 5 6; do xdotool key --delay 30 Tab; done
-  xdotool type --delay 30 55
-  xdotool key Tab
-  xdotool type --delay 30 91
-  for _ in 1 2 3 4; do xdotool key --delay 30 Tab; done
-  xdotool key space
-}
-
 start_program
 # Without a window manager the window lies where it asks to be.
 if [ "$win_x $win_y" != "148 145" ]; then

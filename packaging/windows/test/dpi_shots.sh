@@ -63,13 +63,7 @@ for dpi in "${dpis[@]}"; do
   # share of the desktop at every resolution (and which has no tooltip).
   xdotool mousemove $((width / 2)) $((height * 193 / 1000))
   xdotool windowfocus --sync "$desk" 2>/dev/null || true
-  # Keyboard only, as the end-to-end test types the card.
-  for _ in 1 2 3 4 5 6; do xdotool key --delay 80 Tab; done
-  xdotool type --delay 80 55
-  xdotool key Tab
-  xdotool type --delay 80 91
-  for _ in 1 2 3 4; do xdotool key --delay 80 Tab; done
-  xdotool key space
+  type_card_and_output 80
   sleep 2
   # 設定 through the menu bar: Alt moves to its first item, Return runs it.
   xdotool key alt

@@ -66,15 +66,7 @@ blank_diagram() {
 wait_until blank_diagram || { echo "the main window did not appear"; cat "$work/app.log"; exit 1; }
 xdotool windowfocus --sync "$desk" 2>/dev/null || true
 
-# Keyboard only: the focus starts in the series picker; the tab order is
-# series, cut, gripper, tail, left, right, product height, product width,
-# the two bleeds, the turn switch and the output button.
-for _ in 1 2 3 4 5 6; do xdotool key --delay 60 Tab; done
-xdotool type --delay 60 55
-xdotool key Tab
-xdotool type --delay 60 91
-for _ in 1 2 3 4; do xdotool key --delay 60 Tab; done
-xdotool key space
+type_card_and_output 60
 # The diagram is drawn once a screenshot matches the Linux picture.
 card_drawn() {
   shot card
