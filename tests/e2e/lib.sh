@@ -30,10 +30,14 @@ wait_until() {
 }
 
 # Starts Xvfb on a display it chooses itself (so that tests started at the
-# same moment never share one) and exports DISPLAY.
+# same moment never share one), with a screen of 1280x800 unless told, and
+# exports DISPLAY. -noreset: by default the server resets whenever its last
+# client leaves, and a client that connects during that reset is refused;
+# the xdotool probes come and go while the program connects, so about one
+# start in a hundred failed that way.
 start_xvfb() {
-  local number="$work/xvfb-display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  local number="$work/xvfb-display" size=${1:-1280x800}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
   xvfb_pid=$!
   display_chosen() { [ -s "$number" ] && grep -q '^[0-9]' "$number"; }
   wait_until display_chosen || { echo "Xvfb did not start"; exit 1; }

@@ -318,7 +318,9 @@ for name in "home with space" "ホーム ディレクトリ"; do
   base="$work/gui $run"
   home="$base/$name"
   mkdir -p "$home" "$base/started from $name"
-  xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
+  # -noreset: a client connecting while the server resets (after its last
+  # client left) is refused.
+  xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp -noreset" \
     "$here/run.sh" --gui "$root" "$home" "$base/started from $name"
   if [ -n "${PACKAGE_KEEP:-}" ]; then
     cp "$base/shot-started from $name.png" "$PACKAGE_KEEP/"

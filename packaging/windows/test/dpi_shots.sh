@@ -18,20 +18,7 @@ work=$(mktemp -d)
 export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
 E2E_WAIT=120
-start_xvfb_sized() {  # a screen large enough for the window at 200 %
-  local display=""
-  for d in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then
-      display=":$d"
-      break
-    fi
-  done
-  Xvfb "$display" -screen 0 2400x1800x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=$display
-  wait_until xdpyinfo >/dev/null 2>&1
-}
-start_xvfb_sized
+start_xvfb 2400x1800  # a screen large enough for the window at 200 %
 wine wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
