@@ -170,12 +170,7 @@ TEST_F(WindowsTest, KeyFilterPassesOnlyDigitsPointAndBackspace) {
   EXPECT_EQ(e->text(), "12...3") << "points are not limited";
 
   QGuiApplication::clipboard()->setText("777");
-  struct Key {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
-    QString text;
-  } cancelled[] = {
+  const NamedKey cancelled[] = {
       {"letter", Qt::Key_A, Qt::NoModifier, "a"},
       {"minus", Qt::Key_Minus, Qt::NoModifier, "-"},
       {"space", Qt::Key_Space, Qt::NoModifier, " "},
@@ -461,21 +456,7 @@ TEST_F(WindowsTest, TheFocusReturnsToItsFieldWhenTheDialogCloses) {
   Start();
   Type(window().product_height, "55");
   Tab();
-  struct Way {
-    const char* name;
-    std::function<void(SettingsDialog&)> close;
-  } ways[] = {
-      {"apply",
-       [](SettingsDialog& f) {
-         QTest::mouseClick(f.apply_button, Qt::LeftButton);
-       }},
-      {"cancel",
-       [](SettingsDialog& f) {
-         QTest::mouseClick(f.cancel_button, Qt::LeftButton);
-       }},
-      {"title bar", [](SettingsDialog& f) { f.close(); }},
-  };
-  for (const auto& way : ways) {
+  for (const auto& way : DialogCloseWays()) {
     Type(window().product_width, "12.345");
     // Opened with the mouse: the menu bar takes no focus, the field is not
     // left for another control.
@@ -595,11 +576,7 @@ TEST_F(WindowsTest, EnterOnTheFocusedOutputButtonPressesIt) {
   TypeCard();
   for (int i = 0; i < 4; ++i) Tab();
   ASSERT_EQ(QApplication::focusWidget(), window().output_button);
-  struct Key {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
-  } keys[] = {
+  const NamedKey keys[] = {
       {"Return", Qt::Key_Return, Qt::NoModifier},
       {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
       {"Space", Qt::Key_Space, Qt::NoModifier},
@@ -681,12 +658,7 @@ TEST_F(WindowsTest, CtrlBackspaceAndAltDigitsTypeNothing) {
   Start();
   QLineEdit* e = window().gripper_margin;
   Focus(e);
-  struct Key {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
-    QString text;
-  } keys[] = {
+  const NamedKey keys[] = {
       {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, "\b"},
       {"Ctrl+Shift+Backspace", Qt::Key_Backspace,
        Qt::ControlModifier | Qt::ShiftModifier, "\b"},

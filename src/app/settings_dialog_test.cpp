@@ -423,11 +423,7 @@ TEST_F(WindowsTest, KeysChooseNoReductionInTheOpenList) {
   ASSERT_EQ(dialog().selected_row(), 0);
   QComboBox* picker = dialog().long_reduction;
   ASSERT_EQ(picker->currentIndex(), 0);
-  struct Key {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
-  } keys[] = {
+  const NamedKey keys[] = {
       {"Return", Qt::Key_Return, Qt::NoModifier},
       {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
       {"Down", Qt::Key_Down, Qt::NoModifier},
@@ -466,21 +462,7 @@ TEST_F(WindowsTest, KeysChooseNoReductionInTheOpenList) {
 // the user scrolled it before.
 TEST_F(WindowsTest, TheAdjustmentListOpensAtLineZero) {
   Start();
-  struct Way {
-    const char* name;
-    std::function<void(SettingsDialog&)> close;
-  } ways[] = {
-      {"cancel",
-       [](SettingsDialog& f) {
-         QTest::mouseClick(f.cancel_button, Qt::LeftButton);
-       }},
-      {"apply",
-       [](SettingsDialog& f) {
-         QTest::mouseClick(f.apply_button, Qt::LeftButton);
-       }},
-      {"title bar", [](SettingsDialog& f) { f.close(); }},
-  };
-  for (const auto& way : ways) {
+  for (const auto& way : DialogCloseWays()) {
     OpenDialog();
     QListWidget* list = dialog().sheet_list;
     QApplication::processEvents();

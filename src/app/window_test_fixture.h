@@ -178,6 +178,35 @@ class WindowsTest : public testing::Test {
   std::unique_ptr<SettingsDialog> dialog_;
 };
 
+// A key in a table of key cases: its name for failure messages, the key,
+// its modifiers and the text it carries (none unless given).
+struct NamedKey {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  QString text = {};
+};
+
+// The three ways the user closes the settings dialog: 設定, キャンセル and
+// the title bar's close button.
+struct DialogClose {
+  const char* name;
+  std::function<void(SettingsDialog&)> close;
+};
+inline std::vector<DialogClose> DialogCloseWays() {
+  return {
+      {"apply",
+       [](SettingsDialog& f) {
+         QTest::mouseClick(f.apply_button, Qt::LeftButton);
+       }},
+      {"cancel",
+       [](SettingsDialog& f) {
+         QTest::mouseClick(f.cancel_button, Qt::LeftButton);
+       }},
+      {"title bar", [](SettingsDialog& f) { f.close(); }},
+  };
+}
+
 // Chooses an item of a picker as the user does with the mouse: the picker
 // takes the item and reports it as activated. (The offscreen platform does
 // not deliver clicks inside the drop-down list.)

@@ -14,16 +14,9 @@ dpis=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 work=$(mktemp -d)
-. "$root/tests/e2e/lib.sh"
-export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+. "$here/wine_lib.sh"
 E2E_WAIT=120
-start_xvfb 2400x1800  # a screen large enough for the window at 200 %
-wine wineboot -i >/dev/null 2>&1 || true
-wineserver -w
-if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
-  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-fi
+start_wine "$work/wineprefix" 2400x1800  # a screen for the window at 200 %
 mkdir -p "$out" "$work/app"
 cp "$exe" "$work/app/mironea.exe"
 

@@ -17,11 +17,8 @@ keep_dir=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 work=$(mktemp -d)
-. "$root/tests/e2e/lib.sh"
-export WINEPREFIX="${E2E_WINEPREFIX:-$work/wineprefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's server goes first, then the program, Xvfb and the scratch folder.
-trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
-start_xvfb
+. "$here/wine_lib.sh"
+start_wine "${E2E_WINEPREFIX:-$work/wineprefix}"
 
 shot() {  # shot NAME: a screenshot as $work/NAME.ppm (and .png)
   import -window root "$work/$1.png"
@@ -29,13 +26,6 @@ shot() {  # shot NAME: a screenshot as $work/NAME.ppm (and .png)
   if [ -n "$keep_dir" ]; then mkdir -p "$keep_dir" && cp "$work/$1.png" "$keep_dir/"; fi
 }
 
-wine wineboot -i >/dev/null 2>&1 || true
-wineserver -w
-# Wine draws the title-bar buttons with its Marlett font, which this Wine
-# does not put into a new prefix by itself.
-if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
-  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-fi
 convert "$root/src/platform/testdata/card.png" -depth 8 "$work/golden.ppm"
 
 # The program starts in its own folder, as after a double-click; "data"

@@ -16,10 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 version=$(sed -n 's/^project(Mironea VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 work=$(mktemp -d)
-. "$root/tests/e2e/lib.sh"
-export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's server goes first, then Xvfb and the scratch folder.
-trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+. "$here/wine_lib.sh"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mironea'
 failures=0
 fail() {
@@ -28,9 +25,7 @@ fail() {
 }
 
 # Wine wants a display even for a silent setup.
-start_xvfb
-wine wineboot -i >/dev/null 2>&1 || true
-wineserver -w
+start_wine "$work/wineprefix"
 
 # The user's folders as Windows names them, and where they are here.
 winvar() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
