@@ -702,7 +702,10 @@ TEST_F(WindowsTest, FieldsTakeTextsOfAnyLength) {
   timer.setInterval(5);
   QObject::connect(&timer, &QTimer::timeout, [] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
+    // Chosen once the menu is up and has the focus, as the user sees it. A
+    // menu closed before the platform has activated it is activated late,
+    // after it is gone, and no window is active for the Tab below.
+    if (!menu || QGuiApplication::focusWindow() != menu->windowHandle()) return;
     for (QAction* action : menu->actions()) {
       if (action->text().startsWith("&Paste")) {
         action->trigger();
@@ -715,6 +718,13 @@ TEST_F(WindowsTest, FieldsTakeTextsOfAnyLength) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return e->text() == digits; }, 10000))
       << "the field holds " << e->text().size() << " characters";
   timer.stop();
+  // The menu gone, the window active again with the caret in the field.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return QApplication::activeWindow() == &window() &&
+               QApplication::focusWidget() == e;
+      },
+      10000));
   const ErrorBox box = CloseErrorBoxes([] { Tab(); });
   EXPECT_TRUE(box.seen);
   EXPECT_EQ(box.text, "'" + digits + "' は浮動小数点数ではありません.");
