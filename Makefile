@@ -1,4 +1,5 @@
-# Thin wrapper over CMake + Ninja for the two everyday commands.
+# Thin wrapper over CMake + Ninja for the everyday commands. `make` alone
+# builds.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -8,8 +9,9 @@ FUZZ_SECONDS ?= 300
 WINDOWS_BUILD ?= build-windows
 VERSION := $(shell sed -n 's/^project.Mironea VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DEB := dist/mironea_$(VERSION)_$(shell dpkg --print-architecture).deb
+.DEFAULT_GOAL := build
 
-.PHONY: deps build run test test-asan bench bench-start clean package test-package fuzz test-fuzz
+.PHONY: deps build run check test test-asan bench bench-start clean package test-package fuzz test-fuzz
 .PHONY: windows test-windows
 
 deps:
@@ -23,6 +25,10 @@ build: deps $(BUILD)/build.ninja
 
 run: build
 	cd $(BUILD) && ./mironea
+
+# The tests of the build folder alone: unit, window and end-to-end.
+check: build
+	cd $(BUILD) && ctest --output-on-failure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure

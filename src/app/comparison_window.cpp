@@ -32,7 +32,7 @@
 #include "platform/application.h"
 #include "platform/first_paint.h"
 #include "platform/fonts.h"
-#include "platform/forms.h"
+#include "platform/form_windows.h"
 
 namespace mironea {
 

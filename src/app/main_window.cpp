@@ -20,9 +20,10 @@
 #include "diagram/sheet.h"
 #include "diagram_menu.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/fonts.h"
-#include "platform/forms.h"
+#include "platform/form_windows.h"
 #include "platform/qt_pictures.h"
 #include "program_icon.h"
 

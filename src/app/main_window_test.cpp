@@ -1,5 +1,6 @@
 // The main window driven through real widgets and real key and mouse
 // events, under Qt's offscreen platform.
+#include "platform/form_windows.h"
 #include "window_test_fixture.h"
 
 namespace window_test {

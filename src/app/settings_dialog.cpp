@@ -21,6 +21,7 @@
 #include "platform/application.h"
 #include "platform/events.h"
 #include "platform/fonts.h"
+#include "platform/form_windows.h"
 #include "platform/qt_pictures.h"
 
 using namespace mironea;

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "core/settings.h"
-#include "platform/forms.h"
+#include "platform/controls.h"
 
 class QCheckBox;
 class QComboBox;

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "platform/forms.h"
+#include "platform/form_windows.h"
 
 namespace mironea {
 

@@ -83,7 +83,8 @@ dialog_shown() {
   [ "${changed%% *}" -gt 50000 ] 2>/dev/null
 }
 wait_until dialog_shown || { echo "the settings dialog did not appear"; exit 1; }
-sleep 0.5  # Wine activates the new window after drawing it
+# Wine activates the new window after drawing it.
+wait_active '設定' || { echo "the settings dialog did not become the active window"; exit 1; }
 # The dialog's focus starts on キャンセル; four tabs reach 設定 (apply).
 for _ in 1 2 3 4; do xdotool key --delay 60 Tab; done
 xdotool key space
@@ -114,7 +115,7 @@ differs_from() {  # differs_from BEFORE NAME: a screenshot NAME differing from B
 }
 xdotool key ctrl+t
 wait_until differs_from card comparison || { echo "the comparison window did not appear"; exit 1; }
-sleep 0.5  # Wine activates the new window after drawing it
+wait_active '用紙比較' || { echo "the comparison window did not become the active window"; exit 1; }
 for _ in $(seq 14); do xdotool key --delay 60 Tab; done
 xdotool key --delay 100 Down Return Escape
 card_gone() {
@@ -122,15 +123,18 @@ card_gone() {
   ! python3 "$here/check_diagram.py" "$work/golden.ppm" "$work/chosen.ppm" >/dev/null 2>&1
 }
 wait_until card_gone || { echo "choosing a row left the card's diagram as it was"; exit 1; }
-sleep 1
+# The screen to compare the reopened window with: the window closed and
+# everything behind it drawn again.
+wait_window_gone '用紙比較' || { echo "Escape left the comparison window open"; exit 1; }
+wait_until screen_still || { echo "the screen kept changing after the comparison window closed"; exit 1; }
 shot chosen
 # A click on the diagram's blank left edge makes the main window active
 # again, whichever window the system activated after the tool window.
 xdotool mousemove $((ox + 20)) $((oy + 20)) click 1
-sleep 0.5
+wait_active 'ミロネア' || { echo "a click on the diagram did not make the main window active"; exit 1; }
 xdotool key ctrl+t
 wait_until differs_from chosen reopened || { echo "the comparison window did not open again"; exit 1; }
-sleep 0.5
+wait_active '用紙比較' || { echo "the reopened comparison window did not become the active window"; exit 1; }
 xdotool key --delay 100 Up Return Escape
 card_back() {
   shot chosen_back
