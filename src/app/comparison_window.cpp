@@ -1,73 +1,36 @@
-// 用紙比較: the tool window, its table model and how it is attached to the
-// main window.
+// 用紙比較: the tool window and its table model.
 #include "comparison_window.h"
 
 #include <QAbstractTableModel>
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <set>
 
 #include "core/errors.h"
-#include "diagram_menu.h"
-#include "main_window.h"
 #include "platform/application.h"
-#include "platform/first_paint.h"
 #include "platform/fonts.h"
 #include "platform/form_windows.h"
+#include "platform/save_file.h"
+#include "platform/utf8.h"
 
 namespace mironea {
 
 namespace {
 
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// The eight field texts of the main window, as the output command reads
-// them.
-FieldTexts MainFields(const MainWindow& w) {
-  return {w.product_height->text().toStdString(),
-          w.product_width->text().toStdString(),
-          w.bleed_height->text().toStdString(),
-          w.bleed_width->text().toStdString(),
-          w.gripper_margin->text().toStdString(),
-          w.tail_margin->text().toStdString(),
-          w.left_margin->text().toStdString(),
-          w.right_margin->text().toStdString()};
-}
-
-// The catalogue position of the main window's sheet and orientation.
-int MainOrder(const MainWindow& w) {
-  const int ban = w.series_picker->currentIndex();
-  const int sai = w.cut_picker->currentIndex();
-  if (FindSheet(ban, sai) < 0) return -1;
-  return (ban * kSaiCount + sai) * 2 + (w.turn_box->isChecked() ? 1 : 0);
-}
-
-QString StartFolder() {
-  const QString documents =
-      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
-  return QDir::homePath();
+QString StartFolderForTables() {
+  return StartFolder(QStandardPaths::DocumentsLocation);
 }
 
 // Column widths in pixels at the window's 12-pixel font.
@@ -81,7 +44,8 @@ constexpr std::array<int, kColumnCount> kColumnWidths = {76, 62, 72, 62, 54,
 class ComparisonModel : public QAbstractTableModel {
  public:
   explicit ComparisonModel(QObject* parent) : QAbstractTableModel(parent) {
-    for (int c = 0; c < kColumnCount; ++c) headers_[c] = Q(ColumnHeaders()[c]);
+    for (int c = 0; c < kColumnCount; ++c)
+      headers_[c] = FromUtf8(ColumnHeaders()[c]);
   }
 
   void Reset(const std::vector<ComparisonRow>& rows, int marked_order) {
@@ -93,7 +57,7 @@ class ComparisonModel : public QAbstractTableModel {
     for (size_t i = 0; i < rows.size(); ++i) {
       const auto texts = RowCells(rows[i]);
       std::array<QString, kColumnCount> row;
-      for (int c = 0; c < kColumnCount; ++c) row[c] = Q(texts[c]);
+      for (int c = 0; c < kColumnCount; ++c) row[c] = FromUtf8(texts[c]);
       cells_.push_back(std::move(row));
       refused_[i] = rows[i].outcome == ComparisonRow::Outcome::kRefused;
       if (rows[i].order() == marked_order) marked_ = static_cast<int>(i);
@@ -189,16 +153,12 @@ void ComparisonTable::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-ComparisonWindow::ComparisonWindow(MainWindow* main_window)
-    : QWidget(main_window, Qt::Tool),
-      main_window_(main_window),
+ComparisonWindow::ComparisonWindow(QWidget* owner, RequestSource request)
+    : QWidget(owner, Qt::Tool),
+      request_(std::move(request)),
       model_(new ComparisonModel(this)),
-      last_folder_(StartFolder()) {
+      last_folder_(StartFolderForTables()) {
   BuildControls();
-  connect(main_window_, &MainWindow::OutputDone, this, [this] {
-    // The output command already showed any error of the fields.
-    if (isVisible()) Guarded([&] { Recompute(); });
-  });
 }
 
 ComparisonWindow::~ComparisonWindow() = default;
@@ -213,8 +173,7 @@ void ComparisonWindow::BuildControls() {
 
   auto* top = new QHBoxLayout;
   auto label = [this](const char* text) {
-    auto* l = new QLabel(QString::fromUtf8(text), this);
-    return l;
+    return new QLabel(QString::fromUtf8(text), this);
   };
   auto field = [this](const char* name, const char* pattern, int width) {
     auto* e = new QLineEdit(this);
@@ -225,55 +184,54 @@ void ComparisonWindow::BuildControls() {
     e->setAlignment(Qt::AlignRight);
     return e;
   };
-  copies = field("copies", "[0-9]*", 80);
-  spare_percent = field("spare_percent", "[0-9]*\\.?[0-9]?", 44);
-  spare_sheets = field("spare_sheets", "[0-9]*", 44);
+  copies_ = field("copies", "[0-9]*", 80);
+  spare_percent_ = field("spare_percent", "[0-9]*\\.?[0-9]?", 44);
+  spare_sheets_ = field("spare_sheets", "[0-9]*", 44);
   QLabel* copies_label = label("部数");
-  copies_label->setBuddy(copies);
+  copies_label->setBuddy(copies_);
   QLabel* spare_label = label("予備");
-  spare_label->setBuddy(spare_percent);
+  spare_label->setBuddy(spare_percent_);
   top->addWidget(copies_label);
-  top->addWidget(copies);
+  top->addWidget(copies_);
   top->addSpacing(16);
   top->addWidget(spare_label);
-  top->addWidget(spare_percent);
+  top->addWidget(spare_percent_);
   top->addWidget(label("%"));
-  top->addWidget(spare_sheets);
+  top->addWidget(spare_sheets_);
   top->addWidget(label("枚"));
   top->addStretch(1);
-  for (QLineEdit* e : {copies, spare_percent, spare_sheets}) {
-    connect(e, &QLineEdit::textChanged, this,
-            [this] { Guarded([&] { UpdateRun(); }); });
+  for (QLineEdit* e : {copies_, spare_percent_, spare_sheets_}) {
+    ConnectGuarded(e, &QLineEdit::textChanged, this,
+                   &ComparisonWindow::UpdateRun);
   }
 
   auto* series_grid = new QGridLayout;
   series_grid->setHorizontalSpacing(10);
   series_grid->setVerticalSpacing(2);
   for (int b = 0; b < kBanCount; ++b) {
-    auto* box = new QCheckBox(Q(ban_names[b]), this);
+    auto* box = new QCheckBox(FromUtf8(ban_names[b]), this);
     box->setObjectName(QStringLiteral("series_%1").arg(b));
     box->setChecked(true);
-    connect(box, &QCheckBox::toggled, this,
-            [this] { Guarded([&] { UpdateShown(); }); });
-    series_boxes[b] = box;
+    ConnectGuarded(box, &QCheckBox::toggled, this, &ComparisonWindow::Refill);
+    series_boxes_[b] = box;
     series_grid->addWidget(box, b / 5, b % 5);
   }
-  show_no_fit = new QCheckBox(QStringLiteral("面付不可も表示"), this);
-  show_no_fit->setObjectName("show_no_fit");
-  connect(show_no_fit, &QCheckBox::toggled, this,
-          [this] { Guarded([&] { UpdateShown(); }); });
-  series_grid->addWidget(show_no_fit, 2, 0, 1, 5);
+  show_no_fit_ = new QCheckBox(QStringLiteral("面付不可も表示"), this);
+  show_no_fit_->setObjectName("show_no_fit");
+  ConnectGuarded(show_no_fit_, &QCheckBox::toggled, this,
+                 &ComparisonWindow::Refill);
+  series_grid->addWidget(show_no_fit_, 2, 0, 1, 5);
 
-  table = new ComparisonTable(this);
-  table->setObjectName("comparison_table");
-  table->setModel(model_);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setTabKeyNavigation(false);
-  table->setWordWrap(false);
-  table->setCornerButtonEnabled(false);
-  QHeaderView* header = table->horizontalHeader();
+  table_ = new ComparisonTable(this);
+  table_->setObjectName("comparison_table");
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setTabKeyNavigation(false);
+  table_->setWordWrap(false);
+  table_->setCornerButtonEnabled(false);
+  QHeaderView* header = table_->horizontalHeader();
   header->setSectionsClickable(true);
   header->setSortIndicatorShown(true);
   header->setHighlightSections(false);
@@ -282,36 +240,35 @@ void ComparisonWindow::BuildControls() {
     header->resizeSection(c, kColumnWidths[c]);
   }
   header->setStretchLastSection(false);
-  QHeaderView* rows = table->verticalHeader();
+  QHeaderView* rows = table_->verticalHeader();
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setDefaultSectionSize(20);
   rows->setFixedWidth(18);
   rows->setDefaultAlignment(Qt::AlignCenter);
-  connect(header, &QHeaderView::sectionClicked, this,
-          [this](int c) { Guarded([&] { SortBy(c); }); });
-  connect(
-      table, &QAbstractItemView::doubleClicked, this,
-      [this](const QModelIndex& i) { Guarded([&] { ChooseRow(i.row()); }); });
-  connect(table, &ComparisonTable::ChooseRequested, this,
-          [this] { Guarded([&] { ChooseRow(table->currentIndex().row()); }); });
-  connect(table, &ComparisonTable::CopyRequested, this,
-          [this] { Guarded([&] { CopyRows(); }); });
+  ConnectGuarded(header, &QHeaderView::sectionClicked, this,
+                 [this](int c) { SortBy(c); });
+  ConnectGuarded(table_, &QAbstractItemView::doubleClicked, this,
+                 [this](const QModelIndex& i) { ChooseRow(i.row()); });
+  ConnectGuarded(table_, &ComparisonTable::ChooseRequested, this,
+                 [this] { ChooseRow(table_->currentIndex().row()); });
+  ConnectGuarded(table_, &ComparisonTable::CopyRequested, this,
+                 &ComparisonWindow::CopyRows);
 
-  status = new QLabel(this);
-  status->setObjectName("status");
-  save_button = new QPushButton(QStringLiteral("表を保存…"), this);
-  save_button->setObjectName("save_button");
-  connect(save_button, &QPushButton::clicked, this,
-          [this] { Guarded([&] { SaveTable(); }); });
+  status_ = new QLabel(this);
+  status_->setObjectName("status");
+  save_button_ = new QPushButton(QStringLiteral("表を保存…"), this);
+  save_button_->setObjectName("save_button");
+  ConnectGuarded(save_button_, &QPushButton::clicked, this,
+                 &ComparisonWindow::SaveTable);
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(status, 1);
-  bottom->addWidget(save_button);
+  bottom->addWidget(status_, 1);
+  bottom->addWidget(save_button_);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addLayout(top);
   layout->addLayout(series_grid);
-  layout->addWidget(table, 1);
+  layout->addWidget(table_, 1);
   layout->addLayout(bottom);
 
   // Ctrl+C anywhere in the window but a field copies the table; Escape
@@ -319,8 +276,7 @@ void ComparisonWindow::BuildControls() {
   auto* copy = new QAction(this);
   copy->setShortcut(QKeySequence::Copy);
   copy->setShortcutContext(Qt::WindowShortcut);
-  connect(copy, &QAction::triggered, this,
-          [this] { Guarded([&] { CopyRows(); }); });
+  ConnectGuarded(copy, &QAction::triggered, this, &ComparisonWindow::CopyRows);
   addAction(copy);
   auto* escape = new QAction(this);
   escape->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -329,17 +285,17 @@ void ComparisonWindow::BuildControls() {
   addAction(escape);
 
   // Top to bottom.
-  std::vector<QWidget*> order = {copies, spare_percent, spare_sheets};
-  for (QCheckBox* box : series_boxes) order.push_back(box);
-  order.push_back(show_no_fit);
-  order.push_back(table);
-  order.push_back(save_button);
+  std::vector<QWidget*> order = {copies_, spare_percent_, spare_sheets_};
+  for (QCheckBox* box : series_boxes_) order.push_back(box);
+  order.push_back(show_no_fit_);
+  order.push_back(table_);
+  order.push_back(save_button_);
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
 
-  int width = 2 * 8 + rows->width() + 2 * table->frameWidth() +
-              table->verticalScrollBar()->sizeHint().width();
+  int width = 2 * 8 + rows->width() + 2 * table_->frameWidth() +
+              table_->verticalScrollBar()->sizeHint().width();
   for (int w : kColumnWidths) width += w;
   resize(width, 560);
 }
@@ -349,17 +305,18 @@ void ComparisonWindow::Open() {
   if (!was_visible) chosen_order_.reset();
   Recompute();
   if (!placed_) {
-    // Beside the main window on its right, kept on the screen.
-    const QRect main = main_window_->frameGeometry();
-    const QRect screen = main_window_->screen()->availableGeometry();
-    PlaceFrame(this, main_window_, [main, screen](QSize outer) {
+    // Beside the owner on its right, kept on the screen.
+    const QWidget* owner = parentWidget();
+    const QRect main = owner->frameGeometry();
+    const QRect screen = owner->screen()->availableGeometry();
+    PlaceFrame(this, owner, [main, screen](QSize outer) {
       int x = main.right() + 1;
       if (x + outer.width() > screen.right() + 1) {
         x = std::max(screen.left(), screen.right() + 1 - outer.width());
       }
       return QPoint(x, main.top());
     });
-    copies->setFocus();
+    copies_->setFocus();
     placed_ = true;
   }
   show();
@@ -368,9 +325,8 @@ void ComparisonWindow::Open() {
 }
 
 void ComparisonWindow::Recompute() {
-  rows_ = CompareSheets(MainFields(*main_window_),
-                        main_window_->turn_box->isChecked(),
-                        main_window_->settings.adjust);
+  const LayoutRequest request = request_();
+  rows_ = CompareSheets(request.fields, request.turned, request.adjust);
   UpdateRun();
 }
 
@@ -378,9 +334,9 @@ void ComparisonWindow::UpdateRun() {
   QString message;
   run_given_ = false;
   try {
-    const RunInput run = ReadRunInput(copies->text().toStdString(),
-                                      spare_percent->text().toStdString(),
-                                      spare_sheets->text().toStdString());
+    const RunInput run = ReadRunInput(copies_->text().toStdString(),
+                                      spare_percent_->text().toStdString(),
+                                      spare_sheets_->text().toStdString());
     run_given_ = run.given();
     SetRunFigures(rows_, run);
   } catch (const Exception& e) {
@@ -390,12 +346,10 @@ void ComparisonWindow::UpdateRun() {
   }
   Refill();
   if (!message.isEmpty()) {
-    status->setText(message);
-    status->setStyleSheet(QStringLiteral("color: #c00000;"));
+    status_->setText(message);
+    status_->setStyleSheet(QStringLiteral("color: #c00000;"));
   }
 }
-
-void ComparisonWindow::UpdateShown() { Refill(); }
 
 SortOrder ComparisonWindow::sort_order() const {
   if (chosen_order_) return *chosen_order_;
@@ -414,33 +368,33 @@ void ComparisonWindow::SortBy(int column) {
 void ComparisonWindow::Refill() {
   // The selection and the current row by their place in the catalogue.
   std::set<int> selected;
-  for (const QModelIndex& i : table->selectionModel()->selectedRows()) {
+  for (const QModelIndex& i : table_->selectionModel()->selectedRows()) {
     selected.insert(shown_.at(i.row()).order());
   }
-  const QModelIndex current = table->currentIndex();
+  const QModelIndex current = table_->currentIndex();
   const int current_order =
       current.isValid() ? shown_.at(current.row()).order() : -1;
 
   std::array<bool, kBanCount> series;
-  for (int b = 0; b < kBanCount; ++b) series[b] = series_boxes[b]->isChecked();
+  for (int b = 0; b < kBanCount; ++b) series[b] = series_boxes_[b]->isChecked();
   shown_.clear();
   for (const ComparisonRow& r : rows_) {
-    if (IsShown(r, series, show_no_fit->isChecked())) shown_.push_back(r);
+    if (IsShown(r, series, show_no_fit_->isChecked())) shown_.push_back(r);
   }
   const SortOrder order = sort_order();
   SortRows(shown_, order);
 
-  const int marked = MainOrder(*main_window_);
-  table->clearSpans();
+  const int marked = RequestedOrder();
+  table_->clearSpans();
   model_->Reset(shown_, marked);
   for (int r = 0; r < static_cast<int>(shown_.size()); ++r) {
     // The refusal's message across the columns it leaves empty.
     if (model_->refused(r)) {
-      table->setSpan(r, static_cast<int>(Column::kCount), 1,
-                     kColumnCount - static_cast<int>(Column::kCount));
+      table_->setSpan(r, static_cast<int>(Column::kCount), 1,
+                      kColumnCount - static_cast<int>(Column::kCount));
     }
   }
-  table->horizontalHeader()->setSortIndicator(
+  table_->horizontalHeader()->setSortIndicator(
       static_cast<int>(order.column),
       order.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 
@@ -459,63 +413,47 @@ void ComparisonWindow::Refill() {
     new_current = model_->index(model_->marked(), 0);
   }
   if (new_current.isValid()) {
-    table->selectionModel()->setCurrentIndex(new_current,
-                                             QItemSelectionModel::NoUpdate);
+    table_->selectionModel()->setCurrentIndex(new_current,
+                                              QItemSelectionModel::NoUpdate);
   }
-  table->selectionModel()->select(selection,
-                                  QItemSelectionModel::ClearAndSelect);
+  table_->selectionModel()->select(selection,
+                                   QItemSelectionModel::ClearAndSelect);
   // A new order starts at its best rows; a chosen row is shown again by
   // ChooseRow.
-  table->scrollToTop();
+  table_->scrollToTop();
 
-  status->setStyleSheet(QString());
+  status_->setStyleSheet(QString());
   if (rows_.empty()) {
-    status->setText(QString());
+    status_->setText(QString());
   } else {
-    status->setText(QStringLiteral("%1 通り中 %2 通りを表示")
-                        .arg(rows_.size())
-                        .arg(shown_.size()));
+    status_->setText(QStringLiteral("%1 通り中 %2 通りを表示")
+                         .arg(rows_.size())
+                         .arg(shown_.size()));
   }
 }
 
 void ComparisonWindow::ChooseRow(int row) {
   if (row < 0 || row >= static_cast<int>(shown_.size())) return;
   const ComparisonRow chosen = shown_[row];
-  MainWindow& w = *main_window_;
-  // Set as the program does: the thumbnail is shown here, no handler runs.
-  w.series_picker->setCurrentIndex(chosen.ban);
-  w.cut_picker->setCurrentIndex(chosen.sai);
-  w.ShowCutThumbnail();
-  w.turn_box->setChecked(chosen.turned);
-  // The output command recomputes this table when it has run.
-  if (w.output_button->isEnabledTo(&w)) {
-    try {
-      w.ShowLayout();
-    } catch (const Exception&) {
-      // The table marks the new sheet even when the fields stop the run.
-      Refill();
-      throw;
-    }
-  } else {
-    Refill();
-  }
+  // The owner takes the sheet and refills or recomputes this table.
+  emit SheetChosen(chosen.ban, chosen.sai, chosen.turned);
   // The chosen row stays current and selected, and the table keeps the
   // focus.
   for (int r = 0; r < static_cast<int>(shown_.size()); ++r) {
     if (shown_[r].order() == chosen.order()) {
-      table->selectionModel()->setCurrentIndex(
+      table_->selectionModel()->setCurrentIndex(
           model_->index(r, 0),
           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      table->scrollTo(model_->index(r, 0));
+      table_->scrollTo(model_->index(r, 0));
       break;
     }
   }
-  table->setFocus();
+  table_->setFocus();
 }
 
 std::vector<ComparisonRow> ComparisonWindow::SelectedRows() const {
   std::vector<int> rows;
-  for (const QModelIndex& i : table->selectionModel()->selectedRows()) {
+  for (const QModelIndex& i : table_->selectionModel()->selectedRows()) {
     rows.push_back(i.row());
   }
   std::sort(rows.begin(), rows.end());
@@ -527,68 +465,29 @@ std::vector<ComparisonRow> ComparisonWindow::SelectedRows() const {
 void ComparisonWindow::CopyRows() {
   std::vector<ComparisonRow> rows = SelectedRows();
   if (rows.empty()) rows = shown_;
-  QApplication::clipboard()->setText(Q(TabSeparatedText(rows)));
+  QApplication::clipboard()->setText(FromUtf8(TabSeparatedText(rows)));
 }
 
 void ComparisonWindow::SaveTable() {
   // The table as it is now; the dialog is modal, so it stays so.
   const std::string bytes = CsvText(shown_);
-  const QString path = AskSavePath(
-      this, QStringLiteral("表を保存"), last_folder_,
-      QStringLiteral("用紙比較.csv"), QStringLiteral("CSV ファイル (*.csv)"),
-      QStringLiteral("csv"));
+  const QString path = AskSavePath(this, QStringLiteral("表を保存"),
+                                   last_folder_, QStringLiteral("用紙比較.csv"),
+                                   QStringLiteral("CSV ファイル (*.csv)"),
+                                   QStringLiteral("csv"));
   if (!path.isEmpty()) SaveFileBytes(bytes, path);
 }
 
 int ComparisonWindow::marked_row() const { return model_->marked(); }
 
-QString ComparisonWindow::CellText(int row, int column) const {
-  return model_->Text(row, column);
+int ComparisonWindow::RequestedOrder() const {
+  const LayoutRequest request = request_();
+  if (FindSheet(request.ban, request.sai) < 0) return -1;
+  return (request.ban * kSaiCount + request.sai) * 2 + (request.turned ? 1 : 0);
 }
 
-QAction* AttachComparison(MainWindow* w) {
-  auto* action = new QAction(QStringLiteral("用紙比較…"), w);
-  action->setObjectName("comparison_action");
-  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  action->setShortcutContext(Qt::WindowShortcut);
-  action->setEnabled(w->output_button->isEnabledTo(w));
-  w->addAction(action);
-  QMenu* menu = w->diagram_menu->menu();
-  menu->addSeparator();
-  menu->addAction(action);
-  auto make = [w] {
-    if (!w->comparison_window) {
-      w->comparison_window = new ComparisonWindow(w);
-    }
-  };
-  QObject::connect(action, &QAction::triggered, w, [w, make] {
-    Guarded([&] {
-      make();
-      w->comparison_window->Open();
-    });
-  });
-  // Built hidden once the main window has shown its first frame, which does
-  // not need it (or at the first opening, should that come sooner).
-  AfterFirstPaint(w, [make] { Guarded(make); });
-
-  // Enabled exactly while 出力 is.
-  class FollowOutput : public QObject {
-   public:
-    FollowOutput(QAction* action, MainWindow* w)
-        : QObject(action), action_(action), w_(w) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::EnabledChange) {
-        action_->setEnabled(w_->output_button->isEnabledTo(w_));
-      }
-      return false;
-    }
-
-   private:
-    QAction* action_;
-    MainWindow* w_;
-  };
-  w->output_button->installEventFilter(new FollowOutput(action, w));
-  return action;
+QString ComparisonWindow::CellText(int row, int column) const {
+  return model_->Text(row, column);
 }
 
 }  // namespace mironea

@@ -1,19 +1,19 @@
 // 用紙比較: a tool window beside the main window that lays the product out
 // on every catalogue sheet, as typed and turned, with the sheets a run of so
-// many copies needs on each; a row chosen becomes the main window's sheet.
+// many copies needs on each; a row chosen is handed back to the owner.
 #pragma once
 
 #include <QString>
 #include <QTableView>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/comparison.h"
+#include "core/layout.h"
 
-class MainWindow;
-class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -42,49 +42,24 @@ class ComparisonWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // A tool window owned by the main window, hidden until Open.
-  explicit ComparisonWindow(MainWindow* main_window);
+  // What to lay out: the owner's current layout request.
+  using RequestSource = std::function<LayoutRequest()>;
+
+  // A tool window of owner, hidden until Open, laying out what request
+  // returns.
+  ComparisonWindow(QWidget* owner, RequestSource request);
   ~ComparisonWindow() override;
 
-  // The run: 部数, 予備 % and 予備 枚.
-  QLineEdit* copies;
-  QLineEdit* spare_percent;
-  QLineEdit* spare_sheets;
-  // Which series the table shows, and whether rows where nothing fits.
-  std::array<QCheckBox*, kBanCount> series_boxes;
-  QCheckBox* show_no_fit;  // 面付不可も表示
-  ComparisonTable* table;
-  QLabel* status;            // rows shown, or why the run has no figures
-  QPushButton* save_button;  // 表を保存…
-
-  // 用紙比較… or Ctrl+T: recomputes from the main window's fields, shows the
-  // window beside the main window and brings it to the front. A field that
-  // cannot be read raises the output command's error, and the window stays
-  // as it was.
+  // 用紙比較… or Ctrl+T: recomputes, shows the window beside its owner and
+  // brings it to the front. A field that cannot be read raises the output
+  // command's error, and the window stays as it was.
   void Open();
-  // The layouts again from the main window's fields, pickers and settings,
-  // keeping the order and the selected rows.
-  void Recompute();
-  // 部数 or 予備 changed: the figures and the order again.
-  void UpdateRun();
-  // A series box or 面付不可も表示 changed: the rows shown again.
-  void UpdateShown();
-  // A header clicked: sorted by its column, the other way when it already
-  // was.
-  void SortBy(int column);
-  // Enter or a double-click: the main window takes the row's sheet and
-  // orientation and runs its output command; the focus stays here.
-  void ChooseRow(int row);
-  // Ctrl+C: the selected rows, or all shown, as tab-separated text.
-  void CopyRows();
-  // 表を保存…: the shown table as a CSV file.
-  void SaveTable();
 
   // The rows as shown, top to bottom.
   const std::vector<ComparisonRow>& shown_rows() const { return shown_; }
   // The order the rows are in.
   SortOrder sort_order() const;
-  // The shown row of the main window's sheet and orientation, or -1.
+  // The shown row of the owner's sheet and orientation, or -1.
   int marked_row() const;
   // The text shown in a cell.
   QString CellText(int row, int column) const;
@@ -92,14 +67,49 @@ class ComparisonWindow : public QWidget {
   // the documents folder.
   const QString& last_folder() const { return last_folder_; }
 
+ public slots:
+  // The layouts again from the request, keeping the order and the selected
+  // rows.
+  void Recompute();
+  // The rows shown again from the layouts last computed: filtered, sorted,
+  // the owner's sheet marked, the selection kept.
+  void Refill();
+
+ signals:
+  // Enter or a double-click on a row: its sheet and orientation.
+  void SheetChosen(int ban, int sai, bool turned);
+
  private:
   void BuildControls();
-  // Filters, sorts and shows the rows, keeping the selection.
-  void Refill();
+  // 部数 or 予備 changed: the figures and the order again.
+  void UpdateRun();
+  // A header clicked: sorted by its column, the other way when it already
+  // was.
+  void SortBy(int column);
+  // Enter or a double-click: the row is announced as chosen; it stays
+  // current and selected and the focus stays here.
+  void ChooseRow(int row);
+  // Ctrl+C: the selected rows, or all shown, as tab-separated text.
+  void CopyRows();
+  // 表を保存…: the shown table as a CSV file.
+  void SaveTable();
   // The rows selected in the table, top to bottom.
   std::vector<ComparisonRow> SelectedRows() const;
+  // The catalogue position of the requested sheet and orientation, or -1.
+  int RequestedOrder() const;
 
-  MainWindow* main_window_;
+  RequestSource request_;
+  // The run: 部数, 予備 % and 予備 枚.
+  QLineEdit* copies_;
+  QLineEdit* spare_percent_;
+  QLineEdit* spare_sheets_;
+  // Which series the table shows, and whether rows where nothing fits.
+  std::array<QCheckBox*, kBanCount> series_boxes_;
+  QCheckBox* show_no_fit_;  // 面付不可も表示
+  ComparisonTable* table_;
+  QLabel* status_;            // rows shown, or why the run has no figures
+  QPushButton* save_button_;  // 表を保存…
+
   ComparisonModel* model_;
   std::vector<ComparisonRow> rows_;        // all 260, in catalogue order
   std::vector<ComparisonRow> shown_;       // filtered and sorted
@@ -108,10 +118,5 @@ class ComparisonWindow : public QWidget {
   bool placed_ = false;
   QString last_folder_;
 };
-
-// Adds 用紙比較… with Ctrl+T to the main window and the diagram's menu,
-// enabled while 出力 is; the window is made hidden after the main window's
-// first frame.
-QAction* AttachComparison(MainWindow* main_window);
 
 }  // namespace mironea

@@ -20,17 +20,6 @@ using mironea::Column;
 using mironea::ComparisonRow;
 using mironea::ComparisonWindow;
 
-// Runs an action, answering the save dialog with a path (or cancelling it
-// when the path is empty) and closing error boxes with OK; returns the last
-// error box.
-ErrorBox AnswerSave(const QString& save_as,
-                    const std::function<void()>& action) {
-  save_test::Modals m;
-  m.save_as = save_as;
-  save_test::Answer(m, action);
-  return {m.error_seen, m.error_title, m.error_text, m.error_icon};
-}
-
 // A path as Qt writes it, with the system's separators.
 QString Q(const fs::path& p) {
   return QDir::toNativeSeparators(QString::fromStdU16String(p.u16string()));
@@ -38,7 +27,10 @@ QString Q(const fs::path& p) {
 
 class ComparisonTest : public WindowsTest {
  protected:
-  ComparisonWindow* comparison() { return window().comparison_window; }
+  ComparisonWindow* comparison() { return window().comparison_window(); }
+  ComparisonControls comparison_ui() {
+    return ComparisonControls(*comparison());
+  }
 
   // Ctrl+T in the focused control of the main window.
   void CtrlT() {
@@ -70,7 +62,7 @@ class ComparisonTest : public WindowsTest {
     return comparison()->CellText(row, static_cast<int>(c));
   }
   void ClickHeader(Column c) {
-    QHeaderView* header = comparison()->table->horizontalHeader();
+    QHeaderView* header = comparison_ui().table->horizontalHeader();
     const int section = static_cast<int>(c);
     const QPoint at(header->sectionViewportPosition(section) +
                         header->sectionSize(section) / 2,
@@ -79,7 +71,7 @@ class ComparisonTest : public WindowsTest {
   }
   // Makes a row current in the table, as arrow keys would.
   void MakeCurrent(int row) {
-    QTableView* table = comparison()->table;
+    QTableView* table = comparison_ui().table;
     Focus(table);
     table->selectionModel()->setCurrentIndex(
         table->model()->index(row, 0),
@@ -100,12 +92,12 @@ class ComparisonTest : public WindowsTest {
 
 TEST_F(ComparisonTest, OpensByCtrlTAndByTheMenuItemWhile出力IsEnabled) {
   Start();
-  QAction* action = window().comparison_action;
+  QAction* action = ui().comparison_action;
   ASSERT_NE(action, nullptr);
   EXPECT_EQ(action->text(), "用紙比較…");
   EXPECT_EQ(action->shortcut(), QKeySequence("Ctrl+T"));
   // The fourth item of the diagram's menu, after a separator.
-  const QList<QAction*> items = window().diagram_menu->menu()->actions();
+  const QList<QAction*> items = ui().diagram_menu->menu()->actions();
   ASSERT_GE(items.size(), 2);
   EXPECT_EQ(items.back(), action);
   EXPECT_TRUE(items[items.size() - 2]->isSeparator());
@@ -116,7 +108,7 @@ TEST_F(ComparisonTest, OpensByCtrlTAndByTheMenuItemWhile出力IsEnabled) {
   EXPECT_TRUE(comparison() == nullptr || !comparison()->isVisible());
 
   TypeCard();
-  EXPECT_TRUE(window().output_button->isEnabled());
+  EXPECT_TRUE(ui().output_button->isEnabled());
   EXPECT_TRUE(action->isEnabled());
   CtrlT();
   ASSERT_NE(comparison(), nullptr);
@@ -129,21 +121,21 @@ TEST_F(ComparisonTest, OpensByCtrlTAndByTheMenuItemWhile出力IsEnabled) {
   EXPECT_EQ(comparison()->shown_rows().size(), 260u);
   // Not blocking: the main window still takes input.
   QApplication::setActiveWindow(&window());
-  Type(window().product_width, "100");
-  EXPECT_EQ(window().product_width->text(), "100");
+  Type(ui().product_width, "100");
+  EXPECT_EQ(ui().product_width->text(), "100");
 
   // Closed with Escape, opened again from the diagram's menu.
   QApplication::setActiveWindow(comparison());
-  QTest::keyClick(comparison()->table, Qt::Key_Escape);
+  QTest::keyClick(comparison_ui().table, Qt::Key_Escape);
   EXPECT_FALSE(comparison()->isVisible());
   ComparisonWindow* first = comparison();
-  QWidget* diagram = window().diagram;
+  QWidget* diagram = ui().diagram;
   const QPoint pos(300, 200);
   QContextMenuEvent event(QContextMenuEvent::Mouse, pos,
                           diagram->mapToGlobal(pos));
   QApplication::sendEvent(diagram, &event);
   auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  ASSERT_EQ(popup, window().diagram_menu->menu());
+  ASSERT_EQ(popup, ui().diagram_menu->menu());
   QTest::mouseClick(popup, Qt::LeftButton, {},
                     popup->actionGeometry(action).center());
   EXPECT_EQ(comparison(), first) << "one window, shown again";
@@ -155,9 +147,9 @@ TEST_F(ComparisonTest, OpensByCtrlTAndByTheMenuItemWhile出力IsEnabled) {
 
   // Emptying a field disables it again.
   QApplication::setActiveWindow(&window());
-  Type(window().product_width, "");
+  Type(ui().product_width, "");
   EXPECT_FALSE(action->isEnabled());
-  EXPECT_FALSE(window().print_action->isEnabled());
+  EXPECT_FALSE(ui().print_action->isEnabled());
 }
 
 TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
@@ -170,14 +162,14 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   for (size_t i = 1; i < rows.size(); ++i) {
     ASSERT_GE(*rows[i - 1].usage_percent, *rows[i].usage_percent) << i;
   }
-  QHeaderView* header = comparison()->table->horizontalHeader();
+  QHeaderView* header = comparison_ui().table->horizontalHeader();
   EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(Column::kUsage));
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
   EXPECT_EQ(Cell(0, Column::kPressSheets), "");
 
   // With 部数 5000 and 3 %: 全紙枚数 from the fewest.
-  Type(comparison()->copies, "5000");
-  Type(comparison()->spare_percent, "3");
+  Type(comparison_ui().copies, "5000");
+  Type(comparison_ui().spare_percent, "3");
   EXPECT_EQ(comparison()->sort_order(),
             (mironea::SortOrder{Column::kWholeSheets, true}));
   EXPECT_EQ(header->sortIndicatorSection(),
@@ -212,7 +204,7 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   EXPECT_EQ(Cell(0, Column::kSeries), "四六判");
   EXPECT_EQ(Cell(259, Column::kSeries), "AB判");
   // The order chosen stays while 部数 changes.
-  Type(comparison()->copies, "");
+  Type(comparison_ui().copies, "");
   EXPECT_EQ(comparison()->sort_order(),
             (mironea::SortOrder{Column::kSeries, true}));
 }
@@ -222,16 +214,16 @@ TEST_F(ComparisonTest, RunFieldsTakeDigitsAndRecomputeAtOnce) {
   OpenWithCard();
   const int card = RowOf(0, 0, false);
   EXPECT_EQ(Cell(card, Column::kPressSheets), "");
-  Type(comparison()->copies, "5a0-00");  // only the digits arrive
-  EXPECT_EQ(comparison()->copies->text(), "5000");
+  Type(comparison_ui().copies, "5a0-00");  // only the digits arrive
+  EXPECT_EQ(comparison_ui().copies->text(), "5000");
   int row = RowOf(0, 0, false);
   EXPECT_EQ(Cell(row, Column::kPressSheets), "38");
   EXPECT_EQ(Cell(row, Column::kWholeSheets), "38");
-  Type(comparison()->spare_percent, "3.25");  // one decimal at most
-  EXPECT_EQ(comparison()->spare_percent->text(), "3.2");
+  Type(comparison_ui().spare_percent, "3.25");  // one decimal at most
+  EXPECT_EQ(comparison_ui().spare_percent->text(), "3.2");
   row = RowOf(0, 0, false);
   EXPECT_EQ(Cell(row, Column::kPressSheets), "40");  // 38 x 3.2 % = 1.2
-  Type(comparison()->spare_sheets, "10");
+  Type(comparison_ui().spare_sheets, "10");
   row = RowOf(0, 0, false);
   EXPECT_EQ(Cell(row, Column::kPressSheets), "50");
   // ４切: four to a whole sheet.
@@ -240,14 +232,14 @@ TEST_F(ComparisonTest, RunFieldsTakeDigitsAndRecomputeAtOnce) {
   EXPECT_EQ(Cell(row, Column::kWholeSheets), QString::number((press + 3) / 4));
 
   // Too large to count: said below the table, no figures at all.
-  Type(comparison()->copies, "99999999999999999999");
-  EXPECT_EQ(comparison()->status->text(),
+  Type(comparison_ui().copies, "99999999999999999999");
+  EXPECT_EQ(comparison_ui().status->text(),
             "部数・予備が大きすぎて枚数を計算できません.");
   for (const ComparisonRow& r : comparison()->shown_rows()) {
     ASSERT_FALSE(r.run);
   }
-  Type(comparison()->copies, "5000");
-  EXPECT_EQ(comparison()->status->text(), "260 通り中 260 通りを表示");
+  Type(comparison_ui().copies, "5000");
+  EXPECT_EQ(comparison_ui().status->text(), "260 通り中 260 通りを表示");
 }
 
 TEST_F(ComparisonTest, ChoosingARowSetsTheMainWindowAndRunsTheOutput) {
@@ -257,45 +249,45 @@ TEST_F(ComparisonTest, ChoosingARowSetsTheMainWindowAndRunsTheOutput) {
   int row = RowOf(2, 3, true);
   ASSERT_GE(row, 0);
   MakeCurrent(row);
-  QTest::keyClick(comparison()->table, Qt::Key_Return);
-  EXPECT_EQ(window().series_picker->currentIndex(), 2);
-  EXPECT_EQ(window().cut_picker->currentIndex(), 3);
-  EXPECT_TRUE(window().turn_box->isChecked());
-  EXPECT_EQ(window().cut_thumbnail->Picture(),
+  QTest::keyClick(comparison_ui().table, Qt::Key_Return);
+  EXPECT_EQ(ui().series_picker->currentIndex(), 2);
+  EXPECT_EQ(ui().cut_picker->currentIndex(), 3);
+  EXPECT_TRUE(ui().turn_box->isChecked());
+  EXPECT_EQ(ui().cut_thumbnail->Picture(),
             mironea::ToQImage(*mironea::CutThumbnail(3)));
   EXPECT_EQ(window().canvas().bitmap(), CardDiagram(2, 3, true));
   // The window stays open with the focus in the table, on the chosen row,
   // which is now the marked one.
   EXPECT_TRUE(comparison()->isVisible());
-  EXPECT_EQ(QApplication::focusWidget(), comparison()->table);
+  EXPECT_EQ(QApplication::focusWidget(), comparison_ui().table);
   row = RowOf(2, 3, true);
   EXPECT_EQ(comparison()->marked_row(), row);
-  EXPECT_EQ(comparison()->table->currentIndex().row(), row);
-  EXPECT_EQ(comparison()->table->model()->headerData(row, Qt::Vertical), "▶");
+  EXPECT_EQ(comparison_ui().table->currentIndex().row(), row);
+  EXPECT_EQ(comparison_ui().table->model()->headerData(row, Qt::Vertical), "▶");
 
   // Down and Enter: the next row.
-  QTest::keyClick(comparison()->table, Qt::Key_Down);
+  QTest::keyClick(comparison_ui().table, Qt::Key_Down);
   const ComparisonRow next = comparison()->shown_rows()[row + 1];
-  QTest::keyClick(comparison()->table, Qt::Key_Enter);
-  EXPECT_EQ(window().series_picker->currentIndex(), next.ban);
-  EXPECT_EQ(window().cut_picker->currentIndex(), next.sai);
-  EXPECT_EQ(window().turn_box->isChecked(), next.turned);
+  QTest::keyClick(comparison_ui().table, Qt::Key_Enter);
+  EXPECT_EQ(ui().series_picker->currentIndex(), next.ban);
+  EXPECT_EQ(ui().cut_picker->currentIndex(), next.sai);
+  EXPECT_EQ(ui().turn_box->isChecked(), next.turned);
   EXPECT_EQ(window().canvas().bitmap(),
             CardDiagram(next.ban, next.sai, next.turned));
 
   // A double-click on Ｍ判 全紙 as typed.
   row = RowOf(8, 0, false);
-  QTableView* table = comparison()->table;
+  QTableView* table = comparison_ui().table;
   table->scrollTo(table->model()->index(row, 1));
   const QPoint at = table->visualRect(table->model()->index(row, 1)).center();
   // A double-click is a click followed by the double-click event.
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
-  EXPECT_EQ(window().series_picker->currentIndex(), 8);
-  EXPECT_EQ(window().cut_picker->currentIndex(), 0);
-  EXPECT_FALSE(window().turn_box->isChecked());
+  EXPECT_EQ(ui().series_picker->currentIndex(), 8);
+  EXPECT_EQ(ui().cut_picker->currentIndex(), 0);
+  EXPECT_FALSE(ui().turn_box->isChecked());
   EXPECT_EQ(window().canvas().bitmap(), CardDiagram(8, 0, false));
-  EXPECT_EQ(window().cut_thumbnail->Picture(),
+  EXPECT_EQ(ui().cut_thumbnail->Picture(),
             mironea::ToQImage(*mironea::CutThumbnail(0)));
   EXPECT_EQ(comparison()->marked_row(), RowOf(8, 0, false));
 }
@@ -309,26 +301,26 @@ TEST_F(ComparisonTest, RecomputedAfterOutputAndAfterApply) {
 
   // A new width and 出力: the table follows.
   QApplication::setActiveWindow(&window());
-  Type(window().product_width, "100");
+  Type(ui().product_width, "100");
   EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kCount), "132") << "not yet";
-  ChooseItem(window().cut_picker, 3);
-  window().turn_box->setChecked(true);
+  ChooseItem(ui().cut_picker, 3);
+  ui().turn_box->setChecked(true);
   ClickOutput();
   row = RowOf(0, 0, false);
   EXPECT_EQ(Cell(row, Column::kCount), "120");
   EXPECT_EQ(comparison()->marked_row(), RowOf(0, 3, true));
 
   // Reductions applied in the settings dialog.
-  ChooseItem(window().cut_picker, 0);
-  window().turn_box->setChecked(false);
+  ChooseItem(ui().cut_picker, 0);
+  ui().turn_box->setChecked(false);
   OpenDialog();
-  QListWidget* list = dialog().sheet_list;
+  QListWidget* list = dialog_ui().sheet_list;
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(0)).center());
-  ChooseItem(dialog().long_reduction, 10);
-  ChooseItem(dialog().short_reduction, 10);
+  ChooseItem(dialog_ui().long_reduction, 10);
+  ChooseItem(dialog_ui().short_reduction, 10);
   EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kSize), "1091×788");
-  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  QTest::mouseClick(dialog_ui().apply_button, Qt::LeftButton);
   row = RowOf(0, 0, false);
   EXPECT_EQ(Cell(row, Column::kSize), "1081×778");
   EXPECT_EQ(Cell(row, Column::kCount), "120");
@@ -340,10 +332,10 @@ TEST_F(ComparisonTest, AFieldThatCannotBeReadShowsTheOutputError) {
   Start();
   TypeCard();
   // Pasted past the key filter.
-  window().bleed_width->setText("1.2.3");
+  ui().bleed_width->setText("1.2.3");
   const ErrorBox from_output = CloseErrorBoxes([&] { ClickOutput(); });
   ASSERT_TRUE(from_output.seen);
-  Focus(window().product_height);
+  Focus(ui().product_height);
   const ErrorBox from_ctrl_t = CloseErrorBoxes([&] { CtrlT(); });
   EXPECT_TRUE(from_ctrl_t.seen);
   EXPECT_EQ(from_ctrl_t.text, from_output.text);
@@ -355,22 +347,22 @@ TEST_F(ComparisonTest, AFieldThatCannotBeReadShowsTheOutputError) {
 TEST_F(ComparisonTest, SeriesBoxesAndNoFitRows) {
   Start();
   // A4 across on the cuts: it fits on a few sheets only.
-  Type(window().product_height, "297");
-  Type(window().product_width, "210");
+  Type(ui().product_height, "297");
+  Type(ui().product_width, "210");
   CtrlT();
   ASSERT_NE(comparison(), nullptr);
-  EXPECT_FALSE(comparison()->show_no_fit->isChecked());
-  for (QCheckBox* box : comparison()->series_boxes) {
+  EXPECT_FALSE(comparison_ui().show_no_fit->isChecked());
+  for (QCheckBox* box : comparison_ui().series_boxes) {
     EXPECT_TRUE(box->isChecked());
   }
-  EXPECT_EQ(comparison()->series_boxes[2]->text(), "菊判");
+  EXPECT_EQ(comparison_ui().series_boxes[2]->text(), "菊判");
   const size_t fitting = comparison()->shown_rows().size();
   EXPECT_LT(fitting, 260u);
   for (const ComparisonRow& r : comparison()->shown_rows()) {
     ASSERT_TRUE(r.fits());
   }
   // Ticked with the space bar, as the keyboard does.
-  QTest::keyClick(comparison()->show_no_fit, Qt::Key_Space);
+  QTest::keyClick(comparison_ui().show_no_fit, Qt::Key_Space);
   EXPECT_EQ(comparison()->shown_rows().size(), 260u);
   const int no_fit = RowOf(0, 12, false);  // 長１２切, 363 x 197
   EXPECT_EQ(Cell(no_fit, Column::kCount), "面付不可");
@@ -383,7 +375,7 @@ TEST_F(ComparisonTest, SeriesBoxesAndNoFitRows) {
   }
   // Without 四六判 and Ｂ判.
   for (int b : {0, 1}) {
-    QCheckBox* box = comparison()->series_boxes[b];
+    QCheckBox* box = comparison_ui().series_boxes[b];
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
   }
   EXPECT_EQ(comparison()->shown_rows().size(), 208u);
@@ -395,8 +387,8 @@ TEST_F(ComparisonTest, SeriesBoxesAndNoFitRows) {
 TEST_F(ComparisonTest, CtrlCCopiesTheSelectedRowsOrAllShown) {
   Start();
   OpenWithCard();
-  Type(comparison()->copies, "5000");
-  QTableView* table = comparison()->table;
+  Type(comparison_ui().copies, "5000");
+  QTableView* table = comparison_ui().table;
   Focus(table);
   table->clearSelection();
   QApplication::clipboard()->clear();
@@ -423,22 +415,22 @@ TEST_F(ComparisonTest, CtrlCCopiesTheSelectedRowsOrAllShown) {
       QApplication::clipboard()->text(),
       QString::fromStdString(mironea::TabSeparatedText({rows[0], rows[2]})));
   // Also from a check box of the same window.
-  Focus(comparison()->show_no_fit);
+  Focus(comparison_ui().show_no_fit);
   QApplication::clipboard()->clear();
-  QTest::keyClick(comparison()->show_no_fit, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(comparison_ui().show_no_fit, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text().count('\n'), 3);
 }
 
 TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   Start();
   OpenWithCard();
-  Type(comparison()->copies, "5000");
-  Type(comparison()->spare_percent, "3");
+  Type(comparison_ui().copies, "5000");
+  Type(comparison_ui().spare_percent, "3");
   const fs::path target = dir_ / "比較.csv";
   // An older file of the name is replaced whole.
   std::ofstream(target) << std::string(100000, 'x');
   const ErrorBox box = AnswerSave(Q(target), [&] {
-    QTest::mouseClick(comparison()->save_button, Qt::LeftButton);
+    QTest::mouseClick(comparison_ui().save_button, Qt::LeftButton);
   });
   EXPECT_FALSE(box.seen) << box.text.toStdString();
   std::ifstream in(target, std::ios::binary);
@@ -470,7 +462,7 @@ TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
   OpenWithCard();
   auto save = [&](const fs::path& path) {
     return AnswerSave(Q(path), [&] {
-      QTest::mouseClick(comparison()->save_button, Qt::LeftButton);
+      QTest::mouseClick(comparison_ui().save_button, Qt::LeftButton);
     });
   };
   // The write stops midway: the old file stays whole, no temporary file is
@@ -508,7 +500,7 @@ TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
 
   // Cancelling saves nothing and shows nothing; the same save then works.
   const ErrorBox cancelled = AnswerSave({}, [&] {
-    QTest::mouseClick(comparison()->save_button, Qt::LeftButton);
+    QTest::mouseClick(comparison_ui().save_button, Qt::LeftButton);
   });
   EXPECT_FALSE(cancelled.seen);
   EXPECT_FALSE(save(target).seen);
@@ -521,14 +513,14 @@ TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();
   // Tab runs top to bottom.
-  std::vector<QWidget*> expected = {comparison()->copies,
-                                    comparison()->spare_percent,
-                                    comparison()->spare_sheets};
-  for (QCheckBox* box : comparison()->series_boxes) expected.push_back(box);
-  expected.push_back(comparison()->show_no_fit);
-  expected.push_back(comparison()->table);
-  expected.push_back(comparison()->save_button);
-  EXPECT_EQ(QApplication::focusWidget(), comparison()->copies)
+  std::vector<QWidget*> expected = {comparison_ui().copies,
+                                    comparison_ui().spare_percent,
+                                    comparison_ui().spare_sheets};
+  for (QCheckBox* box : comparison_ui().series_boxes) expected.push_back(box);
+  expected.push_back(comparison_ui().show_no_fit);
+  expected.push_back(comparison_ui().table);
+  expected.push_back(comparison_ui().save_button);
+  EXPECT_EQ(QApplication::focusWidget(), comparison_ui().copies)
       << "the first opening starts in 部数";
   for (size_t i = 1; i < expected.size(); ++i) {
     Tab();
@@ -536,21 +528,21 @@ TEST_F(ComparisonTest, KeyboardOnly) {
         << i << " " << QApplication::focusWidget()->objectName().toStdString();
   }
   // In the table the arrows move from the marked row, and Enter chooses.
-  Focus(comparison()->table);
+  Focus(comparison_ui().table);
   const int marked = comparison()->marked_row();
-  EXPECT_EQ(comparison()->table->currentIndex().row(), marked);
-  QTest::keyClick(comparison()->table, Qt::Key_Down);
-  QTest::keyClick(comparison()->table, Qt::Key_Down);
+  EXPECT_EQ(comparison_ui().table->currentIndex().row(), marked);
+  QTest::keyClick(comparison_ui().table, Qt::Key_Down);
+  QTest::keyClick(comparison_ui().table, Qt::Key_Down);
   const ComparisonRow target = comparison()->shown_rows()[marked + 2];
-  QTest::keyClick(comparison()->table, Qt::Key_Return);
-  EXPECT_EQ(window().series_picker->currentIndex(), target.ban);
-  EXPECT_EQ(window().cut_picker->currentIndex(), target.sai);
-  EXPECT_EQ(window().turn_box->isChecked(), target.turned);
+  QTest::keyClick(comparison_ui().table, Qt::Key_Return);
+  EXPECT_EQ(ui().series_picker->currentIndex(), target.ban);
+  EXPECT_EQ(ui().cut_picker->currentIndex(), target.sai);
+  EXPECT_EQ(ui().turn_box->isChecked(), target.turned);
   // Escape closes; Ctrl+T in the main window opens it again.
-  QTest::keyClick(comparison()->table, Qt::Key_Escape);
+  QTest::keyClick(comparison_ui().table, Qt::Key_Escape);
   EXPECT_FALSE(comparison()->isVisible());
   QApplication::setActiveWindow(&window());
-  Focus(window().output_button);
+  Focus(ui().output_button);
   CtrlT();
   EXPECT_TRUE(comparison()->isVisible());
 }

@@ -4,11 +4,9 @@
 // inputs to the clipboard as text).
 #pragma once
 
-#include <QImage>
 #include <QObject>
 #include <QString>
 #include <optional>
-#include <string>
 
 #include "core/summary.h"
 #include "platform/picture_box.h"
@@ -56,23 +54,5 @@ class DiagramMenu : public QObject {
   std::optional<RunSummary> summary_;
   QString last_folder_;
 };
-
-// Writes the image as PNG to a temporary file in the target's folder and
-// renames it over the target, so that a failed write leaves no partial file
-// and an existing file as it was. Throws Exception naming the file.
-void SavePng(const QImage& image, const QString& path);
-
-// Writes the bytes to a temporary file in the target's folder and renames
-// it over the target; a failed write leaves an existing file as it was.
-// Throws Exception naming the file.
-void SaveFileBytes(const std::string& bytes, const QString& path);
-
-// Asks for the file to save to with the save dialog, proposing name in
-// folder and adding suffix to a name typed without it. Returns the chosen
-// path and makes its folder the new folder, or returns an empty path when
-// the user cancels.
-QString AskSavePath(QWidget* parent, const QString& title, QString& folder,
-                    const QString& name, const QString& filter,
-                    const QString& suffix);
 
 }  // namespace mironea

@@ -38,22 +38,21 @@
 #include <vector>
 
 #include "diagram/sheet.h"
-#include "main_window.h"
 #include "platform/raster_canvas.h"
-#include "program.h"
 #include "save_test_support.h"
-#include "settings_dialog.h"
-
-// Readable QString values in failure messages.
-void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+#include "window_test_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using mironea::DiagramMenu;
 using Bytes = std::vector<uint8_t>;
-using save_test::Answer;
-using save_test::Modals;
+using window_test::Answer;
+using window_test::DialogControls;
+using window_test::MainControls;
+using window_test::MainWindow;
+using window_test::Modals;
+using window_test::SettingsDialog;
 
 const QString kCardSummary =
     "132面（11列×12行）\n用紙使用率 76.8%\n90°回転: 136面（17列×8行）";
@@ -62,24 +61,19 @@ QImage Rgb32(const QImage& image) {
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-class DiagramMenuTest : public testing::Test {
+// The windows in a fresh folder, with a home folder of the test's own that
+// has no pictures folder.
+class DiagramMenuTest : public window_test::WindowsTest {
  protected:
   void SetUp() override {
-    old_cwd_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("mironea-menu-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    WindowsTest::SetUp();
     fs::create_directories(dir_ / "home");
-    fs::current_path(dir_);
-    // A home folder of the test's own, without a pictures folder.
     old_home_ = qgetenv("HOME");
     old_config_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", Q(dir_ / "home").toUtf8());
     qputenv("XDG_CONFIG_HOME", Q(dir_ / "home" / ".config").toUtf8());
   }
   void TearDown() override {
-    dialog_.reset();
     window_.reset();
     qputenv("HOME", old_home_);
     if (old_config_.isNull()) {
@@ -87,8 +81,7 @@ class DiagramMenuTest : public testing::Test {
     } else {
       qputenv("XDG_CONFIG_HOME", old_config_);
     }
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
+    WindowsTest::TearDown();
   }
 
   // A path as Qt gives it, with forward slashes on every system.
@@ -96,35 +89,28 @@ class DiagramMenuTest : public testing::Test {
     return QDir::fromNativeSeparators(QString::fromStdU16String(p.u16string()));
   }
 
-  void Start() {
-    window_ = std::make_unique<MainWindow>();
-    dialog_ = std::make_unique<SettingsDialog>(window_.get());
-    window_->settings_dialog = dialog_.get();
-    window_->show();
-    QApplication::setActiveWindow(window_.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  }
-  MainWindow& window() { return *window_; }
-  DiagramMenu& menu() { return *window().diagram_menu; }
-  const QImage& Picture() { return window().diagram->Picture(); }
+  DiagramMenu& menu() { return *ui().diagram_menu; }
+  const QImage& Picture() { return ui().diagram->Picture(); }
 
-  void Type(QLineEdit* edit, const QString& text) {
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-  }
   // Types a product (天地, 左右), picks the sheet and presses 出力,
   // closing any error box that leaving a field or the run shows.
   Modals Output(const QString& tate, const QString& yoko, int sai = 0,
                 bool turned = false) {
     Modals m;
+    // Typed without waiting for the focus: the offscreen platform does not
+    // activate the window again after a save dialog.
+    auto type = [](QLineEdit* edit, const QString& text) {
+      edit->setFocus(Qt::MouseFocusReason);
+      edit->selectAll();
+      QTest::keyClick(edit, Qt::Key_Backspace);
+      QTest::keyClicks(edit, text);
+    };
     Answer(m, [&] {
-      Type(window().product_height, tate);
-      Type(window().product_width, yoko);
-      window().cut_picker->setCurrentIndex(sai);
-      window().turn_box->setChecked(turned);
-      QTest::mouseClick(window().output_button, Qt::LeftButton);
+      type(ui().product_height, tate);
+      type(ui().product_width, yoko);
+      ui().cut_picker->setCurrentIndex(sai);
+      ui().turn_box->setChecked(turned);
+      QTest::mouseClick(ui().output_button, Qt::LeftButton);
     });
     return m;
   }
@@ -133,7 +119,7 @@ class DiagramMenuTest : public testing::Test {
   // QTest hands the press to the widget directly, so the context menu
   // event that the window system makes of it is sent here.
   QMenu* RightClick() {
-    QWidget* diagram = window().diagram;
+    QWidget* diagram = ui().diagram;
     const QPoint pos(300, 200);
     QTest::mousePress(diagram, Qt::RightButton, {}, pos);
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos,
@@ -163,19 +149,15 @@ class DiagramMenuTest : public testing::Test {
   QString Hover() {
     QToolTip::hideText();
     const QPoint pos(300, 200);
-    QHelpEvent help(QEvent::ToolTip, pos, window().diagram->mapToGlobal(pos));
-    QApplication::sendEvent(window().diagram, &help);
+    QHelpEvent help(QEvent::ToolTip, pos, ui().diagram->mapToGlobal(pos));
+    QApplication::sendEvent(ui().diagram, &help);
     const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
     QToolTip::hideText();
     return text;
   }
 
-  fs::path old_cwd_;
-  fs::path dir_;
   QByteArray old_home_;
   QByteArray old_config_;
-  std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<SettingsDialog> dialog_;
 };
 
 std::vector<QAction*> Commands(DiagramMenu& m) {
@@ -185,7 +167,7 @@ std::vector<QAction*> Commands(DiagramMenu& m) {
 TEST_F(DiagramMenuTest, MenuHoldsTheThreeCommandsDisabledBeforeTheFirstRun) {
   Start();
   EXPECT_EQ(Hover(), "");
-  EXPECT_EQ(window().diagram->accessibleDescription(), "");
+  EXPECT_EQ(ui().diagram->accessibleDescription(), "");
   QMenu* popup = RightClick();
   ASSERT_NE(popup, nullptr);
   QStringList texts;
@@ -246,17 +228,17 @@ TEST_F(DiagramMenuTest, TooltipShowsTheSummaryOfTheLastDrawnRun) {
   };
   for (const Run& r : runs) {
     if (r.specks) {
-      Type(window().bleed_height, "0.1");
-      Type(window().bleed_width, "0");
-      for (QLineEdit* e : {window().gripper_margin, window().tail_margin,
-                           window().left_margin, window().right_margin})
+      Type(ui().bleed_height, "0.1");
+      Type(ui().bleed_width, "0");
+      for (QLineEdit* e : {ui().gripper_margin, ui().tail_margin,
+                           ui().left_margin, ui().right_margin})
         Type(e, "0");
     }
     const Modals m = Output(r.tate, r.yoko, r.sai, r.turned);
     EXPECT_EQ(m.error_seen, r.error) << r.name;
     EXPECT_EQ(Hover(), r.summary) << r.name;
-    EXPECT_EQ(window().diagram->toolTip(), r.summary) << r.name;
-    EXPECT_EQ(window().diagram->accessibleDescription(), r.summary) << r.name;
+    EXPECT_EQ(ui().diagram->toolTip(), r.summary) << r.name;
+    EXPECT_EQ(ui().diagram->accessibleDescription(), r.summary) << r.name;
     for (QAction* a : Commands(menu())) {
       EXPECT_EQ(a->isEnabled(), !r.summary.isEmpty())
           << r.name << " " << a->text().toStdString();
@@ -280,8 +262,8 @@ TEST_F(DiagramMenuTest, CopyPicturePutsTheDiagramOnTheClipboard) {
 
 TEST_F(DiagramMenuTest, CopyInfoPutsTheSummaryAndTheInputsAsText) {
   Start();
-  Type(window().bleed_height, "2");
-  Type(window().left_margin, "4.5");
+  Type(ui().bleed_height, "2");
+  Type(ui().left_margin, "4.5");
   Output("55", "91", 0, true);
   QApplication::clipboard()->clear();
   Choose(menu().copy_info);
@@ -307,8 +289,7 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
 
   // The first save proposes the pictures folder, else the home folder (the
   // test's home has no pictures folder).
-  Modals first =
-      Choose(menu().save_picture, Q(out / u8"四六判全紙_91x55.png"));
+  Modals first = Choose(menu().save_picture, Q(out / u8"四六判全紙_91x55.png"));
   ASSERT_TRUE(first.dialog_seen);
 #ifndef _WIN32
   EXPECT_EQ(first.proposed, Q(home / u8"四六判全紙_91x55.png"));
@@ -476,23 +457,25 @@ TEST(LimitedChild, BothSavesShowTheirErrorBox) {
       if (auto* main = qobject_cast<MainWindow*>(w)) window = main;
     }
     ASSERT_NE(window, nullptr);
-    for (auto [edit, text] : {std::pair{window->product_height, "55"},
-                              std::pair{window->product_width, "91"}}) {
+    const MainControls ui(*window);
+    for (auto [edit, text] : {std::pair{ui.product_height, "55"},
+                              std::pair{ui.product_width, "91"}}) {
       edit->setFocus(Qt::MouseFocusReason);
       QTest::keyClicks(edit, text);
     }
-    QTest::mouseClick(window->output_button, Qt::LeftButton);
-    window->settings_action->trigger();
+    QTest::mouseClick(ui.output_button, Qt::LeftButton);
+    ui.settings_action->trigger();
     SettingsDialog* dialog = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* d = dynamic_cast<SettingsDialog*>(w);
       if (d && d->isVisible()) dialog = d;
     }
     ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(dialog->swatches[3], Qt::LeftButton);
+    const DialogControls dialog_ui(*dialog);
+    QTest::mouseClick(dialog_ui.swatches[3], Qt::LeftButton);
     Answer(apply,
-           [&] { QTest::mouseClick(dialog->apply_button, Qt::LeftButton); });
-    Answer(save, [&] { window->diagram_menu->save_picture->trigger(); });
+           [&] { QTest::mouseClick(dialog_ui.apply_button, Qt::LeftButton); });
+    Answer(save, [&] { ui.diagram_menu->save_picture->trigger(); });
     window->close();
   });
   EXPECT_EQ(RunProgram(), 0);
@@ -538,8 +521,8 @@ TEST_F(DiagramMenuTest, PicturesAndFocusAreUnchanged) {
   QTest::keyClick(popup, Qt::Key_Escape);
   EXPECT_EQ(window().grab().toImage(), before);
   EXPECT_EQ(window().focusWidget(), focus);
-  EXPECT_EQ(window().diagram->focusPolicy(), Qt::NoFocus);
-  EXPECT_FALSE(window().print_action->isEnabled());
+  EXPECT_EQ(ui().diagram->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(ui().print_action->isEnabled());
 }
 
 }  // namespace

@@ -1,33 +1,41 @@
-// The main window: its controls, the field handlers and the output command.
+// The main window: its controls, the field handlers, the output command and
+// the tool windows it owns.
 #include "main_window.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 #include "comparison_window.h"
 #include "core/catalogue.h"
 #include "core/convert.h"
+#include "core/errors.h"
 #include "diagram/glyphs.h"
 #include "diagram/sheet.h"
 #include "diagram_menu.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/events.h"
+#include "platform/first_paint.h"
 #include "platform/fonts.h"
 #include "platform/form_windows.h"
-#include "platform/qt_pictures.h"
+#include "platform/utf8.h"
 #include "program_icon.h"
+#include "settings_dialog.h"
 
-using namespace mironea;
+namespace mironea {
 
 namespace {
 
@@ -82,6 +90,53 @@ constexpr LabelDef kLabels[] = {
     {"Label16", 2, 130, 102, "mm"},
 };
 
+// A path as the system writes it (backslashes on Windows), in UTF-8.
+std::string NativePath(const std::filesystem::path& file) {
+#ifdef _WIN32
+  return QDir::toNativeSeparators(QString::fromStdWString(file.native()))
+      .toStdString();
+#else
+  return QFile::decodeName(file.c_str()).toStdString();
+#endif
+}
+
+// The eight fields, in the order of FieldTexts. Each is created in its group
+// at (72, top), 57 x 20, holding start; tab is its place among the fields
+// in the tab order (after the two pickers), and enabling its place in the
+// order the enabling rule of 出力 examines them.
+struct FieldSpec {
+  const char* name;  // as the user reads it
+  const char* object_name;
+  std::string FieldTexts::*text;
+  bool in_product_box;  // else in the margin box
+  int top;
+  const char* start;
+  int tab;
+  int enabling;
+};
+
+constexpr FieldSpec kFields[] = {
+    {"製品 天地", "product_height", &FieldTexts::s_tate, true, 20, "", 4, 4},
+    {"製品 左右", "product_width", &FieldTexts::s_yoko, true, 46, "", 5, 5},
+    {"ドブ 天地", "bleed_height", &FieldTexts::d_tate, true, 72, "3", 6, 6},
+    {"ドブ 左右", "bleed_width", &FieldTexts::d_yoko, true, 98, "3", 7, 7},
+    {"クワエ", "gripper_margin", &FieldTexts::k, false, 20, "15", 0, 0},
+    {"クワエ尻", "tail_margin", &FieldTexts::kj, false, 46, "1", 1, 1},
+    {"左", "left_margin", &FieldTexts::left, false, 72, "1", 2, 2},
+    {"右", "right_margin", &FieldTexts::right, false, 98, "1", 3, 3},
+};
+static_assert(std::size(kFields) == 8);
+
+// The fields rearranged by one of the table's order columns.
+std::array<QLineEdit*, 8> InOrder(const std::array<QLineEdit*, 8>& fields,
+                                  int FieldSpec::*place) {
+  std::array<QLineEdit*, 8> out{};
+  for (size_t i = 0; i < fields.size(); ++i) {
+    out[kFields[i].*place] = fields[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
@@ -90,26 +145,30 @@ MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
   // 2. A blank diagram.
   ClearSheet(canvas_);
   // 3. The settings record starts with its defaults (member initialisers).
-  settings = SettingsRecord{};
+  settings_ = SettingsRecord{};
   // 4., 5. The pickers, item 0 selected; no change handler runs.
   for (std::string_view name : ban_names) {
-    series_picker->addItem(QString::fromUtf8(name.data(), name.size()));
+    series_picker_->addItem(FromUtf8(name));
   }
-  series_picker->setCurrentIndex(0);
-  for (std::string_view name : sai_names) {
-    cut_picker->addItem(QString::fromUtf8(name.data(), name.size()));
-  }
-  cut_picker->setCurrentIndex(0);
+  series_picker_->setCurrentIndex(0);
+  for (std::string_view name : sai_names) cut_picker_->addItem(FromUtf8(name));
+  cut_picker_->setCurrentIndex(0);
   // 6. The saved settings, when "data" can be read.
-  LoadSettings(settings, settings_file);
-  series_picker->setFocus();
+  LoadSettings(settings_, settings_file_);
+  series_picker_->setFocus();
   // The window's outer frame at the designed place, once its size is final.
   layout()->activate();
   MoveFrame(this, {148, 145});
   KeepWindowNormal(this);
+  // 用紙比較 is built hidden once the first frame is on the screen, which
+  // does not need it (or at the first opening, should that come sooner).
+  AfterFirstPaint(this, [this] { Guarded([&] { BuildComparison(); }); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The dialog is a window of its own, not a child of this one.
+  delete settings_dialog_;
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (IsFormEnabled(this)) {
@@ -119,19 +178,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
-QLineEdit* MainWindow::MakeEdit(QWidget* parent, int left, int top,
-                                const char* text) {
-  auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
-  edit->setGeometry(left, top, 57, 20);
-  RemoveLengthLimit(edit);
-  OnKeyPress(edit, [this](QWidget* sender, char& key) {
-    Guarded([&] { FilterFieldKey(sender, key); });
-  });
-  connect(edit, &QLineEdit::textChanged, this,
-          [this, edit] { Guarded([&] { UpdateOutputEnabled(edit); }); });
-  OnExit(edit,
-         [this](QWidget* sender) { Guarded([&] { RoundDownField(sender); }); });
-  return edit;
+void MainWindow::BuildFields() {
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const FieldSpec& spec = kFields[i];
+    auto* edit = new QLineEdit(
+        FromUtf8(spec.start), spec.in_product_box ? product_box_ : margin_box_);
+    edit->setObjectName(spec.object_name);
+    edit->setGeometry(72, spec.top, 57, 20);
+    RemoveLengthLimit(edit);
+    OnKeyPress(edit, [](QWidget*, char& key) {
+      Guarded([&] { FilterFieldKey(key); });
+    });
+    ConnectGuarded(edit, &QLineEdit::textChanged, this,
+                   &MainWindow::UpdateOutputEnabled);
+    OnExit(edit,
+           [this, edit](QWidget*) { Guarded([&] { RoundDownField(edit); }); });
+    fields_[i] = edit;
+  }
 }
 
 void MainWindow::BuildControls() {
@@ -144,173 +207,262 @@ void MainWindow::BuildControls() {
   setWindowIcon(ProgramIcon());
   setFont(ProportionalGothic(12));
 
-  menu_bar = new QMenuBar(this);
-  settings_action = menu_bar->addAction(QStringLiteral("設定"));
-  print_action = menu_bar->addAction(QStringLiteral("印刷"));
-  print_action->setEnabled(false);
-  setMenuBar(menu_bar);
-  connect(settings_action, &QAction::triggered, this,
-          [this] { Guarded([&] { OpenSettings(); }); });
+  menu_bar_ = new QMenuBar(this);
+  menu_bar_->setObjectName("menu_bar");
+  settings_action_ = menu_bar_->addAction(QStringLiteral("設定"));
+  settings_action_->setObjectName("settings_action");
+  print_action_ = menu_bar_->addAction(QStringLiteral("印刷"));
+  print_action_->setObjectName("print_action");
+  print_action_->setEnabled(false);
+  setMenuBar(menu_bar_);
+  ConnectGuarded(settings_action_, &QAction::triggered, this,
+                 &MainWindow::OpenSettings);
 
   auto* client = new QWidget(this);
   client->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  sheet_box = new QGroupBox(QStringLiteral("用紙"), client);
-  sheet_box->setGeometry(8, 8, 161, 129);
-  series_picker = new QComboBox(sheet_box);
-  series_picker->setGeometry(34, 16, 89, 22);
-  cut_picker = new QComboBox(sheet_box);
-  cut_picker->setGeometry(34, 46, 89, 22);
-  for (QComboBox* picker : {series_picker, cut_picker})
+  sheet_box_ = new QGroupBox(QStringLiteral("用紙"), client);
+  sheet_box_->setGeometry(8, 8, 161, 129);
+  series_picker_ = new QComboBox(sheet_box_);
+  series_picker_->setGeometry(34, 16, 89, 22);
+  cut_picker_ = new QComboBox(sheet_box_);
+  cut_picker_->setGeometry(34, 46, 89, 22);
+  for (QComboBox* picker : {series_picker_, cut_picker_})
     SetDropDownList(picker, 16);
-  connect(cut_picker, &QComboBox::activated, this,
-          [this] { Guarded([&] { ShowCutThumbnail(); }); });
-  cut_thumbnail = new PictureBox(sheet_box);
-  cut_thumbnail->setGeometry(42, 72, kThumbWidth, kThumbHeight);
-  cut_thumbnail->SetPixelArt(*CutThumbnail(0));
+  ConnectGuarded(cut_picker_, &QComboBox::activated, this,
+                 &MainWindow::ShowCutThumbnail);
+  cut_thumbnail_ = new PictureBox(sheet_box_);
+  cut_thumbnail_->setGeometry(42, 72, kThumbWidth, kThumbHeight);
+  cut_thumbnail_->SetPixelArt(*CutThumbnail(0));
 
-  product_box = new QGroupBox(QStringLiteral("製品"), client);
-  product_box->setGeometry(8, 144, 161, 153);
-  product_height = MakeEdit(product_box, 72, 20, "");
-  product_width = MakeEdit(product_box, 72, 46, "");
-  bleed_height = MakeEdit(product_box, 72, 72, "3");
-  bleed_width = MakeEdit(product_box, 72, 98, "3");
-  turn_box = new QCheckBox(product_box);
-  turn_box->setGeometry(72, 126, 17, 17);
-
-  margin_box = new QGroupBox(QStringLiteral("余白"), client);
-  margin_box->setGeometry(8, 304, 161, 129);
-  gripper_margin = MakeEdit(margin_box, 72, 20, "15");
-  tail_margin = MakeEdit(margin_box, 72, 46, "1");
-  left_margin = MakeEdit(margin_box, 72, 72, "1");
-  right_margin = MakeEdit(margin_box, 72, 98, "1");
-
-  const QString names[] = {"product_height", "product_width",  "bleed_height",
-                           "bleed_width",    "gripper_margin", "tail_margin",
-                           "left_margin",    "right_margin"};
-  QLineEdit* edits[] = {product_height, product_width,  bleed_height,
-                        bleed_width,    gripper_margin, tail_margin,
-                        left_margin,    right_margin};
-  for (int i = 0; i < 8; ++i) edits[i]->setObjectName(names[i]);
+  product_box_ = new QGroupBox(QStringLiteral("製品"), client);
+  product_box_->setGeometry(8, 144, 161, 153);
+  margin_box_ = new QGroupBox(QStringLiteral("余白"), client);
+  margin_box_->setGeometry(8, 304, 161, 129);
+  BuildFields();
+  turn_box_ = new QCheckBox(product_box_);
+  turn_box_->setGeometry(72, 126, 17, 17);
 
   for (const LabelDef& def : kLabels) {
-    auto* label = new QLabel(QString::fromUtf8(def.text),
-                             def.group == 1 ? product_box : margin_box);
-    label->setObjectName(QString::fromUtf8(def.name));
+    auto* label = new QLabel(FromUtf8(def.text),
+                             def.group == 1 ? product_box_ : margin_box_);
+    label->setObjectName(FromUtf8(def.name));
     label->move(def.left, def.top);
     label->adjustSize();
   }
 
-  output_button = new QPushButton(QStringLiteral("出力"), client);
-  output_button->setGeometry(8, 440, 161, 41);
-  output_button->setEnabled(false);
-  PressOnEnter(output_button);
-  connect(output_button, &QPushButton::clicked, this,
-          [this] { Guarded([&] { ShowLayout(); }); });
+  output_button_ = new QPushButton(QStringLiteral("出力"), client);
+  output_button_->setGeometry(8, 440, 161, 41);
+  output_button_->setEnabled(false);
+  PressOnEnter(output_button_);
+  ConnectGuarded(output_button_, &QPushButton::clicked, this,
+                 &MainWindow::ShowLayout);
 
-  banner = new PictureBox(client);
-  banner->setGeometry(8, 490, 167, 25);
-  banner->SetPicture(Banner());
+  banner_ = new PictureBox(client);
+  banner_->setGeometry(8, 490, 167, 25);
+  banner_->SetPicture(Banner());
 
-  diagram = new PictureBox(client);
-  diagram->setGeometry(176, 8, canvas_.Width(), canvas_.Height());
-  diagram->ShowLive(&canvas_.image());
-  diagram->SetDrawing(ClearSheet);
-  diagram_menu = new DiagramMenu(diagram);
-  comparison_action = AttachComparison(this);
+  diagram_ = new PictureBox(client);
+  diagram_->setGeometry(176, 8, canvas_.Width(), canvas_.Height());
+  diagram_->ShowLive(&canvas_.image());
+  diagram_->SetDrawing(ClearSheet);
+  diagram_menu_ = new DiagramMenu(diagram_);
 
-  sheet_box->setObjectName("sheet_box");
-  product_box->setObjectName("product_box");
-  margin_box->setObjectName("margin_box");
-  series_picker->setObjectName("series_picker");
-  cut_picker->setObjectName("cut_picker");
-  turn_box->setObjectName("turn_box");
-  output_button->setObjectName("output_button");
-  diagram->setObjectName("diagram");
-  cut_thumbnail->setObjectName("cut_thumbnail");
-  banner->setObjectName("banner");
+  // 用紙比較… with Ctrl+T anywhere in the window and in the diagram's menu,
+  // enabled while 出力 is.
+  comparison_action_ = new QAction(QStringLiteral("用紙比較…"), this);
+  comparison_action_->setObjectName("comparison_action");
+  comparison_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  comparison_action_->setShortcutContext(Qt::WindowShortcut);
+  comparison_action_->setEnabled(false);
+  addAction(comparison_action_);
+  diagram_menu_->menu()->addSeparator();
+  diagram_menu_->menu()->addAction(comparison_action_);
+  ConnectGuarded(comparison_action_, &QAction::triggered, this,
+                 &MainWindow::OpenComparison);
+
+  const std::pair<QWidget*, const char*> names[] = {
+      {sheet_box_, "sheet_box"},         {product_box_, "product_box"},
+      {margin_box_, "margin_box"},       {series_picker_, "series_picker"},
+      {cut_picker_, "cut_picker"},       {turn_box_, "turn_box"},
+      {output_button_, "output_button"}, {diagram_, "diagram"},
+      {cut_thumbnail_, "cut_thumbnail"}, {banner_, "banner"}};
+  for (const auto& [widget, name] : names) widget->setObjectName(name);
 
   // Tab order: 用紙, 余白, 製品, then the button.
-  QWidget* order[] = {series_picker,  cut_picker,    gripper_margin,
-                      tail_margin,    left_margin,   right_margin,
-                      product_height, product_width, bleed_height,
-                      bleed_width,    turn_box,      output_button};
-  for (size_t i = 0; i + 1 < std::size(order); ++i) {
+  std::vector<QWidget*> order = {series_picker_, cut_picker_};
+  for (QLineEdit* field : InOrder(fields_, &FieldSpec::tab)) {
+    order.push_back(field);
+  }
+  order.push_back(turn_box_);
+  order.push_back(output_button_);
+  for (size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
 }
 
-std::array<QLineEdit*, 8> MainWindow::Fields() const {
-  return {gripper_margin, tail_margin,   left_margin,  right_margin,
-          product_height, product_width, bleed_height, bleed_width};
+LayoutRequest MainWindow::Request() const {
+  LayoutRequest request;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    request.fields.*kFields[i].text = fields_[i]->text().toStdString();
+  }
+  request.turned = turn_box_->isChecked();
+  request.ban = series_picker_->currentIndex();
+  request.sai = cut_picker_->currentIndex();
+  request.adjust = settings_.adjust;
+  return request;
 }
 
 void MainWindow::ShowCutThumbnail() {
-  const int i = cut_picker->currentIndex();
-  if (const Bitmap* thumb = CutThumbnail(i)) cut_thumbnail->SetPixelArt(*thumb);
+  const int i = cut_picker_->currentIndex();
+  if (const Bitmap* thumb = CutThumbnail(i))
+    cut_thumbnail_->SetPixelArt(*thumb);
 }
 
-void MainWindow::FilterFieldKey(QWidget*, char& key) {
+void MainWindow::FilterFieldKey(char& key) {
   const bool accepted = key == 8 || key == '.' || (key >= '0' && key <= '9');
   if (!accepted) key = 0;
 }
 
-void MainWindow::UpdateOutputEnabled(QWidget*) {
-  for (QLineEdit* field : Fields()) {
+void MainWindow::SetOutputEnabled(bool enabled) {
+  output_button_->setEnabled(enabled);
+  comparison_action_->setEnabled(enabled);
+}
+
+void MainWindow::UpdateOutputEnabled() {
+  for (QLineEdit* field : InOrder(fields_, &FieldSpec::enabling)) {
     if (field->text().isEmpty()) {
-      output_button->setEnabled(false);
-      PressOnEnter(output_button);
+      SetOutputEnabled(false);
       return;
     }
   }
-  if (series_picker->currentIndex() < 0 || cut_picker->currentIndex() < 0) {
-    output_button->setEnabled(false);
-    PressOnEnter(output_button);
-    return;
-  }
-  output_button->setEnabled(true);
+  SetOutputEnabled(series_picker_->currentIndex() >= 0 &&
+                   cut_picker_->currentIndex() >= 0);
 }
 
-void MainWindow::RoundDownField(QWidget* sender) {
-  auto* edit = static_cast<QLineEdit*>(sender);
-  const QString text = edit->text();
+void MainWindow::RoundDownField(QLineEdit* field) {
+  const QString text = field->text();
   if (text.isEmpty()) return;
   const double x = StrToFloat(text.toStdString());
   const double r = RoundDownToTenth(x);
-  edit->setText(QString::fromStdString(FloatToStr(r)));
+  field->setText(QString::fromStdString(FloatToStr(r)));
   // The write-back is a change even when the text reads the same.
-  UpdateOutputEnabled(edit);
+  UpdateOutputEnabled();
 }
 
 void MainWindow::ShowLayout() {
   ClearSheet(canvas_);
-  diagram->SetDrawing(ClearSheet);
-  diagram_menu->Forget();
-  diagram->update();
-  const FieldTexts fields{
-      product_height->text().toStdString(), product_width->text().toStdString(),
-      bleed_height->text().toStdString(),   bleed_width->text().toStdString(),
-      gripper_margin->text().toStdString(), tail_margin->text().toStdString(),
-      left_margin->text().toStdString(),    right_margin->text().toStdString()};
-  const auto run =
-      RunOutput(fields, turn_box->isChecked(), series_picker->currentIndex(),
-                cut_picker->currentIndex(), settings.adjust);
+  diagram_->SetDrawing(ClearSheet);
+  diagram_menu_->Forget();
+  diagram_->update();
+  const LayoutRequest request = Request();
+  const auto run = RunOutput(request.fields, request.turned, request.ban,
+                             request.sai, request.adjust);
   if (!run) {
     emit OutputDone();
     return;
   }
-  const DrawOptions options{settings.show_sheet_size != 0,
-                            settings.show_margins != 0,
-                            settings.show_bleeds != 0, settings.product_color};
+  const DrawOptions options{
+      settings_.show_sheet_size != 0, settings_.show_margins != 0,
+      settings_.show_bleeds != 0, settings_.product_color};
   DrawSheet(canvas_, run->input, run->result, options);
   // A scaled screen draws the same steps again at its own scale.
-  diagram->SetDrawing([in = run->input, res = run->result, options](Canvas& c) {
-    ClearSheet(c);
-    DrawSheet(c, in, res, options);
-  });
-  diagram->update();
-  diagram_menu->Keep(run->summary);
+  diagram_->SetDrawing(
+      [in = run->input, res = run->result, options](Canvas& c) {
+        ClearSheet(c);
+        DrawSheet(c, in, res, options);
+      });
+  diagram_->update();
+  diagram_menu_->Keep(run->summary);
   emit OutputDone();
 }
+
+SettingsDialog* MainWindow::EnsureSettingsDialog() {
+  if (settings_dialog_ == nullptr) {
+    settings_dialog_ = new SettingsDialog(this);
+    ConnectGuarded(settings_dialog_, &SettingsDialog::ApplyChosen, this,
+                   &MainWindow::ApplySettings);
+    ConnectGuarded(settings_dialog_, &SettingsDialog::CancelChosen, this,
+                   &MainWindow::SettingsClosed);
+  }
+  return settings_dialog_;
+}
+
+void MainWindow::OpenSettings() {
+  SettingsDialog* dialog = EnsureSettingsDialog();
+  // Over the middle of the main window, from the outer sizes, frames
+  // included; the shift halves rounding toward minus infinity.
+  const QRect main = frameGeometry();
+  PlaceFrame(dialog, this, [main](QSize outer) {
+    return QPoint(main.left() + ((main.width() - outer.width()) >> 1),
+                  main.top() + ((main.height() - outer.height()) >> 1));
+  });
+  dialog->Load(settings_);
+  SetFormEnabled(this, false);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+}
+
+void MainWindow::ApplySettings() {
+  settings_ = settings_dialog_->WorkingCopy();
+  const bool saved = SaveSettings(settings_, settings_file_);
+  // The output command shows its own errors, as when its button is pressed,
+  // and the dialog still closes.
+  if (output_button_->isEnabled()) Guarded([&] { ShowLayout(); });
+  SetFormEnabled(this, true);
+  settings_dialog_->Dismiss();
+  if (!saved) {
+    throw Exception(
+        "設定ファイル「" + NativePath(settings_file_) +
+        "」に書き込めませんでした。設定は次回の起動まで保存されません");
+  }
+}
+
+void MainWindow::SettingsClosed() {
+  SetFormEnabled(this, true);
+  settings_dialog_->Dismiss();
+  settings_dialog_->ClearSwatches();
+}
+
+ComparisonWindow* MainWindow::BuildComparison() {
+  if (comparison_window_ == nullptr) {
+    comparison_window_ =
+        new ComparisonWindow(this, [this] { return Request(); });
+    ConnectGuarded(
+        comparison_window_, &ComparisonWindow::SheetChosen, this,
+        [this](int ban, int sai, bool turned) { TakeSheet(ban, sai, turned); });
+    // The output command already showed any error of the fields.
+    ConnectGuarded(this, &MainWindow::OutputDone, comparison_window_, [this] {
+      if (comparison_window_->isVisible()) comparison_window_->Recompute();
+    });
+  }
+  return comparison_window_;
+}
+
+void MainWindow::OpenComparison() { BuildComparison()->Open(); }
+
+void MainWindow::TakeSheet(int ban, int sai, bool turned) {
+  // Set as the program does: the thumbnail is shown here, no handler runs.
+  series_picker_->setCurrentIndex(ban);
+  cut_picker_->setCurrentIndex(sai);
+  ShowCutThumbnail();
+  turn_box_->setChecked(turned);
+  // A run recomputes the table when it ends; without one, the table marks
+  // the new sheet by itself, also before the error of a field that stops
+  // the run is shown.
+  if (!output_button_->isEnabled()) {
+    comparison_window_->Refill();
+    return;
+  }
+  try {
+    ShowLayout();
+  } catch (const Exception&) {
+    comparison_window_->Refill();
+    throw;
+  }
+}
+
+}  // namespace mironea

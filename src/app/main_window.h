@@ -1,9 +1,12 @@
 // The main window: the sheet pickers, the eight size fields, the output
-// button and the diagram.
+// button and the diagram. It owns the settings dialog and 用紙比較, hands
+// them values and takes back what they announce.
 #pragma once
 
 #include <QMainWindow>
 #include <array>
+#include <filesystem>
+#include <string>
 
 #include "core/layout.h"
 #include "core/settings.h"
@@ -14,16 +17,15 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
 
-class SettingsDialog;
 namespace mironea {
+
 class ComparisonWindow;
 class DiagramMenu;
-}
+class SettingsDialog;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -32,67 +34,48 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(QWidget* owner = nullptr);
   ~MainWindow() override;
 
-  // Sheet choice.
-  QGroupBox* sheet_box;
-  QComboBox* series_picker;
-  QComboBox* cut_picker;
-  mironea::PictureBox* cut_thumbnail;
-  // Product.
-  QGroupBox* product_box;
-  QLineEdit* product_height;
-  QLineEdit* product_width;
-  QLineEdit* bleed_height;
-  QLineEdit* bleed_width;
-  QCheckBox* turn_box;
-  // Margins.
-  QGroupBox* margin_box;
-  QLineEdit* gripper_margin;
-  QLineEdit* tail_margin;
-  QLineEdit* left_margin;
-  QLineEdit* right_margin;
-  // Output command, banner and diagram.
-  QPushButton* output_button;
-  mironea::PictureBox* banner;
-  mironea::PictureBox* diagram;
-  // The diagram's context menu and tooltip, with the last run's summary.
-  mironea::DiagramMenu* diagram_menu;
-  // 用紙比較… with Ctrl+T, in the diagram's menu; the comparison window
-  // once it has been opened.
-  QAction* comparison_action;
-  mironea::ComparisonWindow* comparison_window = nullptr;
-  // Menu.
-  QMenuBar* menu_bar;
-  QAction* settings_action;  // 設定
-  QAction* print_action;     // 印刷, always disabled
-
-  // The live settings, used by the output command and edited by the
+  // The live settings, used by the output command and edited through the
   // settings dialog.
-  mironea::SettingsRecord settings;
+  const SettingsRecord& settings() const { return settings_; }
   // Where the settings are loaded from and saved to, taken at start-up.
-  const std::filesystem::path settings_file = mironea::SettingsFilePath();
-  // The settings dialog, set once it exists.
-  SettingsDialog* settings_dialog = nullptr;
-
+  const std::filesystem::path& settings_file() const { return settings_file_; }
   // The diagram's picture and drawing state.
-  mironea::RasterCanvas& canvas() { return canvas_; }
+  RasterCanvas& canvas() { return canvas_; }
+
+  // What the window asks to be laid out now: the eight field texts, the
+  // turn switch, the pickers and the sheet reductions of the settings.
+  LayoutRequest Request() const;
 
   // The user chose a cut: the thumbnail shows where it lies in the sheet.
   void ShowCutThumbnail();
   // The user typed a character into a field: only digits, the point and
   // Backspace pass (key becomes 0 to cancel it).
-  void FilterFieldKey(QWidget* sender, char& key);
+  static void FilterFieldKey(char& key);
   // A field's text changed: 出力 is enabled once no field is empty.
-  void UpdateOutputEnabled(QWidget* sender);
+  void UpdateOutputEnabled();
   // The user left a field for another control: its value is rounded down to
   // one decimal.
-  void RoundDownField(QWidget* sender);
+  void RoundDownField(QLineEdit* field);
   // The user pressed 出力: the layout is computed and drawn.
   void ShowLayout();
-  // The user chose 設定 in the menu: the settings dialog opens.
+  // The user chose 設定 in the menu: the settings dialog opens with the live
+  // settings, and this window takes no input until it closes.
   void OpenSettings();
+  // The user pressed 設定 in the dialog: its working copy becomes the live
+  // settings and is saved to "data", the diagram is drawn again when 出力 is
+  // enabled, this window takes input again and the dialog hides; a failed
+  // save is reported last.
+  void ApplySettings();
+  // 用紙比較… or Ctrl+T: the comparison is recomputed and shown beside this
+  // window.
+  void OpenComparison();
 
-  // The eight fields in the order the enabling rule examines them.
-  std::array<QLineEdit*, 8> Fields() const;
+  // The settings dialog, built the first time it is asked for (the program
+  // asks once the first frame is on the screen), and the dialog or null.
+  SettingsDialog* EnsureSettingsDialog();
+  SettingsDialog* settings_dialog() const { return settings_dialog_; }
+  // The comparison window once it has been built, or null.
+  ComparisonWindow* comparison_window() const { return comparison_window_; }
 
  signals:
   // The output command ran to its end: drawn, or stopped early.
@@ -103,8 +86,45 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QLineEdit* MakeEdit(QWidget* parent, int left, int top, const char* text);
   void BuildControls();
+  void BuildFields();
+  // The user pressed キャンセル or closed the dialog.
+  void SettingsClosed();
+  // A row chosen in 用紙比較 becomes this window's sheet and orientation.
+  void TakeSheet(int ban, int sai, bool turned);
+  ComparisonWindow* BuildComparison();
+  void SetOutputEnabled(bool enabled);
 
-  mironea::RasterCanvas canvas_;
+  // Sheet choice.
+  QGroupBox* sheet_box_;
+  QComboBox* series_picker_;
+  QComboBox* cut_picker_;
+  PictureBox* cut_thumbnail_;
+  // Product and margins; the eight fields in the order of the field table.
+  QGroupBox* product_box_;
+  QGroupBox* margin_box_;
+  std::array<QLineEdit*, 8> fields_;
+  QCheckBox* turn_box_;
+  // Output command, banner and diagram.
+  QPushButton* output_button_;
+  PictureBox* banner_;
+  PictureBox* diagram_;
+  // The diagram's context menu and tooltip, with the last run's summary.
+  DiagramMenu* diagram_menu_;
+  // 用紙比較… with Ctrl+T, in the diagram's menu.
+  QAction* comparison_action_;
+  // Menu.
+  QMenuBar* menu_bar_;
+  QAction* settings_action_;  // 設定
+  QAction* print_action_;     // 印刷, always disabled
+
+  SettingsRecord settings_;
+  const std::filesystem::path settings_file_ = SettingsFilePath();
+  // The tool windows, built on demand and deleted with this window.
+  SettingsDialog* settings_dialog_ = nullptr;
+  ComparisonWindow* comparison_window_ = nullptr;
+
+  RasterCanvas canvas_;
 };
+
+}  // namespace mironea

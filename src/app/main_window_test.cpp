@@ -11,34 +11,32 @@ namespace {
 TEST_F(WindowsTest, StartUpState) {
   Start();
   EXPECT_EQ(window().windowTitle(), "ミロネア v0.2");
-  ASSERT_EQ(window().series_picker->count(), 10);
-  ASSERT_EQ(window().cut_picker->count(), 13);
-  EXPECT_EQ(window().series_picker->currentText(), "四六判");
-  EXPECT_EQ(window().cut_picker->currentText(), "全紙");
-  EXPECT_EQ(window().series_picker->itemText(9), "AB判");
-  EXPECT_EQ(window().cut_picker->itemText(12), "長１２切");
-  EXPECT_EQ(window().cut_thumbnail->Picture().pixel(30, 20),
-            qRgb(128, 255, 128));
-  EXPECT_EQ(window().cut_thumbnail->Picture().pixel(0, 0), qRgb(0, 0, 0));
+  ASSERT_EQ(ui().series_picker->count(), 10);
+  ASSERT_EQ(ui().cut_picker->count(), 13);
+  EXPECT_EQ(ui().series_picker->currentText(), "四六判");
+  EXPECT_EQ(ui().cut_picker->currentText(), "全紙");
+  EXPECT_EQ(ui().series_picker->itemText(9), "AB判");
+  EXPECT_EQ(ui().cut_picker->itemText(12), "長１２切");
+  EXPECT_EQ(ui().cut_thumbnail->Picture().pixel(30, 20), qRgb(128, 255, 128));
+  EXPECT_EQ(ui().cut_thumbnail->Picture().pixel(0, 0), qRgb(0, 0, 0));
   struct Field {
     QLineEdit* edit;
     const char* text;
-  } fields[] = {{window().product_height, ""},   {window().product_width, ""},
-                {window().bleed_height, "3"},    {window().bleed_width, "3"},
-                {window().gripper_margin, "15"}, {window().tail_margin, "1"},
-                {window().left_margin, "1"},     {window().right_margin, "1"}};
+  } fields[] = {{ui().product_height, ""},   {ui().product_width, ""},
+                {ui().bleed_height, "3"},    {ui().bleed_width, "3"},
+                {ui().gripper_margin, "15"}, {ui().tail_margin, "1"},
+                {ui().left_margin, "1"},     {ui().right_margin, "1"}};
   for (const auto& f : fields) {
     EXPECT_EQ(f.edit->text(), f.text) << f.edit->objectName().toStdString();
   }
-  EXPECT_FALSE(window().turn_box->isChecked());
-  EXPECT_FALSE(window().output_button->isEnabled());
-  EXPECT_TRUE(window().settings_action->isEnabled());
-  EXPECT_FALSE(window().print_action->isEnabled());
+  EXPECT_FALSE(ui().turn_box->isChecked());
+  EXPECT_FALSE(ui().output_button->isEnabled());
+  EXPECT_TRUE(ui().settings_action->isEnabled());
+  EXPECT_FALSE(ui().print_action->isEnabled());
   EXPECT_TRUE(DiagramIsBlank());
-  EXPECT_EQ(QApplication::focusWidget(), window().series_picker);
+  EXPECT_EQ(QApplication::focusWidget(), ui().series_picker);
   EXPECT_FALSE(dialog().isVisible());
-  EXPECT_EQ(window().settings, SettingsRecord{});
-  dialog_.reset();
+  EXPECT_EQ(window().settings(), SettingsRecord{});
   window_.reset();
   EXPECT_FALSE(fs::exists("data")) << "starting and closing wrote data";
 }
@@ -63,11 +61,11 @@ TEST_F(WindowsTest, StartUpLoadsData) {
   b[11] = 10;  // sheet 0 long side -10
   WriteData(b);
   Start();
-  EXPECT_EQ(window().settings.show_sheet_size, 1);
-  EXPECT_EQ(window().settings.show_bleeds, 0);
-  EXPECT_EQ(window().settings.product_color, 0x00C0FFC0u);
-  EXPECT_EQ(window().settings.color_index, 3);
-  EXPECT_EQ(window().settings.adjust[0].adj_long, 10);
+  EXPECT_EQ(window().settings().show_sheet_size, 1);
+  EXPECT_EQ(window().settings().show_bleeds, 0);
+  EXPECT_EQ(window().settings().product_color, 0x00C0FFC0u);
+  EXPECT_EQ(window().settings().color_index, 3);
+  EXPECT_EQ(window().settings().adjust[0].adj_long, 10);
   // The card on 1081 x 788: first piece 10 mm from the left edge.
   TypeCard();
   ClickOutput();
@@ -82,8 +80,8 @@ TEST_F(WindowsTest, WindowAndControlGeometry) {
       << "window is resizable";
   EXPECT_FALSE(window().windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_EQ(window().settings_action->text(), "設定");
-  EXPECT_EQ(window().print_action->text(), "印刷");
+  EXPECT_EQ(ui().settings_action->text(), "設定");
+  EXPECT_EQ(ui().print_action->text(), "印刷");
   struct Geometry {
     const char* name;
     QRect rect;
@@ -117,13 +115,13 @@ TEST_F(WindowsTest, WindowAndControlGeometry) {
     EXPECT_EQ(l->text(), c.text) << c.name;
     EXPECT_EQ(l->pos(), c.at) << c.name;
   }
-  EXPECT_EQ(window().output_button->text(), "出力");
+  EXPECT_EQ(ui().output_button->text(), "出力");
 }
 
 TEST_F(WindowsTest, TabOrderWalksTheFieldsAndTheButton) {
   Start();
   TypeCard();  // so that 出力 is enabled and takes the focus
-  Focus(window().series_picker);
+  Focus(ui().series_picker);
   const char* want[] = {"cut_picker",    "gripper_margin", "tail_margin",
                         "left_margin",   "right_margin",   "product_height",
                         "product_width", "bleed_height",   "bleed_width",
@@ -140,21 +138,20 @@ TEST_F(WindowsTest, CutPickerSwitchesOnlyTheThumbnail) {
   TypeCard();
   ClickOutput();
   const mironea::Bitmap before = window().canvas().bitmap();
-  Focus(window().cut_picker);
-  for (int i = 0; i < 5; ++i)
-    QTest::keyClick(window().cut_picker, Qt::Key_Down);
-  ASSERT_EQ(window().cut_picker->currentText(), "長３切");
+  Focus(ui().cut_picker);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(ui().cut_picker, Qt::Key_Down);
+  ASSERT_EQ(ui().cut_picker->currentText(), "長３切");
   // Lines at y 16 and 32, none across.
-  const QImage& thumb = window().cut_thumbnail->Picture();
+  const QImage& thumb = ui().cut_thumbnail->Picture();
   EXPECT_EQ(thumb.pixel(30, 16), qRgb(0, 0, 0));
   EXPECT_EQ(thumb.pixel(30, 32), qRgb(0, 0, 0));
   EXPECT_EQ(thumb.pixel(34, 10), qRgb(128, 255, 128));
   EXPECT_TRUE(window().canvas().bitmap() == before) << "the diagram changed";
 
-  Focus(window().series_picker);
-  QTest::keyClick(window().series_picker, Qt::Key_Down);
-  EXPECT_EQ(window().series_picker->currentText(), "Ｂ判");
-  EXPECT_EQ(window().cut_thumbnail->Picture(), thumb);
+  Focus(ui().series_picker);
+  QTest::keyClick(ui().series_picker, Qt::Key_Down);
+  EXPECT_EQ(ui().series_picker->currentText(), "Ｂ判");
+  EXPECT_EQ(ui().cut_thumbnail->Picture(), thumb);
   EXPECT_TRUE(window().canvas().bitmap() == before);
 }
 
@@ -162,7 +159,7 @@ TEST_F(WindowsTest, CutPickerSwitchesOnlyTheThumbnail) {
 
 TEST_F(WindowsTest, KeyFilterPassesOnlyDigitsPointAndBackspace) {
   Start();
-  QLineEdit* e = window().product_height;
+  QLineEdit* e = ui().product_height;
   Focus(e);
   QTest::keyClicks(e, "12.5");
   QTest::keyClick(e, Qt::Key_Backspace);
@@ -203,37 +200,36 @@ TEST_F(WindowsTest, KeyFilterPassesOnlyDigitsPointAndBackspace) {
   EXPECT_EQ(e->text(), "3");
   // Tab still moves the focus.
   Tab();
-  EXPECT_EQ(QApplication::focusWidget(), window().product_width);
+  EXPECT_EQ(QApplication::focusWidget(), ui().product_width);
 }
 
 // ------------------------------------------------------- enabling rule
 
 TEST_F(WindowsTest, OutputIsEnabledExactlyWhenNoFieldIsEmpty) {
   Start();
-  Type(window().product_height, "5");
-  EXPECT_FALSE(window().output_button->isEnabled());
-  Type(window().product_width, "5");
-  EXPECT_TRUE(window().output_button->isEnabled())
-      << "second product field typed";
-  for (QLineEdit* field : window().Fields()) {
+  Type(ui().product_height, "5");
+  EXPECT_FALSE(ui().output_button->isEnabled());
+  Type(ui().product_width, "5");
+  EXPECT_TRUE(ui().output_button->isEnabled()) << "second product field typed";
+  for (QLineEdit* field : ui().Fields()) {
     const QString keep = field->text();
     Focus(field);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
-    EXPECT_FALSE(window().output_button->isEnabled())
+    EXPECT_FALSE(ui().output_button->isEnabled())
         << field->objectName().toStdString();
     QTest::keyClicks(field, "1.2.3");
-    EXPECT_TRUE(window().output_button->isEnabled())
+    EXPECT_TRUE(ui().output_button->isEnabled())
         << field->objectName().toStdString();
     field->setText(keep);
   }
   // Pickers and the turn switch do not run the rule.
-  Focus(window().cut_picker);
-  window().gripper_margin->setText("");
-  window().output_button->setEnabled(true);
-  window().turn_box->click();
-  QTest::keyClick(window().cut_picker, Qt::Key_Down);
-  EXPECT_TRUE(window().output_button->isEnabled());
+  Focus(ui().cut_picker);
+  ui().gripper_margin->setText("");
+  ui().output_button->setEnabled(true);
+  ui().turn_box->click();
+  QTest::keyClick(ui().cut_picker, Qt::Key_Down);
+  EXPECT_TRUE(ui().output_button->isEnabled());
 }
 
 // ------------------------------------------------------------ round-down
@@ -263,7 +259,7 @@ TEST_F(WindowsTest, LeavingAFieldRoundsItDownToOneDecimal) {
       {"-2.25", false, "-2.3"},
   };
   for (const auto& c : cases) {
-    QLineEdit* e = window().left_margin;
+    QLineEdit* e = ui().left_margin;
     if (c.typed) {
       Type(e, c.text);
     } else {
@@ -276,10 +272,10 @@ TEST_F(WindowsTest, LeavingAFieldRoundsItDownToOneDecimal) {
     EXPECT_EQ(e->text(), c.want) << c.text;
   }
   // Leaving an empty field does nothing.
-  Type(window().right_margin, "");
+  Type(ui().right_margin, "");
   const ErrorBox box = CloseErrorBoxes([] { Tab(); });
   EXPECT_FALSE(box.seen);
-  EXPECT_EQ(window().right_margin->text(), "");
+  EXPECT_EQ(ui().right_margin->text(), "");
 }
 
 TEST_F(WindowsTest, LeavingABadFieldShowsTheErrorBoxAndKeepsTheText) {
@@ -300,16 +296,16 @@ TEST_F(WindowsTest, LeavingABadFieldShowsTheErrorBoxAndKeepsTheText) {
        "浮動小数点数のオーバーフロー."},
   };
   for (const auto& c : cases) {
-    Type(window().tail_margin, c.text);
+    Type(ui().tail_margin, c.text);
     for (int round = 0; round < 2; ++round) {
-      Focus(window().tail_margin);
+      Focus(ui().tail_margin);
       const ErrorBox box = CloseErrorBoxes([] { Tab(); });
       EXPECT_TRUE(box.seen) << c.text;
       EXPECT_EQ(box.text.toStdString(), c.message) << c.text;
       EXPECT_EQ(box.title, QCoreApplication::applicationName()) << c.text;
       EXPECT_EQ(box.icon, QMessageBox::Critical) << c.text;
-      EXPECT_EQ(window().tail_margin->text(), c.text) << c.text;
-      EXPECT_TRUE(window().output_button->isEnabled()) << c.text;
+      EXPECT_EQ(ui().tail_margin->text(), c.text) << c.text;
+      EXPECT_TRUE(ui().output_button->isEnabled()) << c.text;
     }
   }
 }
@@ -342,10 +338,10 @@ TEST_F(WindowsTest, OutputDrawsTheCard) {
 
 TEST_F(WindowsTest, ClickingOutputRoundsTheFieldBeingEdited) {
   Start();
-  Type(window().product_height, "55");
-  Type(window().product_width, "91.99");
+  Type(ui().product_height, "55");
+  Type(ui().product_width, "91.99");
   ClickOutput();
-  EXPECT_EQ(window().product_width->text(), "91.9");
+  EXPECT_EQ(ui().product_width->text(), "91.9");
   EXPECT_EQ(DiagramPixel(74, 81), mironea::kBlack);
 }
 
@@ -364,25 +360,24 @@ TEST_F(WindowsTest, OutputErrorsBlankTheDiagram) {
   Start();
   for (const auto& c : cases) {
     TypeCard();
-    for (auto* f : window().Fields()) {
-      if (f != window().product_height && f != window().product_width)
-        f->setText("1");
+    for (auto* f : ui().Fields()) {
+      if (f != ui().product_height && f != ui().product_width) f->setText("1");
     }
     ClickOutput();
     ASSERT_FALSE(DiagramIsBlank()) << c.name;
     if (c.field) {
       window().findChild<QLineEdit*>(c.field)->setText(c.text);
       if (std::string(c.name) == "zero width hides a bad margin") {
-        window().left_margin->setText("x");
+        ui().left_margin->setText("x");
       }
     } else {
       // 0.1 x 0.1 on ハトロン判 全紙 with no bleed or margins.
-      for (auto* f : window().Fields()) f->setText("0");
-      window().product_height->setText("0.1");
-      window().product_width->setText("0.1");
-      window().series_picker->setCurrentIndex(4);
+      for (auto* f : ui().Fields()) f->setText("0");
+      ui().product_height->setText("0.1");
+      ui().product_width->setText("0.1");
+      ui().series_picker->setCurrentIndex(4);
     }
-    Focus(window().turn_box);  // leave the fields without rounding anything
+    Focus(ui().turn_box);  // leave the fields without rounding anything
     const ErrorBox box = CloseErrorBoxes([&] { ClickOutput(); });
     EXPECT_TRUE(DiagramIsBlank()) << c.name;
     EXPECT_EQ(box.seen, c.message != nullptr) << c.name;
@@ -390,7 +385,7 @@ TEST_F(WindowsTest, OutputErrorsBlankTheDiagram) {
       EXPECT_THAT(box.text.toStdString(), testing::HasSubstr(c.message))
           << c.name;
     }
-    window().series_picker->setCurrentIndex(0);
+    ui().series_picker->setCurrentIndex(0);
   }
 }
 
@@ -398,14 +393,14 @@ TEST_F(WindowsTest, TheMainWindowIgnoresInputWhileTheDialogIsOpen) {
   Start();
   TypeCard();
   OpenDialog();
-  QTest::mouseClick(window().output_button, Qt::LeftButton);
+  QTest::mouseClick(ui().output_button, Qt::LeftButton);
   EXPECT_TRUE(DiagramIsBlank()) << "出力 ran while the dialog was open";
-  QTest::keyClicks(window().gripper_margin, "9");
-  EXPECT_EQ(window().gripper_margin->text(), "15");
+  QTest::keyClicks(ui().gripper_margin, "9");
+  EXPECT_EQ(ui().gripper_margin->text(), "15");
   window().close();
   EXPECT_TRUE(window().isVisible()) << "closed while disabled";
-  QTest::mouseClick(dialog().cancel_button, Qt::LeftButton);
-  QTest::mouseClick(window().output_button, Qt::LeftButton);
+  QTest::mouseClick(dialog_ui().cancel_button, Qt::LeftButton);
+  QTest::mouseClick(ui().output_button, Qt::LeftButton);
   EXPECT_FALSE(DiagramIsBlank());
 }
 
@@ -424,7 +419,7 @@ TEST_F(WindowsTest, DeleteKeysEditTheFields) {
       {"keypad Delete", Qt::KeypadModifier, ""},
   };
   for (const auto& c : deletes) {
-    for (QLineEdit* e : window().Fields()) {
+    for (QLineEdit* e : ui().Fields()) {
       Focus(e);
       e->setText("123");
       e->setCursorPosition(1);
@@ -440,7 +435,7 @@ TEST_F(WindowsTest, DeleteKeysEditTheFields) {
   }
   // Backspace still edits, and "\x7f" typed some other way is still no
   // accepted character.
-  QLineEdit* e = window().gripper_margin;
+  QLineEdit* e = ui().gripper_margin;
   e->setText("12");
   e->setCursorPosition(2);
   QTest::keyClick(e, Qt::Key_Backspace);
@@ -455,24 +450,24 @@ TEST_F(WindowsTest, DeleteKeysEditTheFields) {
 // it later rounds it.
 TEST_F(WindowsTest, TheFocusReturnsToItsFieldWhenTheDialogCloses) {
   Start();
-  Type(window().product_height, "55");
+  Type(ui().product_height, "55");
   Tab();
   for (const auto& way : DialogCloseWays()) {
-    Type(window().product_width, "12.345");
+    Type(ui().product_width, "12.345");
     // Opened with the mouse: the menu bar takes no focus, the field is not
     // left for another control.
-    QTest::mouseClick(window().menu_bar, Qt::LeftButton, {},
+    QTest::mouseClick(ui().menu_bar, Qt::LeftButton, {},
                       SettingsItemCentre(window()));
     ASSERT_TRUE(dialog().isVisible()) << way.name;
-    EXPECT_EQ(window().product_width->text(), "12.345") << way.name;
+    EXPECT_EQ(ui().product_width->text(), "12.345") << way.name;
     QApplication::setActiveWindow(&dialog());
     way.close(dialog());
     EXPECT_TRUE(window().isEnabled()) << way.name;
     // The window manager activates the main window again.
     QApplication::setActiveWindow(&window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    EXPECT_EQ(QApplication::focusWidget(), window().product_width) << way.name;
-    EXPECT_EQ(window().product_width->text(), "12.345") << way.name;
+    EXPECT_EQ(QApplication::focusWidget(), ui().product_width) << way.name;
+    EXPECT_EQ(ui().product_width->text(), "12.345") << way.name;
     if (std::string(way.name) == "apply") {
       // Apply's run of the output command used the unrounded value.
       EXPECT_EQ(window().canvas().bitmap(), Diagram("12.345", "55"));
@@ -481,8 +476,8 @@ TEST_F(WindowsTest, TheFocusReturnsToItsFieldWhenTheDialogCloses) {
   }
   // Leaving the field now rounds it.
   Tab();
-  EXPECT_EQ(window().product_width->text(), "12.3");
-  EXPECT_EQ(QApplication::focusWidget(), window().bleed_height);
+  EXPECT_EQ(ui().product_width->text(), "12.3");
+  EXPECT_EQ(QApplication::focusWidget(), ui().bleed_height);
 }
 
 // Alt enters the menu bar; that is not leaving the field.
@@ -492,19 +487,19 @@ TEST_F(WindowsTest, GoingToTheMenuBarDoesNotLeaveTheField) {
     const char* text;
   } cases[] = {{"12.345"}, {"1.2.3"}};
   for (const auto& c : cases) {
-    Type(window().left_margin, c.text);
+    Type(ui().left_margin, c.text);
     const ErrorBox box = CloseErrorBoxes([&] {
-      QTest::keyClick(window().left_margin, Qt::Key_Alt);
+      QTest::keyClick(ui().left_margin, Qt::Key_Alt);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     EXPECT_FALSE(box.seen) << c.text << ": " << box.text.toStdString();
-    EXPECT_EQ(window().left_margin->text(), c.text);
-    EXPECT_EQ(QApplication::focusWidget(), window().left_margin) << c.text;
+    EXPECT_EQ(ui().left_margin->text(), c.text);
+    EXPECT_EQ(QApplication::focusWidget(), ui().left_margin) << c.text;
   }
   // Tab still leaves it and rounds.
-  window().left_margin->setText("12.345");
+  ui().left_margin->setText("12.345");
   Tab();
-  EXPECT_EQ(window().left_margin->text(), "12.3");
+  EXPECT_EQ(ui().left_margin->text(), "12.3");
 }
 
 // The list's lines and the main pickers' drop-down items have the heights
@@ -512,12 +507,12 @@ TEST_F(WindowsTest, GoingToTheMenuBarDoesNotLeaveTheField) {
 TEST_F(WindowsTest, ListAndDropDownItemHeights) {
   Start();
   OpenDialog();
-  QListWidget* list = dialog().sheet_list;
+  QListWidget* list = dialog_ui().sheet_list;
   EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 12);
   EXPECT_EQ(list->visualItemRect(list->item(1)).top(),
             list->visualItemRect(list->item(0)).top() + 12);
-  QTest::mouseClick(dialog().cancel_button, Qt::LeftButton);
-  for (QComboBox* picker : {window().series_picker, window().cut_picker}) {
+  QTest::mouseClick(dialog_ui().cancel_button, Qt::LeftButton);
+  for (QComboBox* picker : {ui().series_picker, ui().cut_picker}) {
     QAbstractItemView* view = picker->view();
     EXPECT_EQ(view->sizeHintForRow(0), 16)
         << picker->objectName().toStdString();
@@ -548,25 +543,26 @@ TEST_F(WindowsTest, SettingsChosenAfterAltGiveTheFieldItsFocusBack) {
       {"Alt, click",
        [](MainWindow& f) {
          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
-         QTest::mouseClick(f.menu_bar, Qt::LeftButton, {},
+         QTest::mouseClick(MainControls(f).menu_bar, Qt::LeftButton, {},
                            SettingsItemCentre(f));
        }},
   };
   for (const auto& way : ways) {
-    Type(window().product_height, "12.345");
+    Type(ui().product_height, "12.345");
     way.choose(window());
     ASSERT_TRUE(dialog().isVisible()) << way.name;
     QApplication::setActiveWindow(&dialog());
-    ASSERT_EQ(QApplication::focusWidget(), dialog().cancel_button) << way.name;
-    QTest::keyClick(dialog().cancel_button, Qt::Key_Space);
+    ASSERT_EQ(QApplication::focusWidget(), dialog_ui().cancel_button)
+        << way.name;
+    QTest::keyClick(dialog_ui().cancel_button, Qt::Key_Space);
     ASSERT_FALSE(dialog().isVisible()) << way.name;
     QApplication::setActiveWindow(&window());
     ASSERT_TRUE(BecomesActive(&window())) << way.name;
-    EXPECT_EQ(QApplication::focusWidget(), window().product_height) << way.name;
+    EXPECT_EQ(QApplication::focusWidget(), ui().product_height) << way.name;
     QTest::keyClicks(QApplication::focusWidget(), "8");
-    EXPECT_EQ(window().product_height->text(), "12.3458") << way.name;
-    QTest::mouseClick(window().product_width, Qt::LeftButton);
-    EXPECT_EQ(window().product_height->text(), "12.3") << way.name;
+    EXPECT_EQ(ui().product_height->text(), "12.3458") << way.name;
+    QTest::mouseClick(ui().product_width, Qt::LeftButton);
+    EXPECT_EQ(ui().product_height->text(), "12.3") << way.name;
   }
 }
 
@@ -576,7 +572,7 @@ TEST_F(WindowsTest, EnterOnTheFocusedOutputButtonPressesIt) {
   Start();
   TypeCard();
   for (int i = 0; i < 4; ++i) Tab();
-  ASSERT_EQ(QApplication::focusWidget(), window().output_button);
+  ASSERT_EQ(QApplication::focusWidget(), ui().output_button);
   const NamedKey keys[] = {
       {"Return", Qt::Key_Return, Qt::NoModifier},
       {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
@@ -584,16 +580,16 @@ TEST_F(WindowsTest, EnterOnTheFocusedOutputButtonPressesIt) {
   };
   for (const auto& k : keys) {
     mironea::ClearSheet(window().canvas());
-    QTest::keyClick(window().output_button, k.key, k.mods);
+    QTest::keyClick(ui().output_button, k.key, k.mods);
     EXPECT_EQ(window().canvas().bitmap(), Diagram("91", "55")) << k.name;
   }
   // Enter in the turn switch neither draws nor ticks it.
   mironea::ClearSheet(window().canvas());
-  Focus(window().turn_box);
-  QTest::keyClick(window().turn_box, Qt::Key_Return);
-  QTest::keyClick(window().turn_box, Qt::Key_Enter, Qt::KeypadModifier);
+  Focus(ui().turn_box);
+  QTest::keyClick(ui().turn_box, Qt::Key_Return);
+  QTest::keyClick(ui().turn_box, Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_TRUE(DiagramIsBlank());
-  EXPECT_FALSE(window().turn_box->isChecked());
+  EXPECT_FALSE(ui().turn_box->isChecked());
 }
 
 // While the dialog is open the main window cannot become the active
@@ -614,7 +610,7 @@ TEST_F(WindowsTest, TheMainWindowCannotTakeTheFocusFromTheDialog) {
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->window(), &dialog());
   // A click on 出力 through the window system.
-  ClickThroughWindow(window().output_button);
+  ClickThroughWindow(ui().output_button);
   EXPECT_TRUE(BecomesActive(&dialog()));
   EXPECT_TRUE(DiagramIsBlank()) << "出力 ran while the dialog was open";
   // Keys still go to the dialog: Space presses its キャンセル.
@@ -645,11 +641,11 @@ TEST_F(WindowsTest, TheMainWindowKeepsItsLookWhileTheDialogIsOpen) {
     }
   }
   EXPECT_EQ(differences, 0);
-  EXPECT_TRUE(window().output_button->isEnabled());
-  EXPECT_TRUE(window().product_height->isEnabled());
-  EXPECT_TRUE(window().menu_bar->isEnabled());
-  EXPECT_TRUE(window().settings_action->isEnabled());
-  EXPECT_FALSE(window().print_action->isEnabled());
+  EXPECT_TRUE(ui().output_button->isEnabled());
+  EXPECT_TRUE(ui().product_height->isEnabled());
+  EXPECT_TRUE(ui().menu_bar->isEnabled());
+  EXPECT_TRUE(ui().settings_action->isEnabled());
+  EXPECT_FALSE(ui().print_action->isEnabled());
   EXPECT_FALSE(mironea::IsFormEnabled(&window()));
 }
 
@@ -657,7 +653,7 @@ TEST_F(WindowsTest, TheMainWindowKeepsItsLookWhileTheDialogIsOpen) {
 // Backspace, Delete and the selection keys still edit.
 TEST_F(WindowsTest, CtrlBackspaceAndAltDigitsTypeNothing) {
   Start();
-  QLineEdit* e = window().gripper_margin;
+  QLineEdit* e = ui().gripper_margin;
   Focus(e);
   const NamedKey keys[] = {
       {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, "\b"},
@@ -693,7 +689,7 @@ TEST_F(WindowsTest, CtrlBackspaceAndAltDigitsTypeNothing) {
 // leaving the field reports the whole text as no number.
 TEST_F(WindowsTest, FieldsTakeTextsOfAnyLength) {
   Start();
-  QLineEdit* e = window().tail_margin;
+  QLineEdit* e = ui().tail_margin;
   Focus(e);
   e->selectAll();
   const QString digits(40000, QChar('9'));
@@ -740,12 +736,14 @@ TEST_F(WindowsTest, AClickIntoTheInactiveWindowLeavesTheField) {
     const char* name;
     std::function<QWidget*(MainWindow&)> target;
   } cases[] = {
-      {"出力", [](MainWindow& f) { return f.output_button; }},
-      {"another field", [](MainWindow& f) { return f.bleed_height; }},
+      {"出力",
+       [](MainWindow& f) -> QWidget* { return MainControls(f).output_button; }},
+      {"another field",
+       [](MainWindow& f) -> QWidget* { return MainControls(f).bleed_height; }},
   };
   for (const auto& c : cases) {
-    Type(window().product_height, "55");
-    Type(window().product_width, "91.99");
+    Type(ui().product_height, "55");
+    Type(ui().product_width, "91.99");
     mironea::ClearSheet(window().canvas());
     // Another program holds the keyboard focus.
     QWidget other;
@@ -754,9 +752,9 @@ TEST_F(WindowsTest, AClickIntoTheInactiveWindowLeavesTheField) {
     QApplication::setActiveWindow(&other);
     ASSERT_TRUE(BecomesActive(&other)) << c.name;
     ClickThroughWindow(c.target(window()));
-    EXPECT_EQ(window().product_width->text(), "91.9") << c.name;
+    EXPECT_EQ(ui().product_width->text(), "91.9") << c.name;
     EXPECT_EQ(QApplication::focusWidget(), c.target(window())) << c.name;
-    if (c.target(window()) == window().output_button) {
+    if (c.target(window()) == ui().output_button) {
       EXPECT_EQ(window().canvas().bitmap(), Diagram("91.9", "55")) << c.name;
     }
   }
@@ -766,7 +764,7 @@ TEST_F(WindowsTest, AClickIntoTheInactiveWindowLeavesTheField) {
 // written 2 pixels from its left edge.
 TEST_F(WindowsTest, MainPickersDropTheirListBelow) {
   Start();
-  for (QComboBox* picker : {window().series_picker, window().cut_picker}) {
+  for (QComboBox* picker : {ui().series_picker, ui().cut_picker}) {
     ExpectListDropsBelow(picker, 1);
   }
 }

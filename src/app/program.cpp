@@ -8,7 +8,6 @@
 #include "main_window.h"
 #include "platform/application.h"
 #include "platform/first_paint.h"
-#include "settings_dialog.h"
 
 int RunProgram() {
 #ifdef SIGXFSZ
@@ -17,13 +16,13 @@ int RunProgram() {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   try {
-    MainWindow window;
+    mironea::MainWindow window;
     window.show();
     // The first frame needs no settings dialog: it is built just after it
     // (or at the first opening, should that come sooner).
     mironea::ExitAfterFirstPaintIfAsked(&window);  // the start-up benchmark
     mironea::AfterFirstPaint(&window, [&window] {
-      mironea::Guarded([&] { SettingsDialogOf(&window); });
+      mironea::Guarded([&] { window.EnsureSettingsDialog(); });
     });
     QApplication::exec();
   } catch (const mironea::Exception& e) {

@@ -77,11 +77,11 @@ class ScaledWindowTest : public WindowsTest {
 
 TEST_F(ScaledWindowTest, TheCardIsDrawnAtTheScreensScale) {
   Start();
-  ASSERT_EQ(window().diagram->devicePixelRatioF(), scale_);
+  ASSERT_EQ(ui().diagram->devicePixelRatioF(), scale_);
   TypeCard();
   ClickOutput();
   const Card card = TheCard();
-  const Bitmap shown = Shown(window().diagram);
+  const Bitmap shown = Shown(ui().diagram);
   ASSERT_EQ(shown.width(), ScalePosition(680, scale_));
   ASSERT_EQ(shown.height(), ScalePosition(510, scale_));
 
@@ -121,7 +121,7 @@ TEST_F(ScaledWindowTest, TheCardIsDrawnAtTheScreensScale) {
   // The natural picture is the one drawn at 100 %, and the menu copies it.
   EXPECT_TRUE(natural == Diagram("91", "55"));
   QApplication::clipboard()->clear();
-  window().diagram_menu->copy_picture->trigger();
+  ui().diagram_menu->copy_picture->trigger();
   const QImage copied = QApplication::clipboard()->image();
   EXPECT_EQ(copied.size(), QSize(680, 510));
   EXPECT_TRUE(FromImage(copied) == natural);
@@ -153,9 +153,9 @@ TEST_F(ScaledWindowTest, AnEarlyStopBlanksTheScaledDiagram) {
   Start();
   TypeCard();
   ClickOutput();
-  Type(window().product_width, "0");
+  Type(ui().product_width, "0");
   ClickOutput();
-  const Bitmap shown = Shown(window().diagram);
+  const Bitmap shown = Shown(ui().diagram);
   EXPECT_TRUE(shown == Bitmap(ScalePosition(680, scale_),
                               ScalePosition(510, scale_), mironea::kWhite));
 }
@@ -163,8 +163,8 @@ TEST_F(ScaledWindowTest, AnEarlyStopBlanksTheScaledDiagram) {
 TEST_F(ScaledWindowTest, TheCutThumbnailIsDrawnAtTheScreensScale) {
   Start();
   for (int cut : {0, 10, 12}) {
-    if (cut != 0) ChooseItem(window().cut_picker, cut);
-    const Bitmap shown = Shown(window().cut_thumbnail);
+    if (cut != 0) ChooseItem(ui().cut_picker, cut);
+    const Bitmap shown = Shown(ui().cut_thumbnail);
     Bitmap want(ScalePosition(mironea::kThumbWidth, scale_),
                 ScalePosition(mironea::kThumbHeight, scale_));
     mironea::DrawPixelArt(want, 0, 0, *mironea::CutThumbnail(cut),

@@ -18,22 +18,24 @@ TEST_F(WindowsTest, OpeningShowsTheLiveSettings) {
   Start();
   OpenDialog();
   EXPECT_FALSE(mironea::IsFormEnabled(&window()));
-  EXPECT_TRUE(dialog().show_sheet_size->isChecked());
-  EXPECT_FALSE(dialog().show_bleeds->isChecked());
-  EXPECT_TRUE(dialog().show_margins->isChecked());
+  EXPECT_TRUE(dialog_ui().show_sheet_size->isChecked());
+  EXPECT_FALSE(dialog_ui().show_bleeds->isChecked());
+  EXPECT_TRUE(dialog_ui().show_margins->isChecked());
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(dialog().swatches[i]->lowered(), i == 5) << "Panel" << i + 1;
+    EXPECT_EQ(dialog_ui().swatches[i]->lowered(), i == 5) << "Panel" << i + 1;
   }
-  EXPECT_EQ(dialog().color_index, 5);
-  ASSERT_EQ(dialog().sheet_list->count(), 130);
-  EXPECT_EQ(dialog().sheet_list->item(0)->text(), "四六判　　全紙　　1091×788");
-  EXPECT_EQ(dialog().sheet_list->item(13)->text(), "Ｂ判　　全紙　　1081×765");
-  EXPECT_EQ(dialog().sheet_list->item(129)->text(),
+  EXPECT_EQ(dialog().WorkingCopy().color_index, 5);
+  ASSERT_EQ(dialog_ui().sheet_list->count(), 130);
+  EXPECT_EQ(dialog_ui().sheet_list->item(0)->text(),
+            "四六判　　全紙　　1091×788");
+  EXPECT_EQ(dialog_ui().sheet_list->item(13)->text(),
+            "Ｂ判　　全紙　　1081×765");
+  EXPECT_EQ(dialog_ui().sheet_list->item(129)->text(),
             "AB判　　長１２切　　361×220");
-  EXPECT_EQ(dialog().sheet_list->currentRow(), -1);
-  EXPECT_EQ(dialog().sheet_name->text(), "");
-  EXPECT_EQ(dialog().long_reduction->currentIndex(), -1);
-  EXPECT_EQ(dialog().short_reduction->currentIndex(), -1);
+  EXPECT_EQ(dialog_ui().sheet_list->currentRow(), -1);
+  EXPECT_EQ(dialog_ui().sheet_name->text(), "");
+  EXPECT_EQ(dialog_ui().long_reduction->currentIndex(), -1);
+  EXPECT_EQ(dialog_ui().short_reduction->currentIndex(), -1);
   EXPECT_EQ(dialog().selected_row(), -1);
   // Over the middle of the main window.
   const QRect m = window().frameGeometry(), d = dialog().frameGeometry();
@@ -78,16 +80,16 @@ TEST_F(WindowsTest, DialogGeometry) {
   const Color colors[8] = {0x00FFFFFF, 0x00C0C0C0, 0x00C0FFFF, 0x00C0FFC0,
                            0x00FFFFC0, 0x00FFC0C0, 0x00C0C0FF, 0x00FFC0FF};
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(dialog().swatches[i]->color(), colors[i]) << i;
+    EXPECT_EQ(dialog_ui().swatches[i]->color(), colors[i]) << i;
     const QColor shown =
-        dialog().swatches[i]->palette().color(QPalette::Window);
+        dialog_ui().swatches[i]->palette().color(QPalette::Window);
     EXPECT_EQ(shown, QColor(colors[i] & 0xFF, (colors[i] >> 8) & 0xFF,
                             colors[i] >> 16))
         << i;
   }
-  EXPECT_EQ(dialog().long_reduction->count(), 11);
-  EXPECT_EQ(dialog().long_reduction->itemText(0), "0");
-  EXPECT_EQ(dialog().long_reduction->itemText(10), "-10");
+  EXPECT_EQ(dialog_ui().long_reduction->count(), 11);
+  EXPECT_EQ(dialog_ui().long_reduction->itemText(0), "0");
+  EXPECT_EQ(dialog_ui().long_reduction->itemText(10), "-10");
 }
 
 TEST_F(WindowsTest, CancelAndTitleBarCloseChangeNothing) {
@@ -97,33 +99,33 @@ TEST_F(WindowsTest, CancelAndTitleBarCloseChangeNothing) {
   const mironea::Bitmap diagram = window().canvas().bitmap();
   for (int way = 0; way < 2; ++way) {
     OpenDialog();
-    dialog().show_sheet_size->click();
-    QTest::mouseClick(dialog().swatches[6], Qt::LeftButton);
-    EXPECT_TRUE(dialog().swatches[6]->lowered());
-    EXPECT_FALSE(dialog().swatches[0]->lowered());
+    dialog_ui().show_sheet_size->click();
+    QTest::mouseClick(dialog_ui().swatches[6], Qt::LeftButton);
+    EXPECT_TRUE(dialog_ui().swatches[6]->lowered());
+    EXPECT_FALSE(dialog_ui().swatches[0]->lowered());
     if (way == 0) {
-      QTest::mouseClick(dialog().cancel_button, Qt::LeftButton);
+      QTest::mouseClick(dialog_ui().cancel_button, Qt::LeftButton);
     } else {
       dialog().close();
     }
     EXPECT_FALSE(dialog().isVisible()) << way;
     EXPECT_TRUE(window().isEnabled()) << way;
-    EXPECT_EQ(window().settings, SettingsRecord{}) << way;
+    EXPECT_EQ(window().settings(), SettingsRecord{}) << way;
     EXPECT_TRUE(window().canvas().bitmap() == diagram) << way;
     EXPECT_FALSE(fs::exists("data")) << way;
     EXPECT_EQ(dialog().selected_row(), -1);
     // Cancel already put the lowered swatch back.
-    EXPECT_TRUE(dialog().swatches[0]->lowered()) << way;
-    EXPECT_FALSE(dialog().swatches[6]->lowered()) << way;
+    EXPECT_TRUE(dialog_ui().swatches[0]->lowered()) << way;
+    EXPECT_FALSE(dialog_ui().swatches[6]->lowered()) << way;
   }
   OpenDialog();
-  EXPECT_TRUE(dialog().show_sheet_size->isChecked());
+  EXPECT_TRUE(dialog_ui().show_sheet_size->isChecked());
 }
 
 TEST_F(WindowsTest, ApplyWithoutChangesWritesTheDefaults) {
   Start();
   OpenDialog();
-  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  QTest::mouseClick(dialog_ui().apply_button, Qt::LeftButton);
   Bytes want = {1, 1, 1, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
   want.resize(1051, 0);
   EXPECT_EQ(ReadData(), want);
@@ -139,14 +141,14 @@ TEST_F(WindowsTest, ApplyStoresTheSwatchAndRedrawsWhenOutputIsEnabled) {
   // The text 1091 stands at (331, 455); the dimension line is at y 460.
   EXPECT_GT(InkIn(331, 455, 360, 460), 5) << "1091 text";
   OpenDialog();
-  QTest::mouseClick(dialog().swatches[2], Qt::LeftButton);
-  dialog().show_sheet_size->click();  // sheet size annotation off
-  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  QTest::mouseClick(dialog_ui().swatches[2], Qt::LeftButton);
+  dialog_ui().show_sheet_size->click();  // sheet size annotation off
+  QTest::mouseClick(dialog_ui().apply_button, Qt::LeftButton);
   const Bytes data = ReadData();
   ASSERT_EQ(data.size(), 1051u);
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 11),
             (Bytes{0, 1, 1, 0xFF, 0xFF, 0xC0, 0, 2, 0, 0, 0}));
-  EXPECT_EQ(window().settings.product_color, 0x00C0FFFFu);
+  EXPECT_EQ(window().settings().product_color, 0x00C0FFFFu);
   EXPECT_EQ(DiagramPixel(90, 95), 0x00C0FFFFu) << "piece in the new colour";
   EXPECT_EQ(InkIn(0, 453, 680, 470), 0) << "no size annotation";
 }
@@ -156,11 +158,11 @@ TEST_F(WindowsTest, ApplyWhileOutputIsDisabledSavesButDoesNotRedraw) {
   TypeCard();
   ClickOutput();
   const mironea::Bitmap diagram = window().canvas().bitmap();
-  Type(window().gripper_margin, "");
-  ASSERT_FALSE(window().output_button->isEnabled());
+  Type(ui().gripper_margin, "");
+  ASSERT_FALSE(ui().output_button->isEnabled());
   OpenDialog();
-  QTest::mouseClick(dialog().swatches[7], Qt::LeftButton);
-  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  QTest::mouseClick(dialog_ui().swatches[7], Qt::LeftButton);
+  QTest::mouseClick(dialog_ui().apply_button, Qt::LeftButton);
   EXPECT_EQ(ReadData().at(7), 7);
   EXPECT_TRUE(window().canvas().bitmap() == diagram);
 }
@@ -169,61 +171,63 @@ TEST_F(WindowsTest, AdjustmentListEditsTheWorkingCopy) {
   Start();
   OpenDialog();
   // A picker change before any line is selected changes nothing.
-  ChooseItem(dialog().long_reduction, 3);
-  EXPECT_EQ(dialog().adjust, mironea::AdjustTable{});
-  EXPECT_EQ(dialog().sheet_list->item(0)->text(), "四六判　　全紙　　1091×788");
+  ChooseItem(dialog_ui().long_reduction, 3);
+  EXPECT_EQ(dialog().WorkingCopy().adjust, mironea::AdjustTable{});
+  EXPECT_EQ(dialog_ui().sheet_list->item(0)->text(),
+            "四六判　　全紙　　1091×788");
 
   // Select line 0 with the mouse.
-  QListWidget* list = dialog().sheet_list;
+  QListWidget* list = dialog_ui().sheet_list;
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(0)).center());
   EXPECT_EQ(dialog().selected_row(), 0);
-  EXPECT_EQ(dialog().sheet_name->text(), "四六判　全紙");
-  EXPECT_EQ(dialog().long_size->text(), "1091");
-  EXPECT_EQ(dialog().short_size->text(), "788");
-  EXPECT_EQ(dialog().long_reduction->currentIndex(), 0);
+  EXPECT_EQ(dialog_ui().sheet_name->text(), "四六判　全紙");
+  EXPECT_EQ(dialog_ui().long_size->text(), "1091");
+  EXPECT_EQ(dialog_ui().short_size->text(), "788");
+  EXPECT_EQ(dialog_ui().long_reduction->currentIndex(), 0);
 
-  ChooseItem(dialog().long_reduction, 10);
-  EXPECT_EQ(dialog().adjust[0].adj_long, 10);
+  ChooseItem(dialog_ui().long_reduction, 10);
+  EXPECT_EQ(dialog().WorkingCopy().adjust[0].adj_long, 10);
   EXPECT_EQ(list->item(0)->text(), "四六判　　全紙　　1081×788");
   EXPECT_EQ(list->currentRow(), 0) << "the line stays selected";
-  EXPECT_EQ(dialog().long_size->text(), "1091") << "catalogue value kept";
-  EXPECT_EQ(window().settings.adjust[0].adj_long, 0) << "not yet applied";
+  EXPECT_EQ(dialog_ui().long_size->text(), "1091") << "catalogue value kept";
+  EXPECT_EQ(window().settings().adjust[0].adj_long, 0) << "not yet applied";
 
   // Keyboard selection of AB判 角１２切: its first size is the smaller one.
   Focus(list);
   list->setCurrentRow(127);
   QTest::keyClick(list, Qt::Key_Down);
   EXPECT_EQ(dialog().selected_row(), 128);
-  ChooseItem(dialog().long_reduction, 3);
-  ChooseItem(dialog().short_reduction, 2);
+  ChooseItem(dialog_ui().long_reduction, 3);
+  ChooseItem(dialog_ui().short_reduction, 2);
   EXPECT_EQ(list->item(128)->text(), "AB判　　角１２切　　268×291");
 
   // The display-only fields and pickers discard keys.
-  Focus(dialog().long_size);
-  QTest::keyClicks(dialog().long_size, "5");
-  QTest::keyClick(dialog().long_size, Qt::Key_Backspace);
-  EXPECT_EQ(dialog().long_size->text(), "271");
-  Focus(dialog().short_reduction);
-  QTest::keyClick(dialog().short_reduction, Qt::Key_Down);
-  QTest::keyClick(dialog().short_reduction, Qt::Key_Up);
-  EXPECT_EQ(dialog().short_reduction->currentIndex(), 2);
-  Focus(dialog().sheet_name);
-  QTest::keyClick(dialog().sheet_name, Qt::Key_Delete);
-  EXPECT_EQ(dialog().sheet_name->text(), "AB判　角１２切");
+  Focus(dialog_ui().long_size);
+  QTest::keyClicks(dialog_ui().long_size, "5");
+  QTest::keyClick(dialog_ui().long_size, Qt::Key_Backspace);
+  EXPECT_EQ(dialog_ui().long_size->text(), "271");
+  Focus(dialog_ui().short_reduction);
+  QTest::keyClick(dialog_ui().short_reduction, Qt::Key_Down);
+  QTest::keyClick(dialog_ui().short_reduction, Qt::Key_Up);
+  EXPECT_EQ(dialog_ui().short_reduction->currentIndex(), 2);
+  Focus(dialog_ui().sheet_name);
+  QTest::keyClick(dialog_ui().sheet_name, Qt::Key_Delete);
+  EXPECT_EQ(dialog_ui().sheet_name->text(), "AB判　角１２切");
 
-  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
+  QTest::mouseClick(dialog_ui().apply_button, Qt::LeftButton);
   const Bytes data = ReadData();
   EXPECT_EQ(Bytes(data.begin() + 11, data.begin() + 15), (Bytes{10, 0, 0, 0}));
   EXPECT_EQ(data.at(11 + 8 * 128), 3);
   EXPECT_EQ(data.at(15 + 8 * 128), 2);
-  EXPECT_EQ(window().settings.adjust[0].adj_long, 10);
+  EXPECT_EQ(window().settings().adjust[0].adj_long, 10);
 
   // A new opening starts with no line selected and shows the reductions.
   OpenDialog();
   EXPECT_EQ(dialog().selected_row(), -1);
-  EXPECT_EQ(dialog().sheet_list->currentRow(), -1);
-  EXPECT_EQ(dialog().sheet_list->item(0)->text(), "四六判　　全紙　　1081×788");
+  EXPECT_EQ(dialog_ui().sheet_list->currentRow(), -1);
+  EXPECT_EQ(dialog_ui().sheet_list->item(0)->text(),
+            "四六判　　全紙　　1081×788");
 }
 
 TEST_F(WindowsTest, ADamagedColourIndexSelectsNoSwatch) {
@@ -236,11 +240,11 @@ TEST_F(WindowsTest, ADamagedColourIndexSelectsNoSwatch) {
   OpenDialog();
   // Only the panel already named as selected (Panel1 at first) is lowered.
   for (int i = 1; i < 8; ++i)
-    EXPECT_FALSE(dialog().swatches[i]->lowered()) << i;
-  EXPECT_EQ(dialog().selected_swatch(), dialog().swatches[0]);
-  QTest::mouseClick(dialog().apply_button, Qt::LeftButton);
-  EXPECT_EQ(window().settings.product_color, 0x00FFFFFFu);
-  EXPECT_EQ(window().settings.color_index, 9);
+    EXPECT_FALSE(dialog_ui().swatches[i]->lowered()) << i;
+  EXPECT_EQ(dialog().selected_swatch(), dialog_ui().swatches[0]);
+  QTest::mouseClick(dialog_ui().apply_button, Qt::LeftButton);
+  EXPECT_EQ(window().settings().product_color, 0x00FFFFFFu);
+  EXPECT_EQ(window().settings().color_index, 9);
   const Bytes data = ReadData();
   EXPECT_EQ(Bytes(data.begin() + 3, data.begin() + 11),
             (Bytes{0xFF, 0xFF, 0xFF, 0, 9, 0, 0, 0}));
@@ -252,14 +256,14 @@ TEST_F(WindowsTest, AnUnwritableDataFileIsReportedAndTheSettingsStillApply) {
   TypeCard();
   ClickOutput();
   OpenDialog();
-  QTest::mouseClick(dialog().swatches[3], Qt::LeftButton);
+  QTest::mouseClick(dialog_ui().swatches[3], Qt::LeftButton);
   const ErrorBox box = CloseErrorBoxes(
-      [&] { QTest::mouseClick(dialog().apply_button, Qt::LeftButton); });
+      [&] { QTest::mouseClick(dialog_ui().apply_button, Qt::LeftButton); });
   EXPECT_TRUE(box.seen);
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_THAT(box.text.toStdString(),
               testing::HasSubstr((fs::current_path() / "data").string()));
-  EXPECT_EQ(window().settings.color_index, 3);
+  EXPECT_EQ(window().settings().color_index, 3);
   EXPECT_EQ(DiagramPixel(90, 95), 0x00C0FFC0u) << "new colour in use";
   EXPECT_FALSE(dialog().isVisible());
   EXPECT_TRUE(window().isEnabled());
@@ -274,13 +278,13 @@ TEST_F(WindowsTest, AWorkingFolderDeletedSinceStartUpIsNamedInTheMessage) {
   const fs::path data = fs::current_path() / "data";
   fs::remove_all(dir_);
   OpenDialog();
-  QTest::mouseClick(dialog().swatches[3], Qt::LeftButton);
+  QTest::mouseClick(dialog_ui().swatches[3], Qt::LeftButton);
   const ErrorBox box = CloseErrorBoxes(
-      [&] { QTest::mouseClick(dialog().apply_button, Qt::LeftButton); });
+      [&] { QTest::mouseClick(dialog_ui().apply_button, Qt::LeftButton); });
   EXPECT_TRUE(box.seen);
   EXPECT_THAT(box.text.toStdString(),
               testing::HasSubstr("設定ファイル「" + data.string() + "」"));
-  EXPECT_EQ(window().settings.color_index, 3);
+  EXPECT_EQ(window().settings().color_index, 3);
   EXPECT_FALSE(fs::exists(dir_));
 }
 #endif
@@ -290,22 +294,22 @@ TEST_F(WindowsTest, AWorkingFolderDeletedSinceStartUpIsNamedInTheMessage) {
 TEST_F(WindowsTest, TabbingIntoTheListSelectsNoLine) {
   Start();
   OpenDialog();
-  Focus(dialog().sheet_name);
-  QTest::keyClick(dialog().sheet_name, Qt::Key_Backtab, Qt::ShiftModifier);
-  ASSERT_EQ(QApplication::focusWidget(), dialog().sheet_list);
-  EXPECT_EQ(dialog().sheet_list->currentRow(), -1);
+  Focus(dialog_ui().sheet_name);
+  QTest::keyClick(dialog_ui().sheet_name, Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), dialog_ui().sheet_list);
+  EXPECT_EQ(dialog_ui().sheet_list->currentRow(), -1);
   EXPECT_EQ(dialog().selected_row(), -1);
-  EXPECT_EQ(dialog().sheet_name->text(), "");
-  EXPECT_EQ(dialog().long_reduction->currentIndex(), -1);
-  ChooseItem(dialog().long_reduction, 4);
-  EXPECT_EQ(dialog().adjust, mironea::AdjustTable{});
+  EXPECT_EQ(dialog_ui().sheet_name->text(), "");
+  EXPECT_EQ(dialog_ui().long_reduction->currentIndex(), -1);
+  ChooseItem(dialog_ui().long_reduction, 4);
+  EXPECT_EQ(dialog().WorkingCopy().adjust, mironea::AdjustTable{});
 
-  QTest::keyClick(dialog().sheet_list, Qt::Key_Down);
+  QTest::keyClick(dialog_ui().sheet_list, Qt::Key_Down);
   EXPECT_EQ(dialog().selected_row(), 0);
-  EXPECT_EQ(dialog().sheet_name->text(), "四六判　全紙");
-  QTest::keyClick(dialog().sheet_list, Qt::Key_Down);
+  EXPECT_EQ(dialog_ui().sheet_name->text(), "四六判　全紙");
+  QTest::keyClick(dialog_ui().sheet_list, Qt::Key_Down);
   EXPECT_EQ(dialog().selected_row(), 1);
-  EXPECT_EQ(dialog().long_size->text(), "788");
+  EXPECT_EQ(dialog_ui().long_size->text(), "788");
 }
 
 // At the first opening the focus is on the first control of the dialog's
@@ -313,25 +317,25 @@ TEST_F(WindowsTest, TabbingIntoTheListSelectsNoLine) {
 // later opening keeps the control that had the focus.
 TEST_F(WindowsTest, TheDialogFirstFocusesCancel) {
   Start();
-  QTest::mouseClick(window().menu_bar, Qt::LeftButton, {},
+  QTest::mouseClick(ui().menu_bar, Qt::LeftButton, {},
                     SettingsItemCentre(window()));
   QApplication::setActiveWindow(&dialog());
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
-  EXPECT_EQ(QApplication::focusWidget(), dialog().cancel_button);
-  const bool kami = dialog().show_sheet_size->isChecked();
+  EXPECT_EQ(QApplication::focusWidget(), dialog_ui().cancel_button);
+  const bool kami = dialog_ui().show_sheet_size->isChecked();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_FALSE(dialog().isVisible()) << "Space pressed キャンセル";
-  EXPECT_EQ(dialog().show_sheet_size->isChecked(), kami);
+  EXPECT_EQ(dialog_ui().show_sheet_size->isChecked(), kami);
 
   OpenDialog();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), dialog().show_bleeds);
+  ASSERT_EQ(QApplication::focusWidget(), dialog_ui().show_bleeds);
   dialog().close();  // the title bar's close button
   OpenDialog();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
-  EXPECT_EQ(QApplication::focusWidget(), dialog().show_bleeds);
+  EXPECT_EQ(QApplication::focusWidget(), dialog_ui().show_bleeds);
 }
 
 // The program builds the dialog after the main window's first frame, or at
@@ -342,7 +346,7 @@ TEST_F(WindowsTest, ADialogBuiltAtTheFirstOpeningOpensLikeOneBuiltBefore) {
   Start();
   OpenDialog();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
-  EXPECT_EQ(QApplication::focusWidget(), dialog().cancel_button);
+  EXPECT_EQ(QApplication::focusWidget(), dialog_ui().cancel_button);
   const QPoint offset =
       dialog().frameGeometry().topLeft() - window().frameGeometry().topLeft();
   dialog().close();
@@ -351,18 +355,19 @@ TEST_F(WindowsTest, ADialogBuiltAtTheFirstOpeningOpensLikeOneBuiltBefore) {
   later.show();
   QApplication::setActiveWindow(&later);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&later));
-  ASSERT_EQ(later.settings_dialog, nullptr);
-  later.settings_action->trigger();
-  SettingsDialog* built = later.settings_dialog;
+  ASSERT_EQ(later.settings_dialog(), nullptr);
+  MainControls(later).settings_action->trigger();
+  SettingsDialog* built = later.settings_dialog();
   ASSERT_NE(built, nullptr);
   EXPECT_TRUE(built->isVisible());
   QApplication::setActiveWindow(built);
   ASSERT_TRUE(QTest::qWaitForWindowActive(built));
-  EXPECT_EQ(QApplication::focusWidget(), built->cancel_button);
+  EXPECT_EQ(QApplication::focusWidget(), DialogControls(*built).cancel_button);
   EXPECT_EQ(built->frameGeometry().topLeft() - later.frameGeometry().topLeft(),
             offset);
-  EXPECT_EQ(built->sheet_list->count(), dialog().sheet_list->count());
-  EXPECT_EQ(SettingsDialogOf(&later), built) << "built once";
+  EXPECT_EQ(DialogControls(*built).sheet_list->count(),
+            dialog_ui().sheet_list->count());
+  EXPECT_EQ(later.EnsureSettingsDialog(), built) << "built once";
   built->close();
 }
 
@@ -379,16 +384,30 @@ TEST_F(WindowsTest, EnterPressesTheFocusedDialogButton) {
     bool closes;
     bool saves;
   } cases[] = {
-      {"設定, Return", [](SettingsDialog& f) { return f.apply_button; },
+      {"設定, Return",
+       [](SettingsDialog& f) -> QWidget* {
+         return DialogControls(f).apply_button;
+       },
        Qt::Key_Return, Qt::NoModifier, true, true},
       {"キャンセル, keypad Enter",
-       [](SettingsDialog& f) { return f.cancel_button; }, Qt::Key_Enter,
-       Qt::KeypadModifier, true, false},
-      {"設定, keypad Enter", [](SettingsDialog& f) { return f.apply_button; },
+       [](SettingsDialog& f) -> QWidget* {
+         return DialogControls(f).cancel_button;
+       },
+       Qt::Key_Enter, Qt::KeypadModifier, true, false},
+      {"設定, keypad Enter",
+       [](SettingsDialog& f) -> QWidget* {
+         return DialogControls(f).apply_button;
+       },
        Qt::Key_Enter, Qt::KeypadModifier, true, true},
-      {"check box, Return", [](SettingsDialog& f) { return f.show_bleeds; },
+      {"check box, Return",
+       [](SettingsDialog& f) -> QWidget* {
+         return DialogControls(f).show_bleeds;
+       },
        Qt::Key_Return, Qt::NoModifier, false, false},
-      {"list, Return", [](SettingsDialog& f) { return f.sheet_list; },
+      {"list, Return",
+       [](SettingsDialog& f) -> QWidget* {
+         return DialogControls(f).sheet_list;
+       },
        Qt::Key_Return, Qt::NoModifier, false, false},
   };
   for (const auto& c : cases) {
@@ -399,7 +418,7 @@ TEST_F(WindowsTest, EnterPressesTheFocusedDialogButton) {
     QTest::keyClick(control, c.key, c.mods);
     EXPECT_EQ(dialog().isVisible(), !c.closes) << c.name;
     EXPECT_EQ(fs::exists("data"), c.saves) << c.name;
-    EXPECT_TRUE(dialog().show_bleeds->isChecked()) << c.name;
+    EXPECT_TRUE(dialog_ui().show_bleeds->isChecked()) << c.name;
     if (dialog().isVisible()) dialog().close();
   }
 }
@@ -409,7 +428,8 @@ TEST_F(WindowsTest, EnterPressesTheFocusedDialogButton) {
 TEST_F(WindowsTest, ReductionPickersDropTheirListBelow) {
   Start();
   OpenDialog();
-  for (QComboBox* picker : {dialog().long_reduction, dialog().short_reduction})
+  for (QComboBox* picker :
+       {dialog_ui().long_reduction, dialog_ui().short_reduction})
     ExpectListDropsBelow(picker, 1);
 }
 
@@ -418,11 +438,11 @@ TEST_F(WindowsTest, ReductionPickersDropTheirListBelow) {
 TEST_F(WindowsTest, KeysChooseNoReductionInTheOpenList) {
   Start();
   OpenDialog();
-  QListWidget* list = dialog().sheet_list;
+  QListWidget* list = dialog_ui().sheet_list;
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(0)).center());
   ASSERT_EQ(dialog().selected_row(), 0);
-  QComboBox* picker = dialog().long_reduction;
+  QComboBox* picker = dialog_ui().long_reduction;
   ASSERT_EQ(picker->currentIndex(), 0);
   const NamedKey keys[] = {
       {"Return", Qt::Key_Return, Qt::NoModifier},
@@ -448,14 +468,14 @@ TEST_F(WindowsTest, KeysChooseNoReductionInTheOpenList) {
     ASSERT_EQ(view->currentIndex().row(), 3) << k.name;
     QTest::keyClick(popup->windowHandle(), k.key, k.mods);
     QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
-    EXPECT_EQ(dialog().adjust[0].adj_long, 0) << k.name;
+    EXPECT_EQ(dialog().WorkingCopy().adjust[0].adj_long, 0) << k.name;
     EXPECT_EQ(list->item(0)->text(), "四六判　　全紙　　1091×788") << k.name;
     // Escape closes the list without choosing.
     if (popup->isVisible()) {
       QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
       EXPECT_FALSE(popup->isVisible()) << k.name;
     }
-    EXPECT_EQ(dialog().adjust[0].adj_long, 0) << k.name;
+    EXPECT_EQ(dialog().WorkingCopy().adjust[0].adj_long, 0) << k.name;
   }
 }
 
@@ -465,7 +485,7 @@ TEST_F(WindowsTest, TheAdjustmentListOpensAtLineZero) {
   Start();
   for (const auto& way : DialogCloseWays()) {
     OpenDialog();
-    QListWidget* list = dialog().sheet_list;
+    QListWidget* list = dialog_ui().sheet_list;
     QApplication::processEvents();
     // Scroll down with the mouse wheel.
     const QPoint at = list->viewport()->rect().center();

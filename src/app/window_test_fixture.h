@@ -1,16 +1,20 @@
 // The fixture of the window tests: both windows as the program creates them,
-// in a fresh working folder, with helpers that type, click and read back.
+// in a fresh working folder, their controls found by object name, and
+// helpers that type, click, answer modal windows and read back.
 #pragma once
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +36,11 @@
 #include <memory>
 #include <vector>
 
+#include "comparison_window.h"
 #include "core/layout.h"
 #include "diagram/glyphs.h"
 #include "diagram/sheet.h"
+#include "diagram_menu.h"
 #include "main_window.h"
 #include "platform/raster_canvas.h"
 #include "program.h"
@@ -48,9 +54,64 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 namespace window_test {
 
 using mironea::Color;
+using mironea::MainWindow;
+using mironea::SettingsDialog;
 using mironea::SettingsRecord;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+
+// What the modal windows opened by an action showed: the save dialog's
+// proposal and the last error box. The save dialog is answered with
+// save_as (or cancelled when it is empty); a question whether to replace a
+// file is answered yes; error boxes are closed with OK.
+struct Modals {
+  QString save_as;
+  // Seen.
+  bool dialog_seen = false;
+  QString proposed;  // the file the dialog proposed, with its folder
+  bool error_seen = false;
+  QString error_title;
+  QString error_text;
+  QMessageBox::Icon error_icon = QMessageBox::NoIcon;
+};
+
+// Runs an action and answers every modal window it opens, as Modals says.
+inline void Answer(Modals& m, const std::function<void()>& action) {
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      // What it proposed when it opened, before the name is typed.
+      if (!m.dialog_seen) m.proposed = dialog->selectedFiles().value(0);
+      m.dialog_seen = true;
+      if (m.save_as.isEmpty()) {
+        dialog->reject();
+      } else {
+        // Typed into the name field, as a user would.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(m.save_as);
+        // Queued, so that the question whether to replace a file, which
+        // accepting may ask, is answered by the next tick.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      }
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+        QTest::mouseClick(yes, Qt::LeftButton);
+        return;
+      }
+      m.error_seen = true;
+      m.error_title = box->windowTitle();
+      m.error_text = box->text();
+      m.error_icon = box->icon();
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+  });
+  timer.start();
+  action();
+  timer.stop();
+}
 
 // What an error box showed before the test closed it with its OK button.
 struct ErrorBox {
@@ -60,23 +121,159 @@ struct ErrorBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
+// Runs an action, answering the save dialog with a path (or cancelling it
+// when the path is empty) and closing every error box with OK; returns the
+// last error box.
+inline ErrorBox AnswerSave(const QString& save_as,
+                           const std::function<void()>& action) {
+  Modals m;
+  m.save_as = save_as;
+  Answer(m, action);
+  return {m.error_seen, m.error_title, m.error_text, m.error_icon};
+}
+
 // Runs an action and closes (by clicking OK) every error box it opens,
 // keeping what the last one showed.
 inline ErrorBox CloseErrorBoxes(const std::function<void()>& action) {
-  ErrorBox box;
-  QTimer timer;
-  timer.setInterval(5);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* mb = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!mb) return;
-    box = {true, mb->windowTitle(), mb->text(), mb->icon()};
-    QTest::mouseClick(mb->button(QMessageBox::Ok), Qt::LeftButton);
-  });
-  timer.start();
-  action();
-  timer.stop();
-  return box;
+  return AnswerSave({}, action);
 }
+
+// A window's child of the given object name and type; a failure when there
+// is none. Types without their own meta-object are looked up as their base.
+template <typename T, typename Base = T>
+T* Child(const QObject& parent, const char* name) {
+  auto* child = parent.findChild<Base*>(QString::fromLatin1(name));
+  if (child == nullptr) ADD_FAILURE() << "no control named " << name;
+  return static_cast<T*>(child);
+}
+
+// The main window's controls.
+struct MainControls {
+  explicit MainControls(const QObject& w)
+      : sheet_box(Child<QGroupBox>(w, "sheet_box")),
+        series_picker(Child<QComboBox>(w, "series_picker")),
+        cut_picker(Child<QComboBox>(w, "cut_picker")),
+        cut_thumbnail(Child<mironea::PictureBox, QWidget>(w, "cut_thumbnail")),
+        product_box(Child<QGroupBox>(w, "product_box")),
+        product_height(Child<QLineEdit>(w, "product_height")),
+        product_width(Child<QLineEdit>(w, "product_width")),
+        bleed_height(Child<QLineEdit>(w, "bleed_height")),
+        bleed_width(Child<QLineEdit>(w, "bleed_width")),
+        turn_box(Child<QCheckBox>(w, "turn_box")),
+        margin_box(Child<QGroupBox>(w, "margin_box")),
+        gripper_margin(Child<QLineEdit>(w, "gripper_margin")),
+        tail_margin(Child<QLineEdit>(w, "tail_margin")),
+        left_margin(Child<QLineEdit>(w, "left_margin")),
+        right_margin(Child<QLineEdit>(w, "right_margin")),
+        output_button(Child<QPushButton>(w, "output_button")),
+        banner(Child<mironea::PictureBox, QWidget>(w, "banner")),
+        diagram(Child<mironea::PictureBox, QWidget>(w, "diagram")),
+        diagram_menu(Child<mironea::DiagramMenu>(w, "diagram_menu")),
+        comparison_action(Child<QAction>(w, "comparison_action")),
+        menu_bar(Child<QMenuBar>(w, "menu_bar")),
+        settings_action(Child<QAction>(w, "settings_action")),
+        print_action(Child<QAction>(w, "print_action")) {}
+
+  // The eight fields in the order the enabling rule of 出力 examines them.
+  std::array<QLineEdit*, 8> Fields() const {
+    return {gripper_margin, tail_margin,   left_margin,  right_margin,
+            product_height, product_width, bleed_height, bleed_width};
+  }
+
+  QGroupBox* sheet_box;
+  QComboBox* series_picker;
+  QComboBox* cut_picker;
+  mironea::PictureBox* cut_thumbnail;
+  QGroupBox* product_box;
+  QLineEdit* product_height;
+  QLineEdit* product_width;
+  QLineEdit* bleed_height;
+  QLineEdit* bleed_width;
+  QCheckBox* turn_box;
+  QGroupBox* margin_box;
+  QLineEdit* gripper_margin;
+  QLineEdit* tail_margin;
+  QLineEdit* left_margin;
+  QLineEdit* right_margin;
+  QPushButton* output_button;
+  mironea::PictureBox* banner;
+  mironea::PictureBox* diagram;
+  mironea::DiagramMenu* diagram_menu;
+  QAction* comparison_action;
+  QMenuBar* menu_bar;
+  QAction* settings_action;
+  QAction* print_action;
+};
+
+// The settings dialog's controls.
+struct DialogControls {
+  explicit DialogControls(const QObject& d)
+      : dimension_box(Child<QGroupBox>(d, "dimension_box")),
+        show_sheet_size(Child<QCheckBox>(d, "show_sheet_size")),
+        show_margins(Child<QCheckBox>(d, "show_margins")),
+        show_bleeds(Child<QCheckBox>(d, "show_bleeds")),
+        colour_box(Child<QGroupBox>(d, "colour_box")),
+        adjust_box(Child<QGroupBox>(d, "adjust_box")),
+        sheet_list(Child<mironea::ListBox, QListWidget>(d, "sheet_list")),
+        sheet_name(Child<QLineEdit>(d, "sheet_name")),
+        long_caption(Child<QLabel>(d, "long_caption")),
+        long_size(Child<QLineEdit>(d, "long_size")),
+        long_reduction(Child<QComboBox>(d, "long_reduction")),
+        short_caption(Child<QLabel>(d, "short_caption")),
+        short_size(Child<QLineEdit>(d, "short_size")),
+        short_reduction(Child<QComboBox>(d, "short_reduction")),
+        apply_button(Child<QPushButton>(d, "apply_button")),
+        cancel_button(Child<QPushButton>(d, "cancel_button")) {
+    for (int i = 0; i < 8; ++i) {
+      const std::string name = "swatch" + std::to_string(i + 1);
+      swatches[i] = Child<mironea::ColourSwatch, QFrame>(d, name.c_str());
+    }
+  }
+
+  QGroupBox* dimension_box;
+  QCheckBox* show_sheet_size;
+  QCheckBox* show_margins;
+  QCheckBox* show_bleeds;
+  QGroupBox* colour_box;
+  std::array<mironea::ColourSwatch*, 8> swatches{};
+  QGroupBox* adjust_box;
+  mironea::ListBox* sheet_list;
+  QLineEdit* sheet_name;
+  QLabel* long_caption;
+  QLineEdit* long_size;
+  QComboBox* long_reduction;
+  QLabel* short_caption;
+  QLineEdit* short_size;
+  QComboBox* short_reduction;
+  QPushButton* apply_button;
+  QPushButton* cancel_button;
+};
+
+// 用紙比較's controls.
+struct ComparisonControls {
+  explicit ComparisonControls(const QObject& c)
+      : copies(Child<QLineEdit>(c, "copies")),
+        spare_percent(Child<QLineEdit>(c, "spare_percent")),
+        spare_sheets(Child<QLineEdit>(c, "spare_sheets")),
+        show_no_fit(Child<QCheckBox>(c, "show_no_fit")),
+        table(Child<mironea::ComparisonTable>(c, "comparison_table")),
+        status(Child<QLabel>(c, "status")),
+        save_button(Child<QPushButton>(c, "save_button")) {
+    for (int b = 0; b < mironea::kBanCount; ++b) {
+      const std::string name = "series_" + std::to_string(b);
+      series_boxes[b] = Child<QCheckBox>(c, name.c_str());
+    }
+  }
+
+  QLineEdit* copies;
+  QLineEdit* spare_percent;
+  QLineEdit* spare_sheets;
+  std::array<QCheckBox*, mironea::kBanCount> series_boxes{};
+  QCheckBox* show_no_fit;
+  mironea::ComparisonTable* table;
+  QLabel* status;
+  QPushButton* save_button;
+};
 
 // Both windows as the program creates them, in a fresh working directory.
 class WindowsTest : public testing::Test {
@@ -91,7 +288,6 @@ class WindowsTest : public testing::Test {
     fs::current_path(dir_);
   }
   void TearDown() override {
-    dialog_.reset();
     window_.reset();
     fs::current_path(old_cwd_);
     fs::remove_all(dir_);
@@ -101,15 +297,17 @@ class WindowsTest : public testing::Test {
   // the main one, active.
   void Start() {
     window_ = std::make_unique<MainWindow>();
-    dialog_ = std::make_unique<SettingsDialog>(window_.get());
-    window_->settings_dialog = dialog_.get();
+    window_->EnsureSettingsDialog();
     window_->show();
     QApplication::setActiveWindow(window_.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   }
 
   MainWindow& window() { return *window_; }
-  SettingsDialog& dialog() { return *dialog_; }
+  SettingsDialog& dialog() { return *window_->settings_dialog(); }
+  // Their controls.
+  MainControls ui() { return MainControls(window()); }
+  DialogControls dialog_ui() { return DialogControls(dialog()); }
 
   void WriteData(const Bytes& b) {
     std::ofstream("data", std::ios::binary)
@@ -139,12 +337,10 @@ class WindowsTest : public testing::Test {
   }
   // Types the card (91 across, 55 down) into the product fields.
   void TypeCard() {
-    Type(window().product_height, "55");
-    Type(window().product_width, "91");
+    Type(ui().product_height, "55");
+    Type(ui().product_width, "91");
   }
-  void ClickOutput() {
-    QTest::mouseClick(window().output_button, Qt::LeftButton);
-  }
+  void ClickOutput() { QTest::mouseClick(ui().output_button, Qt::LeftButton); }
   Color DiagramPixel(int x, int y) {
     return window().canvas().bitmap().Pixel(x, y);
   }
@@ -167,7 +363,7 @@ class WindowsTest : public testing::Test {
   }
   // Opens the settings dialog from the menu.
   void OpenDialog() {
-    window().settings_action->trigger();
+    ui().settings_action->trigger();
     ASSERT_TRUE(dialog().isVisible());
     QApplication::setActiveWindow(&dialog());
   }
@@ -175,7 +371,6 @@ class WindowsTest : public testing::Test {
   fs::path old_cwd_;
   fs::path dir_;
   std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<SettingsDialog> dialog_;
 };
 
 // A key in a table of key cases: its name for failure messages, the key,
@@ -197,11 +392,11 @@ inline std::vector<DialogClose> DialogCloseWays() {
   return {
       {"apply",
        [](SettingsDialog& f) {
-         QTest::mouseClick(f.apply_button, Qt::LeftButton);
+         QTest::mouseClick(DialogControls(f).apply_button, Qt::LeftButton);
        }},
       {"cancel",
        [](SettingsDialog& f) {
-         QTest::mouseClick(f.cancel_button, Qt::LeftButton);
+         QTest::mouseClick(DialogControls(f).cancel_button, Qt::LeftButton);
        }},
       {"title bar", [](SettingsDialog& f) { f.close(); }},
   };
@@ -300,7 +495,8 @@ inline void ExpectListDropsBelow(QComboBox* picker, int row) {
 
 // Where the menu bar item 設定 lies, for a mouse click.
 inline QPoint SettingsItemCentre(MainWindow& f) {
-  return f.menu_bar->actionGeometry(f.settings_action).center();
+  const MainControls ui(f);
+  return ui.menu_bar->actionGeometry(ui.settings_action).center();
 }
 
 }  // namespace window_test

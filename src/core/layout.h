@@ -139,6 +139,16 @@ struct FieldTexts {
   std::string right;
 };
 
+// What a window asks to be laid out: the field texts, the turn switch, the
+// picked series and cut, and the sheet reductions.
+struct LayoutRequest {
+  FieldTexts fields;
+  bool turned = false;
+  int ban = 0;
+  int sai = 0;
+  AdjustTable adjust{};
+};
+
 // Converts the fields (product sizes first, then the rest in order, each
 // raising EConvertError or EOverflow at its own field), swaps the product
 // sides when turned, and takes the effective sheet size. Returns nothing

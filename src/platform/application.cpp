@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "core/errors.h"
+#include "platform/utf8.h"
 
 namespace mironea {
 
@@ -16,8 +17,7 @@ QString ApplicationTitle() {
 }
 
 QString ErrorBoxText(std::string_view message) {
-  QString text =
-      QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  QString text = FromUtf8(message);
   if (!text.isEmpty() && text.back() > QChar('.')) text += '.';
   return text;
 }

@@ -1,9 +1,12 @@
 // The application object: error display and the guard every handler runs in.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace mironea {
 
@@ -20,5 +23,27 @@ void ShowError(std::string_view message);
 // Runs a handler; an error escaping it is shown in the error box and the
 // program carries on. Nothing unwinds into Qt's event loop.
 void Guarded(const std::function<void()>& handler);
+
+// Connects a signal to a handler that runs guarded. The handler is a
+// member function of context, or a callable taking the signal's arguments
+// or none of them.
+template <typename Sender, typename Signal, typename Context, typename Handler>
+QMetaObject::Connection ConnectGuarded(const Sender* sender, Signal signal,
+                                       Context* context, Handler handler) {
+  return QObject::connect(
+      sender, signal, context,
+      [context, handler = std::move(handler)](auto&&... args) {
+        Guarded([&] {
+          if constexpr (std::is_member_function_pointer_v<Handler>) {
+            (context->*handler)();
+          } else if constexpr (std::is_invocable_v<const Handler&,
+                                                   decltype(args)...>) {
+            handler(args...);
+          } else {
+            handler();
+          }
+        });
+      });
+}
 
 }  // namespace mironea

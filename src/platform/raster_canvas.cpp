@@ -12,6 +12,7 @@
 
 #include "platform/fonts.h"
 #include "platform/qt_pictures.h"
+#include "platform/utf8.h"
 
 namespace mironea {
 
@@ -31,11 +32,9 @@ QFont DiagramFont(int pixels) {
   return font;
 }
 
-std::unique_ptr<QTextLayout> ShapeLine(const QFont& font,
-                                       std::string_view text, int* width) {
-  auto layout = std::make_unique<QTextLayout>(
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-      font);
+std::unique_ptr<QTextLayout> ShapeLine(const QFont& font, std::string_view text,
+                                       int* width) {
+  auto layout = std::make_unique<QTextLayout>(FromUtf8(text), font);
   layout->setCacheEnabled(true);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
