@@ -8,14 +8,9 @@
 #include <functional>
 
 #include "core/catalogue.h"
+#include "core/color.h"
 
 namespace mironea {
-
-// Colour value 0x00BBGGRR: red in the low byte.
-using Color = uint32_t;
-inline constexpr Color kWhite = 0x00FFFFFF;
-inline constexpr Color kBlack = 0x00000000;
-inline constexpr Color kRed = 0x000000FF;
 
 // Per-sheet reduction of the catalogue size, in whole mm.
 struct AdjustPair {
