@@ -10,9 +10,6 @@ namespace mironea {
 
 namespace {
 
-constexpr std::array<int, kSaiCount> kPiecesPerWholeSheet = {
-    1, 2, 3, 4, 8, 3, 6, 6, 8, 9, 10, 12, 12};
-
 constexpr std::array<std::string_view, kColumnCount> kHeaders = {
     "判",    "切",         "寸法",   "向き",    "面付数",
     "列×行", "用紙使用率", "通し数", "全紙枚数"};
