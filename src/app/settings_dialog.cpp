@@ -264,7 +264,8 @@ void SettingsDialog::Apply() {
   live.product_color = selected_swatch_->color();
   live.color_index = color_index;
   live.adjust = adjust;
-  const bool saved = SaveSettings(live, main_window_->settings_file);
+  const bool saved =
+      !SaveSettings(live, main_window_->settings_file).has_value();
   // The output command shows its own errors, as when its button is pressed,
   // and the dialog still closes.
   if (main_window_->output_button->isEnabled()) {
