@@ -589,30 +589,50 @@ TEST_F(SettingsFileTest, TwoProcessesSavingAtOnceLeaveAWholeImage) {
 }
 #endif
 
-// Whatever a damaged file holds, loading it and laying out the card on any
-// sheet with its reductions is well defined (run under the sanitizers).
-TEST_F(SettingsFileTest, DamagedFilesOfEveryLength) {
+// Damaged files of telling lengths, filled with 0xFF or with random bytes:
+// the load lays exactly the file's bytes over the default image, and the
+// card laid out with the reductions it gave always reads and is at most
+// refused for its piece count, with no other error (run under the
+// sanitizers). Files of every other length and content are the data fuzz
+// target's, which loads, saves and loads each again and lays the card out
+// with what it loaded.
+TEST_F(SettingsFileTest, DamagedFilesOfTellingLengths) {
   std::mt19937 rng(12345);
   const FieldTexts f = Fields("91", "55");
+  // Inside the flags, the colour and the index; sheet 0's pair in part and
+  // whole; sheet 16's pair in part at a length that picks it; sheet 129's
+  // pair in part; one short of the image, the image, one beyond, and more.
+  const size_t lengths[] = {0,  1,   3,    5,    7,    9,    11,  13,
+                            19, 146, 1045, 1050, 1051, 1052, 1100};
   for (int fill = 0; fill < 2; ++fill) {
-    for (size_t len = 0; len <= 1100; ++len) {
+    for (const size_t len : lengths) {
       Bytes b(len, 0xFF);
       if (fill == 1) {
         for (auto& x : b) x = static_cast<uint8_t>(rng());
       }
       Write(b);
       const SettingsRecord r = Load();
-      const int sheet = static_cast<int>(len % kSheetCount);
-      try {
-        const auto in =
-            ReadLayoutInput(f, false, sheet / 13, sheet % 13, r.adjust);
-        ASSERT_TRUE(in.has_value());
-        const LayoutResult res = ComputeLayout(*in);
-        int64_t sum = 0;
-        for (const Piece p : res.pieces) sum += p.x_mm;
-        (void)sum;
-      } catch (const ETooManyPieces&) {
-        // A huge effective sheet: refused, not listed.
+      auto want = EncodeSettings(SettingsRecord{});
+      std::copy_n(b.begin(), std::min(len, want.size()), want.begin());
+      EXPECT_EQ(EncodeSettings(r), want) << "fill " << fill << ", " << len;
+      // The sheet the length picks, and the last sheet whose pair the file
+      // reaches (sheet 0 when it reaches none).
+      const int picked = static_cast<int>(len % kSheetCount);
+      const int reached =
+          len > 11 ? std::min(static_cast<int>((len - 12) / 8), kSheetCount - 1)
+                   : 0;
+      for (const int sheet : {picked, reached}) {
+        try {
+          const auto in =
+              ReadLayoutInput(f, false, sheet / 13, sheet % 13, r.adjust);
+          ASSERT_TRUE(in.has_value()) << "fill " << fill << ", " << len;
+          const LayoutResult res = ComputeLayout(*in);
+          int64_t sum = 0;
+          for (const Piece p : res.pieces) sum += p.x_mm;
+          (void)sum;
+        } catch (const ETooManyPieces&) {
+          // A huge effective sheet: refused, not listed.
+        }
       }
     }
   }
