@@ -77,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(EncodeSettings(record) == expected,
         "load does not take the file's bytes over the defaults");
 
-  Check(SaveSettings(record, file), "save reports a failure");
+  if (const auto failure = SaveSettings(record, file)) {
+    fuzz::Fail("save reports a failure: " + SaveStepText(failure->step) + ": " +
+               failure->reason);
+  }
   const std::vector<uint8_t> saved = ReadAll(file);
   Check(saved.size() == std::max(size, kSettingsFileSize),
         "save changes the file's length wrongly");

@@ -408,16 +408,18 @@ void MainWindow::OpenSettings() {
 
 void MainWindow::ApplySettings() {
   settings_ = settings_dialog_->WorkingCopy();
-  const bool saved = SaveSettings(settings_, settings_file_);
+  const std::optional<SaveFailure> failure =
+      SaveSettings(settings_, settings_file_);
   // The output command shows its own errors, as when its button is pressed,
   // and the dialog still closes.
   if (output_button_->isEnabled()) Guarded([&] { ShowLayout(); });
   SetFormEnabled(this, true);
   settings_dialog_->Dismiss();
-  if (!saved) {
-    throw Exception(
-        "設定ファイル「" + NativePath(settings_file_) +
-        "」に書き込めませんでした。設定は次回の起動まで保存されません");
+  if (failure) {
+    throw Exception("設定ファイル「" + NativePath(settings_file_) +
+                    "」に書き込めませんでした（" + SaveStepText(failure->step) +
+                    ": " + failure->reason +
+                    "）。設定は次回の起動まで保存されません");
   }
 }
 

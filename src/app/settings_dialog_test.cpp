@@ -1,5 +1,8 @@
 // The settings dialog driven through real widgets and real key and mouse
 // events, under Qt's offscreen platform.
+#include <cerrno>
+#include <cstring>
+
 #include "platform/form_windows.h"
 #include "window_test_fixture.h"
 
@@ -263,6 +266,15 @@ TEST_F(WindowsTest, AnUnwritableDataFileIsReportedAndTheSettingsStillApply) {
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_THAT(box.text.toStdString(),
               testing::HasSubstr((fs::current_path() / "data").string()));
+  // The step that failed and the system's reason.
+  EXPECT_THAT(
+      box.text.toStdString(),
+      testing::HasSubstr(
+          "（" + mironea::SaveStepText(mironea::SaveStep::kOpen) + ": "));
+#ifndef _WIN32
+  EXPECT_THAT(box.text.toStdString(),
+              testing::HasSubstr(std::string(std::strerror(EISDIR)) + "）"));
+#endif
   EXPECT_EQ(window().settings().color_index, 3);
   EXPECT_EQ(DiagramPixel(90, 95), 0x00C0FFC0u) << "new colour in use";
   EXPECT_FALSE(dialog().isVisible());
@@ -284,6 +296,8 @@ TEST_F(WindowsTest, AWorkingFolderDeletedSinceStartUpIsNamedInTheMessage) {
   EXPECT_TRUE(box.seen);
   EXPECT_THAT(box.text.toStdString(),
               testing::HasSubstr("設定ファイル「" + data.string() + "」"));
+  EXPECT_THAT(box.text.toStdString(),
+              testing::HasSubstr(std::string(std::strerror(ENOENT)) + "）"));
   EXPECT_EQ(window().settings().color_index, 3);
   EXPECT_FALSE(fs::exists(dir_));
 }

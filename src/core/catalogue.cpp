@@ -16,6 +16,10 @@ const std::array<std::string_view, kSaiCount> sai_names = {
     "長６切", "長８切", "９切", "長１０切", "角１２切", "長１２切",
 };
 
+const std::array<int, kSaiCount> kPiecesPerWholeSheet = {
+    1, 2, 3, 4, 8, 3, 6, 6, 8, 9, 10, 12, 12,
+};
+
 // Stored as data, one line per series, cuts 0..12 in order.
 const std::array<SheetEntry, kSheetCount> size_table = {{
     {0, 0, 1091, 788}, {0, 1, 788, 545},  {0, 2, 788, 363},  {0, 3, 545, 394},

@@ -24,6 +24,9 @@ struct SheetEntry {
 extern const std::array<std::string_view, kBanCount> ban_names;
 // Cut names (UTF-8), in index order.
 extern const std::array<std::string_view, kSaiCount> sai_names;
+// How many sheets of each cut one whole sheet gives, in cut order: 全紙 1,
+// ２切 2, ... 長１２切 12.
+extern const std::array<int, kSaiCount> kPiecesPerWholeSheet;
 // The 130 sheets, ordered by series and then cut; row = ban * 13 + sai.
 extern const std::array<SheetEntry, kSheetCount> size_table;
 

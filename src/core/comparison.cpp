@@ -3,15 +3,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "core/summary.h"
 
 namespace mironea {
 
 namespace {
-
-constexpr std::array<int, kSaiCount> kPiecesPerWholeSheet = {
-    1, 2, 3, 4, 8, 3, 6, 6, 8, 9, 10, 12, 12};
 
 constexpr std::array<std::string_view, kColumnCount> kHeaders = {
     "判",    "切",         "寸法",   "向き",    "面付数",
@@ -157,17 +155,12 @@ std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
       if (!in) return {};
       row.sheet_long = in->sheet_long;
       row.sheet_short = in->sheet_short;
-      try {
-        const LayoutResult r = ComputeLayout(*in);
-        row.cols = r.cols;
-        row.rows = r.rows;
-        row.outcome = r.fits ? ComparisonRow::Outcome::kFits
-                             : ComparisonRow::Outcome::kNoFit;
-        if (r.fits) row.usage_percent = UsagePercent(*in, row.count());
-      } catch (const Exception& e) {
-        row.outcome = ComparisonRow::Outcome::kRefused;
-        row.refusal = e.what();
-      }
+      LayoutTry t = TryLayout(*in);
+      row.outcome = t.outcome;
+      row.cols = t.cols;
+      row.rows = t.rows;
+      row.refusal = std::move(t.refusal);
+      if (row.fits()) row.usage_percent = UsagePercent(*in, row.count());
     }
   }
   return rows;
@@ -267,7 +260,7 @@ void SortRows(std::vector<ComparisonRow>& rows, SortOrder order) {
 bool IsShown(const ComparisonRow& row,
              const std::array<bool, kBanCount>& series, bool show_no_fit) {
   if (row.ban < 0 || row.ban >= kBanCount || !series[row.ban]) return false;
-  return row.outcome != ComparisonRow::Outcome::kNoFit || show_no_fit;
+  return row.outcome != Outcome::kNoFit || show_no_fit;
 }
 
 std::array<std::string, kColumnCount> RowCells(const ComparisonRow& r) {
@@ -277,15 +270,15 @@ std::array<std::string, kColumnCount> RowCells(const ComparisonRow& r) {
   cells[2] = std::to_string(r.sheet_long) + "×" + std::to_string(r.sheet_short);
   cells[3] = r.turned ? "90°回転" : "そのまま";
   switch (r.outcome) {
-    case ComparisonRow::Outcome::kFits:
+    case Outcome::kFits:
       cells[4] = std::to_string(r.count());
       cells[5] = std::to_string(r.cols) + "×" + std::to_string(r.rows);
       break;
-    case ComparisonRow::Outcome::kNoFit:
+    case Outcome::kNoFit:
       cells[4] = "面付不可";
       cells[5] = std::to_string(r.cols) + "×" + std::to_string(r.rows);
       break;
-    case ComparisonRow::Outcome::kRefused:
+    case Outcome::kRefused:
       cells[4] = OneLine(r.refusal);
       break;
   }

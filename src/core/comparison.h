@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/layout.h"
 #include "core/settings.h"
+#include "core/summary.h"
 
 namespace mironea {
 
@@ -27,7 +28,7 @@ struct RunFigures {
 
 // One sheet in one orientation.
 struct ComparisonRow {
-  enum class Outcome { kFits, kNoFit, kRefused };
+  using Outcome = mironea::Outcome;  // the name the comparison window uses
   int ban = 0;
   int sai = 0;
   bool turned = false;     // the rotation switch as this row reads the fields

@@ -17,7 +17,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
-using Outcome = ComparisonRow::Outcome;
 
 // The row of a sheet in one orientation, in catalogue order.
 const ComparisonRow& RowOf(const std::vector<ComparisonRow>& rows, int ban,

@@ -6,16 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "core/catalogue.h"
+#include "core/color.h"
 
 namespace mironea {
-
-// Colour value 0x00BBGGRR: red in the low byte.
-using Color = uint32_t;
-inline constexpr Color kWhite = 0x00FFFFFF;
-inline constexpr Color kBlack = 0x00000000;
-inline constexpr Color kRed = 0x000000FF;
 
 // Per-sheet reduction of the catalogue size, in whole mm.
 struct AdjustPair {
@@ -58,10 +55,21 @@ SettingsRecord DecodeSettings(const std::array<uint8_t, kSettingsFileSize>& b);
 void LoadSettings(SettingsRecord& record,
                   const std::filesystem::path& file = kSettingsFileName);
 
-// The steps of a save at which the file system may say no: writing the
-// temporary file, syncing it to the disk, and putting it in place of the
-// old file.
-enum class SaveStep { kWrite, kSync, kReplace };
+// The steps of a save at which the file system may say no: opening the
+// folder and the old file (and waiting for another copy's save), writing
+// the temporary file, syncing it to the disk, and putting it in place of
+// the old file.
+enum class SaveStep { kOpen, kWrite, kSync, kReplace };
+
+// The step, in Japanese, as the error box names it: "一時ファイルの書き込み".
+std::string SaveStepText(SaveStep step);
+
+// Why a save failed: at which step, and the system's own text for the error
+// ("No space left on device"), in UTF-8.
+struct SaveFailure {
+  SaveStep step;
+  std::string reason;
+};
 
 // Writes the record to a new file beside the old one and renames it over
 // the old one, so that the file is either the old one or the new one, whole.
@@ -69,14 +77,16 @@ enum class SaveStep { kWrite, kSync, kReplace };
 // link in the file's place is replaced by a regular file (its target is
 // never written), a read-only file, a folder or any other kind of file is
 // left as it is, and so is a file another process holds locked. Copies of
-// the program saving into the same folder take turns. Returns true only when
-// the new file is in place; on any failure the old file (or none) stays and
-// no temporary file is left behind.
+// the program saving into the same folder take turns. Returns nothing when
+// the new file is in place, else the step that failed and why; on any
+// failure the old file (or none) stays and no temporary file is left
+// behind.
 //
-// fail_at is for tests: asked before each step, and when it answers true
-// the step fails as it would on a full disk.
-bool SaveSettings(const SettingsRecord& record,
-                  const std::filesystem::path& file = kSettingsFileName,
-                  const std::function<bool(SaveStep)>& fail_at = {});
+// fail_at is for tests: asked before the write, the sync and the replace,
+// and when it answers true that step fails as it would on a full disk.
+std::optional<SaveFailure> SaveSettings(
+    const SettingsRecord& record,
+    const std::filesystem::path& file = kSettingsFileName,
+    const std::function<bool(SaveStep)>& fail_at = {});
 
 }  // namespace mironea

@@ -15,7 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #endif
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -71,6 +75,65 @@ class SettingsFileTest : public testing::Test {
   fs::path file_;
 };
 
+#ifdef _WIN32
+// The system's text for a Windows error code in UTF-8, without its line
+// break, as a failed save gives it.
+std::string SystemText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  std::wstring wide(text, n);
+  ::LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' ||
+                           wide.back() == L' ')) {
+    wide.pop_back();
+  }
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                         static_cast<int>(wide.size()), nullptr,
+                                         0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                        utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+constexpr DWORD kFullDisk = ERROR_DISK_FULL;
+#else
+// The system's text for an errno value, as a failed save gives it.
+std::string SystemText(int error) { return std::strerror(error); }
+constexpr int kFullDisk = ENOSPC;
+#endif
+
+// A save that put the new file in place, or the step and the reason of one
+// that did not.
+testing::AssertionResult Saved(const std::optional<SaveFailure>& failure) {
+  if (!failure) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "failed at " << SaveStepText(failure->step) << ": "
+         << failure->reason;
+}
+
+// A save that failed at the step, for the reason given.
+testing::AssertionResult FailedAt(const std::optional<SaveFailure>& failure,
+                                  SaveStep step, const std::string& reason) {
+  if (!failure) return testing::AssertionFailure() << "saved";
+  if (failure->step != step || failure->reason != reason) {
+    return testing::AssertionFailure()
+           << "failed at " << SaveStepText(failure->step) << ": "
+           << failure->reason << "; expected " << SaveStepText(step) << ": "
+           << reason;
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(SaveStepTextTest, EveryStepHasItsOwnName) {
+  EXPECT_EQ(SaveStepText(SaveStep::kOpen), "設定ファイルのオープン");
+  EXPECT_EQ(SaveStepText(SaveStep::kWrite), "一時ファイルの書き込み");
+  EXPECT_EQ(SaveStepText(SaveStep::kSync), "ディスクへの書き出し");
+  EXPECT_EQ(SaveStepText(SaveStep::kReplace), "元のファイルとの置き換え");
+}
+
 Bytes DefaultBytes() {
   Bytes b = {1, 1, 1, 0xFF, 0xFF, 0xFF, 0x00, 0, 0, 0, 0};
   b.resize(1051, 0);
@@ -83,7 +146,7 @@ TEST_F(SettingsFileTest, MissingFileKeepsDefaultsAndCreatesNothing) {
 }
 
 TEST_F(SettingsFileTest, SavingDefaultsWritesTheDocumentedBytes) {
-  ASSERT_TRUE(SaveSettings(SettingsRecord{}, file_));
+  ASSERT_TRUE(Saved(SaveSettings(SettingsRecord{}, file_)));
   EXPECT_EQ(Read(), DefaultBytes());
 }
 
@@ -94,7 +157,7 @@ TEST_F(SettingsFileTest, FieldsLandAtTheirOffsets) {
   r.adjust[0].adj_long = 10;
   r.adjust[129].adj_short = 3;
   r.show_bleeds = 0;
-  ASSERT_TRUE(SaveSettings(r, file_));
+  ASSERT_TRUE(Saved(SaveSettings(r, file_)));
   const Bytes b = Read();
   ASSERT_EQ(b.size(), 1051u);
   EXPECT_EQ(Bytes(b.begin(), b.begin() + 3), (Bytes{1, 0, 1}));
@@ -162,7 +225,7 @@ TEST_F(SettingsFileTest, LongerFilesKeepTheirTail) {
   Write(b);
   EXPECT_EQ(Load().adjust[0].adj_long,
             0x625B544D);  // bytes 11..14: 77, 84, 91, 98
-  ASSERT_TRUE(SaveSettings(SettingsRecord{}, file_));
+  ASSERT_TRUE(Saved(SaveSettings(SettingsRecord{}, file_)));
   const Bytes after = Read();
   ASSERT_EQ(after.size(), 2000u);
   EXPECT_EQ(Bytes(after.begin(), after.begin() + 1051), DefaultBytes());
@@ -174,7 +237,7 @@ TEST_F(SettingsFileTest, FlagTwoIsStoredAsIsButAnEmptyFileGrows) {
   Write({});
   SettingsRecord r;
   r.show_sheet_size = 0;
-  ASSERT_TRUE(SaveSettings(r, file_));
+  ASSERT_TRUE(Saved(SaveSettings(r, file_)));
   Bytes want = DefaultBytes();
   want[0] = 0;
   EXPECT_EQ(Read(), want);
@@ -183,7 +246,13 @@ TEST_F(SettingsFileTest, FlagTwoIsStoredAsIsButAnEmptyFileGrows) {
 TEST_F(SettingsFileTest, ADirectoryNamedDataIsNeitherReadNorWritten) {
   fs::create_directory(file_);
   EXPECT_EQ(Load(), SettingsRecord{});
-  EXPECT_FALSE(SaveSettings(SettingsRecord{}, file_));
+#ifdef _WIN32
+  EXPECT_TRUE(FailedAt(SaveSettings(SettingsRecord{}, file_), SaveStep::kOpen,
+                       SystemText(ERROR_ACCESS_DENIED)));
+#else
+  EXPECT_TRUE(FailedAt(SaveSettings(SettingsRecord{}, file_), SaveStep::kOpen,
+                       SystemText(EISDIR)));
+#endif
   EXPECT_TRUE(fs::is_directory(file_));
 }
 
@@ -191,7 +260,8 @@ TEST_F(SettingsFileTest, ADirectoryNamedDataIsNeitherReadNorWritten) {
 TEST_F(SettingsFileTest, AFifoNamedDataDoesNotHang) {
   ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
   EXPECT_EQ(Load(), SettingsRecord{});
-  EXPECT_FALSE(SaveSettings(SettingsRecord{}, file_));
+  EXPECT_TRUE(FailedAt(SaveSettings(SettingsRecord{}, file_), SaveStep::kOpen,
+                       SystemText(EPERM)));
 }
 #endif
 
@@ -263,11 +333,17 @@ TEST_F(SettingsFileTest, ALockedFileIsLeftAlone) {
     const FileHolder holder(file_);
     ASSERT_TRUE(holder.holding());
     EXPECT_EQ(Load(), SettingsRecord{});
-    EXPECT_FALSE(SaveSettings(r, file_));
+#ifdef _WIN32
+    EXPECT_TRUE(FailedAt(SaveSettings(r, file_), SaveStep::kOpen,
+                         SystemText(ERROR_SHARING_VIOLATION)));
+#else
+    EXPECT_TRUE(FailedAt(SaveSettings(r, file_), SaveStep::kOpen,
+                         SystemText(EWOULDBLOCK)));
+#endif
   }
   EXPECT_EQ(Read(), old);
 
-  EXPECT_TRUE(SaveSettings(r, file_));
+  EXPECT_TRUE(Saved(SaveSettings(r, file_)));
   EXPECT_EQ(Load(), r);
 }
 
@@ -310,7 +386,7 @@ TEST_F(SettingsFileTest, ASaveOverFilesOfEveryLengthKeepsTheirTail) {
   for (size_t size : {0, 1, 11, 1050, 1051, 1052, 1100, 70000}) {
     const Bytes old = OldFile(size);
     Write(old);
-    ASSERT_TRUE(SaveSettings(Swatch3(), file_)) << size;
+    ASSERT_TRUE(Saved(SaveSettings(Swatch3(), file_))) << size;
     EXPECT_EQ(Read(), ImageWithTail(Swatch3(), old)) << size;
     EXPECT_EQ(Load(), Swatch3()) << size;
     EXPECT_EQ(Names(dir_), std::set<std::string>{"data"}) << size;
@@ -332,7 +408,7 @@ TEST_F(SettingsFileTest, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
       const Bytes old = OldFile(1500);
       if (had_file) Write(old);
       std::vector<SaveStep> asked;
-      const bool saved = SaveSettings(Swatch3(), file_, [&](SaveStep step) {
+      const auto failure = SaveSettings(Swatch3(), file_, [&](SaveStep step) {
         asked.push_back(step);
         // The temporary file exists by now (beside the lock file that a
         // save on Windows holds while it runs).
@@ -341,7 +417,9 @@ TEST_F(SettingsFileTest, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(names.size(), had_file ? 2u : 1u) << c.name;
         return step == c.step;
       });
-      EXPECT_FALSE(saved) << c.name << " " << had_file;
+      // It fails as on a full disk, at the step that was refused.
+      EXPECT_TRUE(FailedAt(failure, c.step, SystemText(kFullDisk)))
+          << c.name << " " << had_file;
       ASSERT_FALSE(asked.empty()) << c.name;
       EXPECT_EQ(asked.back(), c.step) << c.name << " " << had_file;
       if (had_file) {
@@ -353,7 +431,7 @@ TEST_F(SettingsFileTest, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
     }
   }
   // Nothing is left over that would keep the next save from working.
-  ASSERT_TRUE(SaveSettings(Swatch3(), file_));
+  ASSERT_TRUE(Saved(SaveSettings(Swatch3(), file_)));
   EXPECT_EQ(Load(), Swatch3());
 }
 
@@ -361,7 +439,13 @@ TEST_F(SettingsFileTest, AFolderThatIsGoneIsReportedAndNothingIsCreated) {
   const fs::path gone = dir_ / "gone";
   fs::create_directory(gone);
   fs::remove(gone);
-  EXPECT_FALSE(SaveSettings(SettingsRecord{}, gone / "data"));
+#ifdef _WIN32
+  EXPECT_TRUE(FailedAt(SaveSettings(SettingsRecord{}, gone / "data"),
+                       SaveStep::kOpen, SystemText(ERROR_PATH_NOT_FOUND)));
+#else
+  EXPECT_TRUE(FailedAt(SaveSettings(SettingsRecord{}, gone / "data"),
+                       SaveStep::kOpen, SystemText(ENOENT)));
+#endif
   EXPECT_FALSE(fs::exists(gone));
   EXPECT_TRUE(Names(dir_).empty());
 }
@@ -385,7 +469,7 @@ TEST_F(SettingsFileTest, ALinkNamedDataIsReplacedAndItsTargetNeverWritten) {
                  static_cast<std::streamsize>(kept.size()));
     }
     fs::create_symlink(target, file_);
-    ASSERT_TRUE(SaveSettings(Swatch3(), file_)) << c.name;
+    ASSERT_TRUE(Saved(SaveSettings(Swatch3(), file_))) << c.name;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_))) << c.name;
     EXPECT_EQ(Read(), ImageWithTail(Swatch3(), {})) << c.name;
     EXPECT_EQ(fs::exists(target), c.target_exists) << c.name;
@@ -400,7 +484,7 @@ TEST_F(SettingsFileTest, TheNewFileKeepsTheOldOnesPermissions) {
   Write(OldFile(1051));
   fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write |
                              fs::perms::group_read);
-  ASSERT_TRUE(SaveSettings(Swatch3(), file_));
+  ASSERT_TRUE(Saved(SaveSettings(Swatch3(), file_)));
   EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read |
                                                  fs::perms::owner_write |
                                                  fs::perms::group_read);
@@ -416,8 +500,8 @@ int InChild(const std::function<int()>& action) {
 }
 
 // With a file-size limit below the image, and SIGXFSZ ignored as the
-// program ignores it, the write fails midway: the save says so and the old
-// file (or none) stays.
+// program ignores it, the write fails midway: the save says so, with the
+// system's reason, and the old file (or none) stays.
 TEST_F(SettingsFileTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
   for (bool had_file : {false, true}) {
     fs::remove(file_);
@@ -427,10 +511,20 @@ TEST_F(SettingsFileTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{500, 500};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-      return SaveSettings(Swatch3(), file_) ? 1 : 0;
+      const auto failure = SaveSettings(Swatch3(), file_);
+      if (!failure) return 1;
+      const testing::AssertionResult failed =
+          FailedAt(failure, SaveStep::kWrite, SystemText(EFBIG));
+      if (!failed) {
+        std::fprintf(stderr, "%s\n", failed.message());
+        return 3;
+      }
+      return 0;
     });
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the save reported success, 3: it failed at another step or "
+           "for another reason";
     if (had_file) {
       EXPECT_EQ(Read(), old);
       EXPECT_EQ(Names(dir_), std::set<std::string>{"data"});
@@ -459,7 +553,7 @@ TEST_F(SettingsFileTest, TwoProcessesSavingAtOnceLeaveAWholeImage) {
     if (child == 0) {
       int bad = 0;
       for (int i = 0; i < kSaves; ++i) {
-        if (!SaveSettings(r, file_)) bad |= 1;
+        if (SaveSettings(r, file_).has_value()) bad |= 1;
         const Bytes now = Read();
         if (now != image_a && now != image_b) bad |= 2;
         // A person applies again after some milliseconds at the least. A
@@ -495,30 +589,50 @@ TEST_F(SettingsFileTest, TwoProcessesSavingAtOnceLeaveAWholeImage) {
 }
 #endif
 
-// Whatever a damaged file holds, loading it and laying out the card on any
-// sheet with its reductions is well defined (run under the sanitizers).
-TEST_F(SettingsFileTest, DamagedFilesOfEveryLength) {
+// Damaged files of telling lengths, filled with 0xFF or with random bytes:
+// the load lays exactly the file's bytes over the default image, and the
+// card laid out with the reductions it gave always reads and is at most
+// refused for its piece count, with no other error (run under the
+// sanitizers). Files of every other length and content are the data fuzz
+// target's, which loads, saves and loads each again and lays the card out
+// with what it loaded.
+TEST_F(SettingsFileTest, DamagedFilesOfTellingLengths) {
   std::mt19937 rng(12345);
   const FieldTexts f = Fields("91", "55");
+  // Inside the flags, the colour and the index; sheet 0's pair in part and
+  // whole; sheet 16's pair in part at a length that picks it; sheet 129's
+  // pair in part; one short of the image, the image, one beyond, and more.
+  const size_t lengths[] = {0,  1,   3,    5,    7,    9,    11,  13,
+                            19, 146, 1045, 1050, 1051, 1052, 1100};
   for (int fill = 0; fill < 2; ++fill) {
-    for (size_t len = 0; len <= 1100; ++len) {
+    for (const size_t len : lengths) {
       Bytes b(len, 0xFF);
       if (fill == 1) {
         for (auto& x : b) x = static_cast<uint8_t>(rng());
       }
       Write(b);
       const SettingsRecord r = Load();
-      const int sheet = static_cast<int>(len % kSheetCount);
-      try {
-        const auto in =
-            ReadLayoutInput(f, false, sheet / 13, sheet % 13, r.adjust);
-        ASSERT_TRUE(in.has_value());
-        const LayoutResult res = ComputeLayout(*in);
-        int64_t sum = 0;
-        for (const Piece p : res.pieces) sum += p.x_mm;
-        (void)sum;
-      } catch (const ETooManyPieces&) {
-        // A huge effective sheet: refused, not listed.
+      auto want = EncodeSettings(SettingsRecord{});
+      std::copy_n(b.begin(), std::min(len, want.size()), want.begin());
+      EXPECT_EQ(EncodeSettings(r), want) << "fill " << fill << ", " << len;
+      // The sheet the length picks, and the last sheet whose pair the file
+      // reaches (sheet 0 when it reaches none).
+      const int picked = static_cast<int>(len % kSheetCount);
+      const int reached =
+          len > 11 ? std::min(static_cast<int>((len - 12) / 8), kSheetCount - 1)
+                   : 0;
+      for (const int sheet : {picked, reached}) {
+        try {
+          const auto in =
+              ReadLayoutInput(f, false, sheet / 13, sheet % 13, r.adjust);
+          ASSERT_TRUE(in.has_value()) << "fill " << fill << ", " << len;
+          const LayoutResult res = ComputeLayout(*in);
+          int64_t sum = 0;
+          for (const Piece p : res.pieces) sum += p.x_mm;
+          (void)sum;
+        } catch (const ETooManyPieces&) {
+          // A huge effective sheet: refused, not listed.
+        }
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 #include "core/catalogue.h"
 #include "core/errors.h"
@@ -16,21 +17,17 @@ Alternative Flipped(const FieldTexts& fields, bool turned, int ban, int sai,
                     const AdjustTable& adjust) {
   Alternative alt;
   alt.turned = !turned;
-  try {
-    // The reading succeeded with the switch the other way, and flipping only
-    // swaps the two product sides, so this reading succeeds as well.
-    const auto in = ReadLayoutInput(fields, alt.turned, ban, sai, adjust);
-    if (!in) return alt;
-    const LayoutResult r = ComputeLayout(*in);
-    if (r.fits) {
-      alt.outcome = Alternative::Outcome::kFits;
-      alt.cols = r.cols;
-      alt.rows = r.rows;
-    }
-  } catch (const Exception& e) {
-    alt.outcome = Alternative::Outcome::kRefused;
-    alt.refusal = e.what();
+  // The reading succeeded with the switch the other way, and flipping only
+  // swaps the two product sides, so this reading succeeds as well.
+  const auto in = ReadLayoutInput(fields, alt.turned, ban, sai, adjust);
+  if (!in) return alt;
+  LayoutTry t = TryLayout(*in);
+  alt.outcome = t.outcome;
+  if (t.outcome == Outcome::kFits) {
+    alt.cols = t.cols;
+    alt.rows = t.rows;
   }
+  alt.refusal = std::move(t.refusal);
   return alt;
 }
 
@@ -50,6 +47,20 @@ std::string OneDecimal(Extended v) {
 std::string Mm(double v) { return FloatToStr(v) + "mm"; }
 
 }  // namespace
+
+LayoutTry TryLayout(const LayoutInput& in) {
+  LayoutTry t;
+  try {
+    const LayoutResult r = ComputeLayout(in);
+    t.cols = r.cols;
+    t.rows = r.rows;
+    t.outcome = r.fits ? Outcome::kFits : Outcome::kNoFit;
+  } catch (const Exception& e) {
+    t.outcome = Outcome::kRefused;
+    t.refusal = e.what();
+  }
+  return t;
+}
 
 std::optional<Extended> UsagePercent(const LayoutInput& in, int64_t count) {
   if (in.sheet_long <= 0 || in.sheet_short <= 0) return std::nullopt;
@@ -97,13 +108,13 @@ std::vector<std::string> SummaryLines(const RunSummary& s) {
   // turned offers the unturned layout under its own name.
   std::string line = alt.turned ? "90°回転: " : "回転なし: ";
   switch (alt.outcome) {
-    case Alternative::Outcome::kFits:
+    case Outcome::kFits:
       line += CountText(alt.cols, alt.rows);
       break;
-    case Alternative::Outcome::kNoFit:
+    case Outcome::kNoFit:
       line += "面付不可";
       break;
-    case Alternative::Outcome::kRefused:
+    case Outcome::kRefused:
       line += alt.refusal;
       break;
   }

@@ -15,9 +15,25 @@
 
 namespace mironea {
 
+// What became of one layout: pieces fit, none fits, or the calculation was
+// refused with an error (such as the piece-count bound).
+enum class Outcome { kFits, kNoFit, kRefused };
+
+// One layout as the summary's alternative and the sheet comparison offer
+// it.
+struct LayoutTry {
+  Outcome outcome = Outcome::kNoFit;
+  int32_t cols = 0;  // as counted, also when nothing fits; 0 when refused
+  int32_t rows = 0;
+  std::string refusal;  // the error's message when it was refused
+};
+
+// Computes the layout of an input; an error of the calculation becomes a
+// refusal with its message instead of propagating.
+LayoutTry TryLayout(const LayoutInput& in);
+
 // The same fields read again with the rotation switch flipped.
 struct Alternative {
-  enum class Outcome { kFits, kNoFit, kRefused };
   bool turned = false;  // the switch as the alternative reads it
   Outcome outcome = Outcome::kNoFit;
   int32_t cols = 0;  // only when it fits

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/errors.h"
@@ -178,10 +179,39 @@ TEST(SummaryTest, TheAlternativeIsTheRunWithTheSwitchFlipped) {
     ASSERT_TRUE(run && other) << turned;
     const Alternative& alt = run->summary.alternative;
     EXPECT_EQ(alt.turned, !turned);
-    EXPECT_EQ(alt.outcome, Alternative::Outcome::kFits);
+    EXPECT_EQ(alt.outcome, Outcome::kFits);
     EXPECT_EQ(alt.cols, other->summary.cols) << turned;
     EXPECT_EQ(alt.rows, other->summary.rows) << turned;
     EXPECT_EQ(run->input.across, other->input.down) << turned;
+  }
+}
+
+// One layout tried: the counts as computed, also when nothing fits, and an
+// error of the calculation as a refusal with its message.
+TEST(SummaryTest, TryLayoutKeepsTheCountsOrTheRefusal) {
+  LayoutInput in;
+  in.sheet_long = 1200;
+  in.sheet_short = 900;
+  struct Case {
+    const char* name;
+    double across, down;
+    Outcome outcome;
+    int32_t cols, rows;
+    std::string refusal;
+  } cases[] = {
+      {"fits", 100, 100, Outcome::kFits, 12, 9, ""},
+      {"too wide", 1300, 100, Outcome::kNoFit, 0, 9, ""},
+      {"too many pieces", 0.1, 0.1, Outcome::kRefused, 0, 0,
+       ETooManyPieces().what()},
+  };
+  for (const Case& c : cases) {
+    in.across = c.across;
+    in.down = c.down;
+    const LayoutTry t = TryLayout(in);
+    EXPECT_EQ(t.outcome, c.outcome) << c.name;
+    EXPECT_EQ(t.cols, c.cols) << c.name;
+    EXPECT_EQ(t.rows, c.rows) << c.name;
+    EXPECT_EQ(t.refusal, c.refusal) << c.name;
   }
 }
 

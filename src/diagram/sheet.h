@@ -1,6 +1,7 @@
 // Drawing a computed layout into the 680 x 510 diagram.
 #pragma once
 
+#include "core/color.h"
 #include "core/layout.h"
 #include "diagram/canvas.h"
 

@@ -1,0 +1,28 @@
+// What the two system versions of the settings file's load and save share:
+// their timings, where the kept tail starts and the temporary file's name.
+// Internal to core's settings sources.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+
+#include "core/settings.h"
+
+namespace mironea::settings_file {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a save waits for another copy of the program to finish its own
+// save (a few milliseconds) or for a load to let go of the file.
+inline constexpr auto kLockWait = std::chrono::seconds(2);
+inline constexpr auto kLockPoll = std::chrono::milliseconds(5);
+
+// Where the image ends in the file: the old file's bytes from here on are
+// kept by a save.
+inline constexpr size_t kTailStart = kSettingsFileSize;
+
+// A name for the temporary file beside the settings file, unlikely to be
+// taken; the create refuses one that is, and the caller tries another.
+std::filesystem::path TemporaryName(const std::filesystem::path& file);
+
+}  // namespace mironea::settings_file
