@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "comparison_window.h"
 #include "core/catalogue.h"
@@ -31,6 +30,7 @@
 #include "platform/first_paint.h"
 #include "platform/fonts.h"
 #include "platform/form_windows.h"
+#include "platform/picture_box.h"
 #include "platform/utf8.h"
 #include "program_icon.h"
 #include "settings_dialog.h"
@@ -186,13 +186,10 @@ void MainWindow::BuildFields() {
     edit->setObjectName(spec.object_name);
     edit->setGeometry(72, spec.top, 57, 20);
     RemoveLengthLimit(edit);
-    OnKeyPress(edit, [](QWidget*, char& key) {
-      Guarded([&] { FilterFieldKey(key); });
-    });
+    OnKeyPress(edit, &MainWindow::FilterFieldKey);
     ConnectGuarded(edit, &QLineEdit::textChanged, this,
                    &MainWindow::UpdateOutputEnabled);
-    OnExit(edit,
-           [this, edit](QWidget*) { Guarded([&] { RoundDownField(edit); }); });
+    OnExit(edit, [this, edit] { Guarded([&] { RoundDownField(edit); }); });
     fields_[i] = edit;
   }
 }

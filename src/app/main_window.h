@@ -10,7 +10,6 @@
 
 #include "core/layout.h"
 #include "core/settings.h"
-#include "platform/picture_box.h"
 #include "platform/raster_canvas.h"
 
 class QAction;
@@ -25,6 +24,7 @@ namespace mironea {
 
 class ComparisonWindow;
 class DiagramMenu;
+class PictureBox;
 class SettingsDialog;
 
 class MainWindow : public QMainWindow {

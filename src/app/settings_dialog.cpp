@@ -144,8 +144,8 @@ void SettingsDialog::BuildControls() {
 
   // Display-only fields: typed characters are discarded everywhere, every
   // key in the name field and the pickers (their open lists included).
-  auto press = [](QWidget*, char& key) { SwallowKey(key); };
-  auto down = [](QWidget*, int& key) { SwallowKey(key); };
+  auto press = [](char& key) { SwallowKey(key); };
+  auto down = [](int& key) { SwallowKey(key); };
   for (QWidget* w : {static_cast<QWidget*>(sheet_name_),
                      static_cast<QWidget*>(long_reduction_),
                      static_cast<QWidget*>(short_reduction_)}) {

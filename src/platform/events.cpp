@@ -19,7 +19,6 @@ class KeyFilter : public QObject {
  public:
   KeyFilter(QWidget* widget, KeyPressHandler on_press, KeyDownHandler on_down)
       : QObject(widget),
-        widget_(widget),
         on_press_(std::move(on_press)),
         on_down_(std::move(on_down)) {
     if (auto* picker = qobject_cast<QComboBox*>(widget); picker && on_down_) {
@@ -55,7 +54,7 @@ class KeyFilter : public QObject {
     if (in_list && key_event->matches(QKeySequence::Cancel)) return false;
     if (on_down_) {
       int key = key_event->key();
-      on_down_(widget_, key);
+      on_down_(key);
       if (key == 0) return true;
     }
     if (on_press_) {
@@ -76,14 +75,13 @@ class KeyFilter : public QObject {
       }
       const char16_t code = text.at(0).unicode();
       char key = code < 128 ? static_cast<char>(code) : '\x81';
-      on_press_(widget_, key);
+      on_press_(key);
       if (key == 0) return true;
     }
     return false;
   }
 
  private:
-  QWidget* widget_;
   QPointer<QWidget> list_;
   KeyPressHandler on_press_;
   KeyDownHandler on_down_;
@@ -170,7 +168,7 @@ class ClickActivates : public QObject {
 
 }  // namespace
 
-void OnExit(QWidget* widget, std::function<void(QWidget* sender)> handler) {
+void OnExit(QWidget* widget, std::function<void()> handler) {
   ClickActivates::Install();
   auto* reason = new FocusOutReason(widget);
   QObject::connect(qApp, &QApplication::focusChanged, widget,
@@ -179,7 +177,7 @@ void OnExit(QWidget* widget, std::function<void(QWidget* sender)> handler) {
                      if (old == widget && now != nullptr &&
                          now->window() == widget->window() &&
                          IsExitReason(reason->last())) {
-                       handler(widget);
+                       handler();
                      }
                    });
 }

@@ -11,7 +11,7 @@ namespace mironea {
 // Called with the typed character as one byte: codes below 128 as they are,
 // any other character as a byte from 128 up (so it compares as negative).
 // Setting it to 0 cancels the character.
-using KeyPressHandler = std::function<void(QWidget* sender, char& key)>;
+using KeyPressHandler = std::function<void(char& key)>;
 
 // Calls the handler for every typed character that reaches the widget.
 // Keys that type nothing (arrows, Delete on the main keys and the keypad,
@@ -25,7 +25,7 @@ void OnKeyPress(QWidget* widget, KeyPressHandler handler);
 // drop-down list this covers its open list too, where Return and Enter no
 // longer choose the item under the mouse unless the handler lets them
 // through, and Escape still closes the list.
-using KeyDownHandler = std::function<void(QWidget* sender, int& key)>;
+using KeyDownHandler = std::function<void(int& key)>;
 void OnKeyDown(QWidget* widget, KeyDownHandler handler);
 
 // Calls the handler when the focus moves from the widget to another widget
@@ -34,6 +34,6 @@ void OnKeyDown(QWidget* widget, KeyDownHandler handler);
 // message box) takes it. A click into the window while it is not active
 // (with no window manager to activate it first) activates it before the
 // click is delivered, so a click that moves the focus is an exit too.
-void OnExit(QWidget* widget, std::function<void(QWidget* sender)> handler);
+void OnExit(QWidget* widget, std::function<void()> handler);
 
 }  // namespace mironea
