@@ -19,15 +19,18 @@ DiagramMenu::DiagramMenu(PictureBox* diagram)
       menu_(new QMenu(diagram)),
       last_folder_(StartFolder(QStandardPaths::PicturesLocation)) {
   setObjectName("diagram_menu");
-  copy_picture = menu_->addAction(QStringLiteral("図をコピー"));
-  save_picture = menu_->addAction(QStringLiteral("図を保存…"));
+  copy_picture_ = menu_->addAction(QStringLiteral("図をコピー"));
+  copy_picture_->setObjectName("copy_picture");
+  save_picture_ = menu_->addAction(QStringLiteral("図を保存…"));
+  save_picture_->setObjectName("save_picture");
   menu_->addSeparator();
-  copy_info = menu_->addAction(QStringLiteral("面付情報をコピー"));
-  ConnectGuarded(copy_picture, &QAction::triggered, this,
+  copy_info_ = menu_->addAction(QStringLiteral("面付情報をコピー"));
+  copy_info_->setObjectName("copy_info");
+  ConnectGuarded(copy_picture_, &QAction::triggered, this,
                  &DiagramMenu::CopyPictureClick);
-  ConnectGuarded(save_picture, &QAction::triggered, this,
+  ConnectGuarded(save_picture_, &QAction::triggered, this,
                  &DiagramMenu::SavePictureClick);
-  ConnectGuarded(copy_info, &QAction::triggered, this,
+  ConnectGuarded(copy_info_, &QAction::triggered, this,
                  &DiagramMenu::CopyInfoClick);
 
   diagram_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -53,7 +56,7 @@ void DiagramMenu::Update() {
   diagram_->setToolTip(text);
   diagram_->setAccessibleDescription(text);
   // Without a drawn run the picture is blank and there is nothing to take.
-  for (QAction* action : {copy_picture, save_picture, copy_info}) {
+  for (QAction* action : {copy_picture_, save_picture_, copy_info_}) {
     action->setEnabled(summary_.has_value());
   }
 }

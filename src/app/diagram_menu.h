@@ -29,12 +29,10 @@ class DiagramMenu : public QObject {
   void Keep(const RunSummary& summary);
   const std::optional<RunSummary>& summary() const { return summary_; }
 
-  // The menu the right mouse button opens over the diagram, and its three
-  // commands: 図をコピー, 図を保存…, 面付情報をコピー.
+  // The menu the right mouse button opens over the diagram, with its three
+  // commands 図をコピー, 図を保存…, 面付情報をコピー (named copy_picture,
+  // save_picture and copy_info).
   QMenu* menu() const { return menu_; }
-  QAction* copy_picture = nullptr;
-  QAction* save_picture = nullptr;
-  QAction* copy_info = nullptr;
 
   // The folder in which the save dialog opens: the one last saved into,
   // at first the user's pictures folder (or home folder).
@@ -51,6 +49,9 @@ class DiagramMenu : public QObject {
 
   PictureBox* diagram_;
   QMenu* menu_;
+  QAction* copy_picture_;
+  QAction* save_picture_;
+  QAction* copy_info_;
   std::optional<RunSummary> summary_;
   QString last_folder_;
 };

@@ -160,8 +160,8 @@ class DiagramMenuTest : public window_test::WindowsTest {
   QByteArray old_config_;
 };
 
-std::vector<QAction*> Commands(DiagramMenu& m) {
-  return {m.copy_picture, m.save_picture, m.copy_info};
+std::vector<QAction*> Commands(const MainControls& ui) {
+  return {ui.copy_picture, ui.save_picture, ui.copy_info};
 }
 
 TEST_F(DiagramMenuTest, MenuHoldsTheThreeCommandsDisabledBeforeTheFirstRun) {
@@ -178,12 +178,12 @@ TEST_F(DiagramMenuTest, MenuHoldsTheThreeCommandsDisabledBeforeTheFirstRun) {
   EXPECT_THAT(texts, testing::ElementsAre("図をコピー", "図を保存…",
                                           "面付情報をコピー", "用紙比較…"));
   EXPECT_FALSE(popup->actions().back()->isEnabled());
-  for (QAction* a : Commands(menu())) {
+  for (QAction* a : Commands(ui())) {
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
   }
   // Clicking a disabled command does nothing: no dialog, nothing copied.
   QApplication::clipboard()->setText("before");
-  for (QAction* a : {menu().save_picture, menu().copy_info}) {
+  for (QAction* a : {ui().save_picture, ui().copy_info}) {
     Modals m;
     Answer(m, [&] {
       QTest::mouseClick(popup, Qt::LeftButton, {},
@@ -239,7 +239,7 @@ TEST_F(DiagramMenuTest, TooltipShowsTheSummaryOfTheLastDrawnRun) {
     EXPECT_EQ(Hover(), r.summary) << r.name;
     EXPECT_EQ(ui().diagram->toolTip(), r.summary) << r.name;
     EXPECT_EQ(ui().diagram->accessibleDescription(), r.summary) << r.name;
-    for (QAction* a : Commands(menu())) {
+    for (QAction* a : Commands(ui())) {
       EXPECT_EQ(a->isEnabled(), !r.summary.isEmpty())
           << r.name << " " << a->text().toStdString();
     }
@@ -250,7 +250,7 @@ TEST_F(DiagramMenuTest, CopyPicturePutsTheDiagramOnTheClipboard) {
   Start();
   Output("55", "91");
   QApplication::clipboard()->clear();
-  Choose(menu().copy_picture);
+  Choose(ui().copy_picture);
   const QImage copied = QApplication::clipboard()->image();
   ASSERT_EQ(copied.size(), QSize(680, 510));
   EXPECT_EQ(Rgb32(copied), Rgb32(Picture()));
@@ -266,7 +266,7 @@ TEST_F(DiagramMenuTest, CopyInfoPutsTheSummaryAndTheInputsAsText) {
   Type(ui().left_margin, "4.5");
   Output("55", "91", 0, true);
   QApplication::clipboard()->clear();
-  Choose(menu().copy_info);
+  Choose(ui().copy_info);
   EXPECT_EQ(QApplication::clipboard()->text(),
             "136面（17列×8行）\n"
             "用紙使用率 79.2%\n"
@@ -289,7 +289,7 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
 
   // The first save proposes the pictures folder, else the home folder (the
   // test's home has no pictures folder).
-  Modals first = Choose(menu().save_picture, Q(out / u8"四六判全紙_91x55.png"));
+  Modals first = Choose(ui().save_picture, Q(out / u8"四六判全紙_91x55.png"));
   ASSERT_TRUE(first.dialog_seen);
 #ifndef _WIN32
   EXPECT_EQ(first.proposed, Q(home / u8"四六判全紙_91x55.png"));
@@ -305,14 +305,14 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
   // The next one proposes the folder just used and a name for the new run;
   // a name typed without the suffix gets it.
   Output("297", "210", 0);
-  Modals second = Choose(menu().save_picture, Q(out / "a4"));
+  Modals second = Choose(ui().save_picture, Q(out / "a4"));
   EXPECT_EQ(second.proposed, Q(out / u8"四六判全紙_210x297.png"));
   QImage a4(Q(out / "a4.png"), "PNG");
   ASSERT_FALSE(a4.isNull());
   EXPECT_EQ(Rgb32(a4), Rgb32(Picture()));
 
   // Cancelling writes nothing and keeps the folder.
-  Modals cancelled = Choose(menu().save_picture);
+  Modals cancelled = Choose(ui().save_picture);
   EXPECT_TRUE(cancelled.dialog_seen);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(out)) {
@@ -343,7 +343,7 @@ TEST_F(DiagramMenuTest, AFailedSaveNamesTheFileAndLeavesNothingHalfWritten) {
   Modals m;
   {
     save_test::FileSizeLimit limit(1000);
-    m = Choose(menu().save_picture, Q(target));
+    m = Choose(ui().save_picture, Q(target));
   }
   ASSERT_TRUE(m.error_seen);
   EXPECT_THAT(
@@ -361,14 +361,14 @@ TEST_F(DiagramMenuTest, AFailedSaveNamesTheFileAndLeavesNothingHalfWritten) {
 
   // A folder that does not exist.
   const fs::path missing = dir_ / "missing" / "card.png";
-  Modals gone = Choose(menu().save_picture, Q(missing));
+  Modals gone = Choose(ui().save_picture, Q(missing));
   ASSERT_TRUE(gone.error_seen);
   EXPECT_TRUE(
       gone.error_text.startsWith("'" + Q(missing) + "' に保存できません"));
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 
   // The program carries on: the same save works without the limit.
-  Modals again = Choose(menu().save_picture, Q(target));
+  Modals again = Choose(ui().save_picture, Q(target));
   EXPECT_FALSE(again.error_seen);
   EXPECT_EQ(Rgb32(QImage(Q(target), "PNG")), Rgb32(Picture()));
 }
@@ -475,7 +475,7 @@ TEST(LimitedChild, BothSavesShowTheirErrorBox) {
     QTest::mouseClick(dialog_ui.swatches[3], Qt::LeftButton);
     Answer(apply,
            [&] { QTest::mouseClick(dialog_ui.apply_button, Qt::LeftButton); });
-    Answer(save, [&] { ui.diagram_menu->save_picture->trigger(); });
+    Answer(save, [&] { ui.save_picture->trigger(); });
     window->close();
   });
   EXPECT_EQ(RunProgram(), 0);
@@ -513,9 +513,9 @@ TEST_F(DiagramMenuTest, PicturesAndFocusAreUnchanged) {
   ASSERT_NE(focus, nullptr);
   const QImage before = window().grab().toImage();
   Hover();
-  Choose(menu().copy_picture);
-  Choose(menu().copy_info);
-  Choose(menu().save_picture);  // cancelled
+  Choose(ui().copy_picture);
+  Choose(ui().copy_info);
+  Choose(ui().save_picture);  // cancelled
   QMenu* popup = RightClick();
   ASSERT_NE(popup, nullptr);
   QTest::keyClick(popup, Qt::Key_Escape);

@@ -121,7 +121,7 @@ TEST_F(ScaledWindowTest, TheCardIsDrawnAtTheScreensScale) {
   // The natural picture is the one drawn at 100 %, and the menu copies it.
   EXPECT_TRUE(natural == Diagram("91", "55"));
   QApplication::clipboard()->clear();
-  ui().diagram_menu->copy_picture->trigger();
+  ui().copy_picture->trigger();
   const QImage copied = QApplication::clipboard()->image();
   EXPECT_EQ(copied.size(), QSize(680, 510));
   EXPECT_TRUE(FromImage(copied) == natural);

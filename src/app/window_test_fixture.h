@@ -169,6 +169,9 @@ struct MainControls {
         banner(Child<mironea::PictureBox, QWidget>(w, "banner")),
         diagram(Child<mironea::PictureBox, QWidget>(w, "diagram")),
         diagram_menu(Child<mironea::DiagramMenu>(w, "diagram_menu")),
+        copy_picture(Child<QAction>(w, "copy_picture")),
+        save_picture(Child<QAction>(w, "save_picture")),
+        copy_info(Child<QAction>(w, "copy_info")),
         comparison_action(Child<QAction>(w, "comparison_action")),
         menu_bar(Child<QMenuBar>(w, "menu_bar")),
         settings_action(Child<QAction>(w, "settings_action")),
@@ -199,6 +202,10 @@ struct MainControls {
   mironea::PictureBox* banner;
   mironea::PictureBox* diagram;
   mironea::DiagramMenu* diagram_menu;
+  // The diagram menu's commands.
+  QAction* copy_picture;
+  QAction* save_picture;
+  QAction* copy_info;
   QAction* comparison_action;
   QMenuBar* menu_bar;
   QAction* settings_action;
