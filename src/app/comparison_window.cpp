@@ -20,6 +20,7 @@
 
 #include "core/errors.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/form_windows.h"
 #include "platform/save_file.h"
@@ -258,16 +259,23 @@ void ComparisonWindow::BuildControls() {
   status_->setObjectName("status");
   save_button_ = new QPushButton(QStringLiteral("表を保存…"), this);
   save_button_->setObjectName("save_button");
+  PressOnEnter(save_button_);
   ConnectGuarded(save_button_, &QPushButton::clicked, this,
                  &ComparisonWindow::SaveTable);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(status_, 1);
   bottom->addWidget(save_button_);
 
+  // What the table was computed for, or why it is empty.
+  request_line_ = new QLabel(this);
+  request_line_->setObjectName("request_line");
+  request_line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addLayout(top);
   layout->addLayout(series_grid);
+  layout->addWidget(request_line_);
   layout->addWidget(table_, 1);
   layout->addLayout(bottom);
 
@@ -326,7 +334,18 @@ void ComparisonWindow::Open() {
 
 void ComparisonWindow::Recompute() {
   const LayoutRequest request = request_();
-  rows_ = CompareSheets(request.fields, request.turned, request.adjust);
+  // A field that cannot be read empties the table; the line above it says
+  // which and why, and typing goes on without an error box.
+  if (const auto problem = CheckFields(request.fields, request.turned)) {
+    rows_.clear();
+    request_line_->setText(FromUtf8(ProblemText(*problem)));
+    request_line_->setStyleSheet(QStringLiteral("color: #c00000;"));
+  } else {
+    rows_ = CompareSheets(request.fields, request.turned, request.adjust);
+    request_line_->setText(
+        FromUtf8(ComparedFor(request.fields, request.adjust)));
+    request_line_->setStyleSheet(QString());
+  }
   UpdateRun();
 }
 

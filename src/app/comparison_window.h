@@ -51,8 +51,7 @@ class ComparisonWindow : public QWidget {
   ~ComparisonWindow() override;
 
   // 用紙比較… or Ctrl+T: recomputes, shows the window beside its owner and
-  // brings it to the front. A field that cannot be read raises the output
-  // command's error, and the window stays as it was.
+  // brings it to the front.
   void Open();
 
   // The rows as shown, top to bottom.
@@ -69,11 +68,9 @@ class ComparisonWindow : public QWidget {
 
  public slots:
   // The layouts again from the request, keeping the order and the selected
-  // rows.
+  // rows; when a field cannot be read, no rows, and the line above the table
+  // says which field and why.
   void Recompute();
-  // The rows shown again from the layouts last computed: filtered, sorted,
-  // the owner's sheet marked, the selection kept.
-  void Refill();
 
  signals:
   // Enter or a double-click on a row: its sheet and orientation.
@@ -81,6 +78,9 @@ class ComparisonWindow : public QWidget {
 
  private:
   void BuildControls();
+  // The rows shown again from the layouts last computed: filtered, sorted,
+  // the owner's sheet marked, the selection kept.
+  void Refill();
   // 部数 or 予備 changed: the figures and the order again.
   void UpdateRun();
   // A header clicked: sorted by its column, the other way when it already
@@ -106,6 +106,7 @@ class ComparisonWindow : public QWidget {
   // Which series the table shows, and whether rows where nothing fits.
   std::array<QCheckBox*, kBanCount> series_boxes_;
   QCheckBox* show_no_fit_;  // 面付不可も表示
+  QLabel* request_line_;    // what the table was computed for, or why empty
   ComparisonTable* table_;
   QLabel* status_;            // rows shown, or why the run has no figures
   QPushButton* save_button_;  // 表を保存…

@@ -292,43 +292,64 @@ TEST_F(ComparisonTest, ChoosingARowSetsTheMainWindowAndRunsTheOutput) {
   EXPECT_EQ(comparison()->marked_row(), RowOf(8, 0, false));
 }
 
-TEST_F(ComparisonTest, RecomputedAfterOutputAndAfterApply) {
+// The table follows the main window as it changes, with no 出力: a field,
+// the pickers, the turn switch and the settings applied (also while 出力 is
+// disabled); the line above it names what it was computed for.
+TEST_F(ComparisonTest, FollowsTheMainWindowLive) {
   Start();
   OpenWithCard();
   int row = RowOf(0, 0, false);
   EXPECT_EQ(comparison()->marked_row(), row);
   EXPECT_EQ(Cell(row, Column::kCount), "132");
+  EXPECT_EQ(comparison_ui().request_line->text(),
+            "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3　"
+            "余白 クワエ 15・クワエ尻 1・左 1・右 1");
 
-  // A new width and 出力: the table follows.
+  // A new width, typed: the table follows at once.
   QApplication::setActiveWindow(&window());
   Type(ui().product_width, "100");
-  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kCount), "132") << "not yet";
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kCount), "120");
+  EXPECT_THAT(comparison_ui().request_line->text().toStdString(),
+              testing::HasSubstr("× 左右 100 mm"));
+  // The pickers and the switch move ▶ at once.
   ChooseItem(ui().cut_picker, 3);
-  ui().turn_box->setChecked(true);
-  ClickOutput();
-  row = RowOf(0, 0, false);
-  EXPECT_EQ(Cell(row, Column::kCount), "120");
+  EXPECT_EQ(comparison()->marked_row(), RowOf(0, 3, false));
+  QTest::mouseClick(ui().turn_box, Qt::LeftButton);
   EXPECT_EQ(comparison()->marked_row(), RowOf(0, 3, true));
-
-  // Reductions applied in the settings dialog.
+  ChooseItem(ui().series_picker, 2);
+  EXPECT_EQ(comparison()->marked_row(), RowOf(2, 3, true));
+  ChooseItem(ui().series_picker, 0);
   ChooseItem(ui().cut_picker, 0);
-  ui().turn_box->setChecked(false);
+  QTest::mouseClick(ui().turn_box, Qt::LeftButton);
+
+  // Reductions applied in the settings dialog, with 出力 disabled.
+  Type(ui().tail_margin, "");
+  ASSERT_FALSE(ui().output_button->isEnabled());
+  EXPECT_EQ(comparison_ui().request_line->text(),
+            "クワエ尻 を入力してください");
   OpenDialog();
   QListWidget* list = dialog_ui().sheet_list;
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(0)).center());
   ChooseItem(dialog_ui().long_reduction, 10);
   ChooseItem(dialog_ui().short_reduction, 10);
-  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kSize), "1091×788");
   QTest::mouseClick(dialog_ui().apply_button, Qt::LeftButton);
+  EXPECT_TRUE(comparison()->shown_rows().empty());
+  QApplication::setActiveWindow(&window());
+  Type(ui().tail_margin, "1");
   row = RowOf(0, 0, false);
   EXPECT_EQ(Cell(row, Column::kSize), "1081×778");
   EXPECT_EQ(Cell(row, Column::kCount), "120");
   EXPECT_EQ(Cell(RowOf(0, 0, true), Column::kCount), "119");
   EXPECT_EQ(comparison()->marked_row(), row);
+  EXPECT_THAT(comparison_ui().request_line->text().toStdString(),
+              testing::EndsWith("寸法調整 1 件"));
 }
 
-TEST_F(ComparisonTest, AFieldThatCannotBeReadShowsTheOutputError) {
+// A field that cannot be read, or a product side of 0, empties the table
+// and the line above it says which field and why; no error box. 出力 still
+// shows its error box.
+TEST_F(ComparisonTest, AFieldThatCannotBeReadEmptiesTheTableAndSaysWhy) {
   Start();
   TypeCard();
   // Pasted past the key filter.
@@ -337,11 +358,58 @@ TEST_F(ComparisonTest, AFieldThatCannotBeReadShowsTheOutputError) {
   ASSERT_TRUE(from_output.seen);
   Focus(ui().product_height);
   const ErrorBox from_ctrl_t = CloseErrorBoxes([&] { CtrlT(); });
-  EXPECT_TRUE(from_ctrl_t.seen);
-  EXPECT_EQ(from_ctrl_t.text, from_output.text);
-  EXPECT_EQ(from_ctrl_t.text, "'1.2.3' は浮動小数点数ではありません.");
-  EXPECT_EQ(from_ctrl_t.icon, QMessageBox::Critical);
-  EXPECT_TRUE(comparison() == nullptr || !comparison()->isVisible());
+  EXPECT_FALSE(from_ctrl_t.seen) << from_ctrl_t.text.toStdString();
+  ASSERT_NE(comparison(), nullptr);
+  EXPECT_TRUE(comparison()->isVisible());
+  EXPECT_TRUE(comparison()->shown_rows().empty());
+  EXPECT_EQ(comparison_ui().table->model()->rowCount(), 0);
+  EXPECT_EQ(comparison_ui().request_line->text(),
+            "ドブ 左右: '1.2.3' は浮動小数点数ではありません");
+
+  // Mended, the table fills; a product side of 0 empties it again.
+  QApplication::setActiveWindow(&window());
+  const ErrorBox typing = CloseErrorBoxes([&] {
+    Type(ui().bleed_width, "3");
+    EXPECT_FALSE(comparison()->shown_rows().empty());
+    Type(ui().product_width, "0");
+    Tab();
+  });
+  EXPECT_FALSE(typing.seen) << typing.text.toStdString();
+  EXPECT_TRUE(comparison()->shown_rows().empty());
+  EXPECT_EQ(comparison_ui().request_line->text(),
+            "製品 左右 が 0 以下のため面付できません");
+}
+
+// While the settings dialog is open, 用紙比較 takes no input, as the main
+// window: a double-click on a row changes nothing and the dialog keeps the
+// focus; closed, the window works again.
+TEST_F(ComparisonTest, TakesNoInputWhileTheSettingsDialogIsOpen) {
+  Start();
+  OpenWithCard();
+  QApplication::setActiveWindow(&window());
+  OpenDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+  QWidget* focus = QApplication::focusWidget();
+  const mironea::Bitmap diagram = window().canvas().bitmap();
+  const int row = RowOf(8, 0, false);
+  QTableView* table = comparison_ui().table;
+  table->scrollTo(table->model()->index(row, 1));
+  const QPoint at = table->visualRect(table->model()->index(row, 1)).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::keyClick(table, Qt::Key_Return);
+  EXPECT_EQ(ui().series_picker->currentIndex(), 0);
+  EXPECT_EQ(ui().cut_picker->currentIndex(), 0);
+  EXPECT_EQ(window().canvas().bitmap(), diagram);
+  EXPECT_EQ(QApplication::activeWindow(), &dialog());
+  EXPECT_EQ(QApplication::focusWidget(), focus);
+
+  QTest::mouseClick(dialog_ui().cancel_button, Qt::LeftButton);
+  QApplication::setActiveWindow(comparison());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(comparison()));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(ui().series_picker->currentIndex(), 8);
 }
 
 TEST_F(ComparisonTest, SeriesBoxesAndNoFitRows) {
@@ -429,8 +497,10 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   const fs::path target = dir_ / "比較.csv";
   // An older file of the name is replaced whole.
   std::ofstream(target) << std::string(100000, 'x');
+  // Return on the focused button presses it, as Space and a click do.
+  Focus(comparison_ui().save_button);
   const ErrorBox box = AnswerSave(Q(target), [&] {
-    QTest::mouseClick(comparison_ui().save_button, Qt::LeftButton);
+    QTest::keyClick(comparison_ui().save_button, Qt::Key_Return);
   });
   EXPECT_FALSE(box.seen) << box.text.toStdString();
   std::ifstream in(target, std::ios::binary);

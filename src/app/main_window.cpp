@@ -189,6 +189,7 @@ void MainWindow::BuildFields() {
     OnKeyPress(edit, &MainWindow::FilterFieldKey);
     ConnectGuarded(edit, &QLineEdit::textChanged, this,
                    &MainWindow::UpdateOutputEnabled);
+    connect(edit, &QLineEdit::textChanged, this, &MainWindow::RequestChanged);
     OnExit(edit, [this, edit] { Guarded([&] { RoundDownField(edit); }); });
     fields_[i] = edit;
   }
@@ -241,6 +242,11 @@ void MainWindow::BuildControls() {
   BuildFields();
   turn_box_ = new QCheckBox(product_box_);
   turn_box_->setGeometry(72, 126, 17, 17);
+  connect(turn_box_, &QCheckBox::toggled, this, &MainWindow::RequestChanged);
+  for (QComboBox* picker : {series_picker_, cut_picker_}) {
+    connect(picker, &QComboBox::currentIndexChanged, this,
+            &MainWindow::RequestChanged);
+  }
 
   for (const LabelDef& def : kLabels) {
     auto* label = new QLabel(FromUtf8(def.text),
@@ -357,10 +363,7 @@ void MainWindow::ShowLayout() {
   const LayoutRequest request = Request();
   const auto run = RunOutput(request.fields, request.turned, request.ban,
                              request.sai, request.adjust);
-  if (!run) {
-    emit OutputDone();
-    return;
-  }
+  if (!run) return;
   const DrawOptions options{
       settings_.show_sheet_size != 0, settings_.show_margins != 0,
       settings_.show_bleeds != 0, settings_.product_color};
@@ -373,7 +376,6 @@ void MainWindow::ShowLayout() {
       });
   diagram_->update();
   diagram_menu_->Keep(run->summary);
-  emit OutputDone();
 }
 
 SettingsDialog* MainWindow::EnsureSettingsDialog() {
@@ -397,7 +399,7 @@ void MainWindow::OpenSettings() {
                   main.top() + ((main.height() - outer.height()) >> 1));
   });
   dialog->Load(settings_);
-  SetFormEnabled(this, false);
+  SetWindowsEnabled(false);
   dialog->show();
   dialog->raise();
   dialog->activateWindow();
@@ -409,8 +411,9 @@ void MainWindow::ApplySettings() {
       SaveSettings(settings_, settings_file_);
   // The output command shows its own errors, as when its button is pressed,
   // and the dialog still closes.
+  emit RequestChanged();
   if (output_button_->isEnabled()) Guarded([&] { ShowLayout(); });
-  SetFormEnabled(this, true);
+  SetWindowsEnabled(true);
   settings_dialog_->Dismiss();
   if (failure) {
     throw Exception("設定ファイル「" + NativePath(settings_file_) +
@@ -420,8 +423,15 @@ void MainWindow::ApplySettings() {
   }
 }
 
+void MainWindow::SetWindowsEnabled(bool enabled) {
+  SetFormEnabled(this, enabled);
+  if (comparison_window_ != nullptr) {
+    SetFormEnabled(comparison_window_, enabled);
+  }
+}
+
 void MainWindow::SettingsClosed() {
-  SetFormEnabled(this, true);
+  SetWindowsEnabled(true);
   settings_dialog_->Dismiss();
   settings_dialog_->ClearSwatches();
 }
@@ -433,10 +443,13 @@ ComparisonWindow* MainWindow::BuildComparison() {
     ConnectGuarded(
         comparison_window_, &ComparisonWindow::SheetChosen, this,
         [this](int ban, int sai, bool turned) { TakeSheet(ban, sai, turned); });
-    // The output command already showed any error of the fields.
-    ConnectGuarded(this, &MainWindow::OutputDone, comparison_window_, [this] {
-      if (comparison_window_->isVisible()) comparison_window_->Recompute();
-    });
+    // The table follows this window live while it is shown.
+    ConnectGuarded(this, &MainWindow::RequestChanged, comparison_window_,
+                   [this] {
+                     if (comparison_window_->isVisible()) {
+                       comparison_window_->Recompute();
+                     }
+                   });
   }
   return comparison_window_;
 }
@@ -449,19 +462,8 @@ void MainWindow::TakeSheet(int ban, int sai, bool turned) {
   cut_picker_->setCurrentIndex(sai);
   ShowCutThumbnail();
   turn_box_->setChecked(turned);
-  // A run recomputes the table when it ends; without one, the table marks
-  // the new sheet by itself, also before the error of a field that stops
-  // the run is shown.
-  if (!output_button_->isEnabled()) {
-    comparison_window_->Refill();
-    return;
-  }
-  try {
-    ShowLayout();
-  } catch (const Exception&) {
-    comparison_window_->Refill();
-    throw;
-  }
+  // The table has followed the pickers and the switch by itself.
+  if (output_button_->isEnabled()) ShowLayout();
 }
 
 }  // namespace mironea

@@ -78,8 +78,9 @@ class MainWindow : public QMainWindow {
   ComparisonWindow* comparison_window() const { return comparison_window_; }
 
  signals:
-  // The output command ran to its end: drawn, or stopped early.
-  void OutputDone();
+  // What Request() returns may have changed: a field, the turn switch, a
+  // picker or the settings.
+  void RequestChanged();
 
  protected:
   // A disabled window (while the settings dialog is open) cannot be closed.
@@ -90,6 +91,9 @@ class MainWindow : public QMainWindow {
   void BuildFields();
   // The user pressed キャンセル or closed the dialog.
   void SettingsClosed();
+  // While the settings dialog is open, neither this window nor 用紙比較 takes
+  // input.
+  void SetWindowsEnabled(bool enabled);
   // A row chosen in 用紙比較 becomes this window's sheet and orientation.
   void TakeSheet(int ban, int sai, bool turned);
   ComparisonWindow* BuildComparison();

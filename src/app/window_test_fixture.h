@@ -263,6 +263,7 @@ struct ComparisonControls {
         spare_percent(Child<QLineEdit>(c, "spare_percent")),
         spare_sheets(Child<QLineEdit>(c, "spare_sheets")),
         show_no_fit(Child<QCheckBox>(c, "show_no_fit")),
+        request_line(Child<QLabel>(c, "request_line")),
         table(Child<mironea::ComparisonTable>(c, "comparison_table")),
         status(Child<QLabel>(c, "status")),
         save_button(Child<QPushButton>(c, "save_button")) {
@@ -277,6 +278,7 @@ struct ComparisonControls {
   QLineEdit* spare_sheets;
   std::array<QCheckBox*, mironea::kBanCount> series_boxes{};
   QCheckBox* show_no_fit;
+  QLabel* request_line;
   mironea::ComparisonTable* table;
   QLabel* status;
   QPushButton* save_button;

@@ -166,6 +166,31 @@ std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
   return rows;
 }
 
+std::string ComparedFor(const FieldTexts& f, const AdjustTable& adjust) {
+  std::string line = "製品 天地 " + f.s_tate + " × 左右 " + f.s_yoko +
+                     " mm　ドブ 天地 " + f.d_tate + "・左右 " + f.d_yoko +
+                     "　余白 クワエ " + f.k + "・クワエ尻 " + f.kj + "・左 " +
+                     f.left + "・右 " + f.right;
+  const auto reduced = std::count_if(
+      adjust.begin(), adjust.end(),
+      [](const AdjustPair& p) { return p.adj_long != 0 || p.adj_short != 0; });
+  if (reduced > 0) line += "　寸法調整 " + std::to_string(reduced) + " 件";
+  return line;
+}
+
+std::string ProblemText(const FieldProblem& problem) {
+  const std::string name(NameOf(problem.text));
+  switch (problem.kind) {
+    case FieldProblem::Kind::kEmpty:
+      return name + " を入力してください";
+    case FieldProblem::Kind::kNotANumber:
+      return name + ": " + problem.message;
+    case FieldProblem::Kind::kNotPositive:
+      return name + " が 0 以下のため面付できません";
+  }
+  return name;
+}
+
 int PiecesPerWholeSheet(int sai) { return kPiecesPerWholeSheet.at(sai); }
 
 ERunTooLarge::ERunTooLarge()

@@ -62,6 +62,16 @@ std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
                                          bool current_turned,
                                          const AdjustTable& adjust);
 
+// The line that names what the comparison was computed for, the field
+// texts as typed: "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3　余白
+// クワエ 15・クワエ尻 1・左 1・右 1", followed by "　寸法調整 N 件" when N
+// sheets have a reduction.
+std::string ComparedFor(const FieldTexts& fields, const AdjustTable& adjust);
+
+// Why the comparison has no rows, for the same line: the field's name and
+// what is wrong with it.
+std::string ProblemText(const FieldProblem& problem);
+
 // How many sheets of a cut one whole sheet gives: 全紙 1, ２切 2, ...
 // 長１２切 12.
 int PiecesPerWholeSheet(int sai);

@@ -432,5 +432,27 @@ TEST(TextTest, TabSeparatedAndCsv) {
       "判\t切\t寸法\t向き\t面付数\t列×行\t用紙使用率\t通し数\t全紙枚数\n");
 }
 
+TEST(ComparedForTest, NamesTheFieldsAsTypedAndCountsTheReductions) {
+  AdjustTable adjust{};
+  EXPECT_EQ(ComparedFor(Fields("91", "55.99"), adjust),
+            "製品 天地 55.99 × 左右 91 mm　ドブ 天地 3・左右 3　"
+            "余白 クワエ 15・クワエ尻 1・左 1・右 1");
+  adjust[0].adj_long = 2;
+  adjust[129].adj_short = 1;
+  EXPECT_THAT(ComparedFor(Fields("91", "55"), adjust),
+              testing::EndsWith("・右 1　寸法調整 2 件"));
+}
+
+TEST(ProblemTextTest, SaysWhichFieldAndWhy) {
+  using Kind = FieldProblem::Kind;
+  EXPECT_EQ(ProblemText({&FieldTexts::s_tate, Kind::kEmpty, ""}),
+            "製品 天地 を入力してください");
+  EXPECT_EQ(ProblemText({&FieldTexts::d_yoko, Kind::kNotANumber,
+                         "'1.2.3' は浮動小数点数ではありません"}),
+            "ドブ 左右: '1.2.3' は浮動小数点数ではありません");
+  EXPECT_EQ(ProblemText({&FieldTexts::s_yoko, Kind::kNotPositive, ""}),
+            "製品 左右 が 0 以下のため面付できません");
+}
+
 }  // namespace
 }  // namespace mironea

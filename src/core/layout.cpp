@@ -175,4 +175,44 @@ std::optional<LayoutInput> ReadLayoutInput(const FieldTexts& f, bool turned,
   return in;
 }
 
+std::string_view NameOf(std::string FieldTexts::*text) {
+  for (const FieldName& f : kFieldNames) {
+    if (f.text == text) return f.name;
+  }
+  return {};
+}
+
+std::optional<FieldProblem> CheckFields(const FieldTexts& f, bool turned) {
+  // ReadLayoutInput's order: the product's across and down sides, and only
+  // when both are above 0 the bleeds and the margins.
+  using Text = std::string FieldTexts::*;
+  const Text across = turned ? &FieldTexts::s_tate : &FieldTexts::s_yoko;
+  const Text down = turned ? &FieldTexts::s_yoko : &FieldTexts::s_tate;
+  auto read = [&f](Text text, double& value) -> std::optional<FieldProblem> {
+    try {
+      value = StrToFloat(f.*text);
+    } catch (const Exception& e) {
+      return FieldProblem{text,
+                          (f.*text).empty() ? FieldProblem::Kind::kEmpty
+                                            : FieldProblem::Kind::kNotANumber,
+                          e.what()};
+    }
+    return std::nullopt;
+  };
+  double across_mm = 0;
+  double down_mm = 0;
+  if (auto p = read(across, across_mm)) return p;
+  if (auto p = read(down, down_mm)) return p;
+  if (!(across_mm > 0))
+    return FieldProblem{across, FieldProblem::Kind::kNotPositive, ""};
+  if (!(down_mm > 0))
+    return FieldProblem{down, FieldProblem::Kind::kNotPositive, ""};
+  for (Text text : {&FieldTexts::d_yoko, &FieldTexts::d_tate, &FieldTexts::k,
+                    &FieldTexts::kj, &FieldTexts::left, &FieldTexts::right}) {
+    double ignored = 0;
+    if (auto p = read(text, ignored)) return p;
+  }
+  return std::nullopt;
+}
+
 }  // namespace mironea

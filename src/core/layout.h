@@ -1,10 +1,12 @@
 // The imposition calculation: how many pieces fit on the sheet and where.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/convert.h"
 #include "core/settings.h"
@@ -138,6 +140,35 @@ struct FieldTexts {
   std::string left;
   std::string right;
 };
+
+// A field of FieldTexts and its name as the user reads it ("製品 天地").
+struct FieldName {
+  std::string FieldTexts::*text;
+  std::string_view name;
+};
+inline constexpr std::array<FieldName, 8> kFieldNames = {{
+    {&FieldTexts::s_tate, "製品 天地"},
+    {&FieldTexts::s_yoko, "製品 左右"},
+    {&FieldTexts::d_tate, "ドブ 天地"},
+    {&FieldTexts::d_yoko, "ドブ 左右"},
+    {&FieldTexts::k, "クワエ"},
+    {&FieldTexts::kj, "クワエ尻"},
+    {&FieldTexts::left, "左"},
+    {&FieldTexts::right, "右"},
+}};
+// The name of one field.
+std::string_view NameOf(std::string FieldTexts::*text);
+
+// Why the fields give no layout, found as ReadLayoutInput reads them: the
+// first field that is empty or cannot be converted (with the message the
+// conversion raises), or else a product side not greater than 0 (message
+// empty).
+struct FieldProblem {
+  std::string FieldTexts::*text = nullptr;
+  enum class Kind { kEmpty, kNotANumber, kNotPositive } kind = Kind::kEmpty;
+  std::string message;
+};
+std::optional<FieldProblem> CheckFields(const FieldTexts& fields, bool turned);
 
 // What a window asks to be laid out: the field texts, the turn switch, the
 // picked series and cut, and the sheet reductions.

@@ -442,5 +442,69 @@ TEST(ReadLayoutInputTest, PickersOutsideTheCatalogueGiveNothing) {
   EXPECT_FALSE(ReadLayoutInput(Fields("91", "55"), false, 0, 13, {}));
 }
 
+// CheckFields names the field whose error ReadLayoutInput raises, or the
+// product side that stops it, reading in the same order.
+TEST(CheckFieldsTest, NamesTheFieldReadLayoutInputStopsAt) {
+  using Text = std::string FieldTexts::*;
+  using Kind = FieldProblem::Kind;
+  auto with = [](std::initializer_list<std::pair<Text, const char*>> texts) {
+    FieldTexts f = Fields("91", "55");
+    for (const auto& [text, value] : texts) f.*text = value;
+    return f;
+  };
+  const struct Case {
+    const char* name;
+    FieldTexts fields;
+    bool turned;
+    Text text;  // null when every field reads
+    Kind kind;
+  } cases[] = {
+      {"all read", Fields("91", "55"), false, nullptr, Kind::kEmpty},
+      {"bad right", with({{&FieldTexts::right, "x"}}), false,
+       &FieldTexts::right, Kind::kNotANumber},
+      {"bleed across before bleed down",
+       with({{&FieldTexts::d_tate, "x"}, {&FieldTexts::d_yoko, "y"}}), false,
+       &FieldTexts::d_yoko, Kind::kNotANumber},
+      {"width before height",
+       with({{&FieldTexts::s_tate, "x"}, {&FieldTexts::s_yoko, "y"}}), false,
+       &FieldTexts::s_yoko, Kind::kNotANumber},
+      {"turned: height before width",
+       with({{&FieldTexts::s_tate, "x"}, {&FieldTexts::s_yoko, "y"}}), true,
+       &FieldTexts::s_tate, Kind::kNotANumber},
+      {"empty margin", with({{&FieldTexts::k, ""}}), false, &FieldTexts::k,
+       Kind::kEmpty},
+      {"width 0 stops before a bad margin",
+       with({{&FieldTexts::s_yoko, "0"}, {&FieldTexts::left, "x"}}), false,
+       &FieldTexts::s_yoko, Kind::kNotPositive},
+      {"bad height with width 0",
+       with({{&FieldTexts::s_yoko, "0"}, {&FieldTexts::s_tate, "x"}}), false,
+       &FieldTexts::s_tate, Kind::kNotANumber},
+      {"overflow", with({{&FieldTexts::kj, "1e999"}}), false, &FieldTexts::kj,
+       Kind::kNotANumber},
+  };
+  for (const auto& c : cases) {
+    const auto problem = CheckFields(c.fields, c.turned);
+    std::string raised;
+    bool stopped = false;
+    try {
+      stopped = !ReadLayoutInput(c.fields, c.turned, 0, 0, {});
+    } catch (const Exception& e) {
+      raised = e.what();
+    }
+    if (c.text == nullptr) {
+      EXPECT_FALSE(problem) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(problem) << c.name;
+    EXPECT_EQ(problem->text, c.text) << c.name;
+    EXPECT_EQ(problem->kind, c.kind) << c.name;
+    if (c.kind == Kind::kNotPositive) {
+      EXPECT_TRUE(stopped) << c.name;
+    } else {
+      EXPECT_EQ(problem->message, raised) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mironea
