@@ -146,12 +146,67 @@ void ComparisonTable::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-      event->modifiers() == Qt::NoModifier) {
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     emit ChooseRequested();
     event->accept();
     return;
   }
   QTableView::keyPressEvent(event);
+}
+
+void ComparisonTable::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return;
+  if (model() == nullptr || model()->rowCount() == 0) return;
+  QModelIndex current = currentIndex();
+  if (!current.isValid()) {
+    current = model()->index(
+        start_row_ >= 0 && start_row_ < model()->rowCount() ? start_row_ : 0,
+        0);
+  }
+  if (!selectionModel()->isRowSelected(current.row(), QModelIndex())) {
+    selectionModel()->setCurrentIndex(
+        current,
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  scrollTo(current);
+}
+
+QModelIndex ComparisonTable::moveCursor(CursorAction action,
+                                        Qt::KeyboardModifiers modifiers) {
+  // Home and End move between rows, as Ctrl+Home and Ctrl+End do.
+  if (action == MoveHome || action == MoveEnd) {
+    modifiers |= Qt::ControlModifier;
+  }
+  return QTableView::moveCursor(action, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags ComparisonTable::selectionCommand(
+    const QModelIndex& index, const QEvent* event) const {
+  // With Ctrl, the keys would move the current row and leave the
+  // highlight behind; they select it as the keys without Ctrl do.
+  if (event != nullptr && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::ShiftModifier)) {
+      switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+          return QItemSelectionModel::ClearAndSelect |
+                 QItemSelectionModel::Rows;
+        default:
+          break;
+      }
+    }
+  }
+  return QTableView::selectionCommand(index, event);
 }
 
 ComparisonWindow::ComparisonWindow(QWidget* owner, RequestSource request)
@@ -426,6 +481,7 @@ void ComparisonWindow::Refill() {
     }
     if (o == current_order) new_current = model_->index(r, 0);
   }
+  table_->SetStartRow(model_->marked());
   // Without a current row of its own, the keyboard starts at the main
   // window's sheet.
   if (!new_current.isValid() && model_->marked() >= 0) {

@@ -24,11 +24,19 @@ namespace mironea {
 class ComparisonModel;
 
 // The table: Enter chooses the current row, Ctrl+C copies, Tab leaves it.
+// The current row is the highlighted one: every key that moves it selects
+// it (Shift extends the selection from it), Home and End go to the first
+// and the last row, and entering the table with the keyboard shows the
+// current row, highlighted.
 class ComparisonTable : public QTableView {
   Q_OBJECT
 
  public:
   explicit ComparisonTable(QWidget* parent);
+
+  // The row the keyboard starts at when there is no current row: the
+  // marked one, or -1 for the first.
+  void SetStartRow(int row) { start_row_ = row; }
 
  signals:
   void ChooseRequested();
@@ -36,6 +44,14 @@ class ComparisonTable : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  QModelIndex moveCursor(CursorAction action,
+                         Qt::KeyboardModifiers modifiers) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(
+      const QModelIndex& index, const QEvent* event) const override;
+
+ private:
+  int start_row_ = -1;
 };
 
 class ComparisonWindow : public QWidget {

@@ -579,6 +579,69 @@ TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
             mironea::CsvText(comparison()->shown_rows()));
 }
 
+// Enter acts on the row the user sees highlighted: every key that moves
+// the current row highlights it, Home and End go to the first and the last
+// row, and Tab into the table shows the current row highlighted.
+TEST_F(ComparisonTest, TheCurrentRowIsTheHighlightedOne) {
+  Start();
+  OpenWithCard();
+  ClickHeader(Column::kSeries);
+  QTableView* table = comparison_ui().table;
+  auto selected = [&] {
+    std::vector<int> rows;
+    for (const QModelIndex& i : table->selectionModel()->selectedRows()) {
+      rows.push_back(i.row());
+    }
+    return rows;
+  };
+  const int last = table->model()->rowCount() - 1;
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int row;  // where the current row ends
+  } cases[] = {
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 0},
+      {"End", Qt::Key_End, Qt::NoModifier, last},
+      {"Home", Qt::Key_Home, Qt::NoModifier, 0},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, last},
+      {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, last - 1},
+  };
+  // Row 3 clicked, then each key from there on.
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                    table->visualRect(table->model()->index(2, 1)).center());
+  for (const Case& c : cases) {
+    QTest::keyClick(table, c.key, c.mods);
+    EXPECT_EQ(table->currentIndex().row(), c.row) << c.name;
+    EXPECT_THAT(selected(), testing::ElementsAre(c.row)) << c.name;
+  }
+  // Enter chooses that row.
+  QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+  const ComparisonRow first = comparison()->shown_rows()[0];
+  QTest::keyClick(table, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(ui().series_picker->currentIndex(), first.ban);
+  EXPECT_EQ(ui().cut_picker->currentIndex(), first.sai);
+  EXPECT_EQ(ui().turn_box->isChecked(), first.turned);
+
+  // Tab into the table: the current row is the marked one, highlighted and
+  // in view, far down the default order.
+  QApplication::setActiveWindow(&window());
+  ChooseItem(ui().series_picker, 9);
+  ChooseItem(ui().cut_picker, 12);
+  QApplication::setActiveWindow(comparison());
+  ClickHeader(Column::kSeries);
+  table->clearSelection();
+  table->setCurrentIndex({});
+  Focus(comparison_ui().show_no_fit);
+  Tab();
+  ASSERT_EQ(QApplication::focusWidget(), table);
+  const int marked = comparison()->marked_row();
+  EXPECT_EQ(table->currentIndex().row(), marked);
+  EXPECT_THAT(selected(), testing::ElementsAre(marked));
+  EXPECT_TRUE(table->viewport()->rect().intersects(
+      table->visualRect(table->model()->index(marked, 0))));
+}
+
 TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();
