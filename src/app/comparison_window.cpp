@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <set>
 
 #include "core/errors.h"
@@ -33,6 +33,35 @@ namespace {
 QString StartFolderForTables() {
   return StartFolder(QStandardPaths::DocumentsLocation);
 }
+
+// Takes what people type or paste into a run field: full-width digits and
+// thousands separators made plain, a number on its way let stand, anything
+// else refused and reported.
+class RunFieldValidator : public QValidator {
+ public:
+  RunFieldValidator(bool tenths, std::function<void(const QString&)> refused,
+                    QObject* parent)
+      : QValidator(parent), tenths_(tenths), refused_(std::move(refused)) {}
+
+  State validate(QString& input, int& pos) const override {
+    const RunText r = NormaliseRunText(input.toStdString(), tenths_);
+    if (r.state == RunText::State::kRefused) {
+      refused_(input);
+      return Invalid;
+    }
+    const QString plain = FromUtf8(r.text);
+    if (plain != input) {
+      pos = std::clamp(pos - static_cast<int>(input.size() - plain.size()), 0,
+                       static_cast<int>(plain.size()));
+      input = plain;
+    }
+    return r.state == RunText::State::kPlain ? Acceptable : Intermediate;
+  }
+
+ private:
+  bool tenths_;
+  std::function<void(const QString&)> refused_;
+};
 
 // Column widths in pixels at the window's 12-pixel font.
 constexpr std::array<int, kColumnCount> kColumnWidths = {76, 62, 72, 62, 54,
@@ -231,18 +260,30 @@ void ComparisonWindow::BuildControls() {
   auto label = [this](const char* text) {
     return new QLabel(QString::fromUtf8(text), this);
   };
-  auto field = [this](const char* name, const char* pattern, int width) {
+  run_note_ = new QLabel(this);
+  run_note_->setObjectName("run_note");
+  run_note_->setStyleSheet(QStringLiteral("color: #c00000;"));
+  auto field = [this](const char* name, bool tenths, int width) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
-    e->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QString::fromLatin1(pattern)), e));
+    const QString rule = tenths ? QStringLiteral("数字と小数1桁まで")
+                                : QStringLiteral("数字のみ");
+    e->setValidator(new RunFieldValidator(
+        tenths,
+        [this, rule](const QString& text) {
+          run_note_->setText(
+              QStringLiteral("「%1」は入力できません（%2）").arg(text, rule));
+        },
+        e));
     e->setFixedWidth(width);
     e->setAlignment(Qt::AlignRight);
+    // A text taken ends the note about one refused.
+    connect(e, &QLineEdit::textChanged, run_note_, &QLabel::clear);
     return e;
   };
-  copies_ = field("copies", "[0-9]*", 80);
-  spare_percent_ = field("spare_percent", "[0-9]*\\.?[0-9]?", 44);
-  spare_sheets_ = field("spare_sheets", "[0-9]*", 44);
+  copies_ = field("copies", false, 80);
+  spare_percent_ = field("spare_percent", true, 44);
+  spare_sheets_ = field("spare_sheets", false, 44);
   QLabel* copies_label = label("部数");
   copies_label->setBuddy(copies_);
   QLabel* spare_label = label("予備");
@@ -255,6 +296,8 @@ void ComparisonWindow::BuildControls() {
   top->addWidget(label("%"));
   top->addWidget(spare_sheets_);
   top->addWidget(label("枚"));
+  top->addSpacing(8);
+  top->addWidget(run_note_);
   top->addStretch(1);
   for (QLineEdit* e : {copies_, spare_percent_, spare_sheets_}) {
     ConnectGuarded(e, &QLineEdit::textChanged, this,

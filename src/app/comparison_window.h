@@ -119,6 +119,7 @@ class ComparisonWindow : public QWidget {
   QLineEdit* copies_;
   QLineEdit* spare_percent_;
   QLineEdit* spare_sheets_;
+  QLabel* run_note_;  // why a text typed or pasted was refused
   // Which series the table shows, and whether rows where nothing fits.
   std::array<QCheckBox*, kBanCount> series_boxes_;
   QCheckBox* show_no_fit_;  // 面付不可も表示

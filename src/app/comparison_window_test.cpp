@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QMenu>
 
 #include "diagram/glyphs.h"
@@ -240,6 +241,70 @@ TEST_F(ComparisonTest, RunFieldsTakeDigitsAndRecomputeAtOnce) {
   }
   Type(comparison_ui().copies, "5000");
   EXPECT_EQ(comparison_ui().status->text(), "260 通り中 260 通りを表示");
+}
+
+// What people paste or type with the IME on: full-width digits and
+// thousands separators are taken as plain digits; anything else leaves the
+// field as it was, with a note beside it.
+TEST_F(ComparisonTest, RunFieldsTakeFullWidthDigitsAndSeparators) {
+  Start();
+  OpenWithCard();
+  struct Case {
+    const char* name;
+    QLineEdit* field;
+    QString text;
+    QString taken;  // the field's text afterwards
+    bool note;
+  } cases[] = {
+      {"separators", comparison_ui().copies, "1,000", "1000", false},
+      {"full-width", comparison_ui().copies, "５０００", "5000", false},
+      {"full-width separators", comparison_ui().copies, "１２，０００", "12000",
+       false},
+      {"full-width point", comparison_ui().spare_percent, "２．５", "2.5",
+       false},
+      {"a unit", comparison_ui().copies, "5000部", "", true},
+      {"a leading space", comparison_ui().copies, " 5000", "", true},
+      {"a misplaced separator", comparison_ui().copies, "5,0000", "", true},
+      {"two decimals", comparison_ui().spare_percent, "2.55", "", true},
+  };
+  // Committed by an input method, or pasted with Ctrl+V.
+  auto commit = [](QLineEdit* field, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(field, &event);
+  };
+  auto paste = [](QLineEdit* field, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  };
+  for (const Case& c : cases) {
+    for (const bool pasted : {false, true}) {
+      const std::string name =
+          std::string(c.name) + (pasted ? ", pasted" : ", from the IME");
+      c.field->clear();
+      Focus(c.field);
+      (pasted ? paste : commit)(c.field, c.text);
+      EXPECT_EQ(c.field->text(), c.taken) << name;
+      EXPECT_EQ(!comparison_ui().run_note->text().isEmpty(), c.note) << name;
+      if (c.note) {
+        const std::string rule = c.field == comparison_ui().spare_percent
+                                     ? "数字と小数1桁まで"
+                                     : "数字のみ";
+        EXPECT_EQ(
+            comparison_ui().run_note->text().toStdString(),
+            "「" + c.text.toStdString() + "」は入力できません（" + rule + "）")
+            << name;
+      }
+    }
+  }
+  // The figures follow the plain number.
+  comparison_ui().spare_percent->clear();
+  Focus(comparison_ui().copies);
+  comparison_ui().copies->clear();
+  commit(comparison_ui().copies, "５，０００");
+  EXPECT_EQ(comparison_ui().copies->text(), "5000");
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kPressSheets), "38");
+  EXPECT_EQ(comparison_ui().run_note->text(), "");
 }
 
 TEST_F(ComparisonTest, ChoosingARowSetsTheMainWindowAndRunsTheOutput) {

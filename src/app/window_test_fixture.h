@@ -262,6 +262,7 @@ struct ComparisonControls {
       : copies(Child<QLineEdit>(c, "copies")),
         spare_percent(Child<QLineEdit>(c, "spare_percent")),
         spare_sheets(Child<QLineEdit>(c, "spare_sheets")),
+        run_note(Child<QLabel>(c, "run_note")),
         show_no_fit(Child<QCheckBox>(c, "show_no_fit")),
         request_line(Child<QLabel>(c, "request_line")),
         table(Child<mironea::ComparisonTable>(c, "comparison_table")),
@@ -276,6 +277,7 @@ struct ComparisonControls {
   QLineEdit* copies;
   QLineEdit* spare_percent;
   QLineEdit* spare_sheets;
+  QLabel* run_note;
   std::array<QCheckBox*, mironea::kBanCount> series_boxes{};
   QCheckBox* show_no_fit;
   QLabel* request_line;

@@ -196,6 +196,78 @@ int PiecesPerWholeSheet(int sai) { return kPiecesPerWholeSheet.at(sai); }
 ERunTooLarge::ERunTooLarge()
     : Exception("部数・予備が大きすぎて枚数を計算できません") {}
 
+RunText NormaliseRunText(std::string_view text, bool tenths) {
+  using State = RunText::State;
+  // The characters a run field can hold, as ASCII: digits, '.' and ','.
+  std::string ascii;
+  static constexpr std::string_view kFullDigits[] = {
+      "０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (IsDigit(c) || c == '.' || c == ',') {
+      ascii += c;
+      ++i;
+      continue;
+    }
+    const std::string_view rest = text.substr(i);
+    bool known = false;
+    for (int d = 0; d < 10 && !known; ++d) {
+      if (rest.starts_with(kFullDigits[d])) {
+        ascii += static_cast<char>('0' + d);
+        i += kFullDigits[d].size();
+        known = true;
+      }
+    }
+    for (const auto& [full, plain] :
+         {std::pair<std::string_view, char>{"．", '.'}, {"，", ','}}) {
+      if (!known && rest.starts_with(full)) {
+        ascii += plain;
+        i += full.size();
+        known = true;
+      }
+    }
+    if (!known) return {State::kRefused, std::string(text)};
+  }
+  const size_t point = ascii.find('.');
+  std::string whole = ascii.substr(0, point);
+  const std::string decimals =
+      point == std::string::npos ? "" : ascii.substr(point + 1);
+  if (point != std::string::npos &&
+      (!tenths ||
+       decimals.find_first_not_of("0123456789") != std::string::npos ||
+       decimals.size() > 1)) {
+    return {State::kRefused, std::string(text)};
+  }
+  // Groups of three after a first group of one to three digits; a last
+  // group still short is unfinished, unless a point already follows it.
+  State state = State::kPlain;
+  if (whole.find(',') != std::string::npos) {
+    std::vector<std::string> groups(1);
+    for (char c : whole) {
+      if (c == ',') {
+        groups.emplace_back();
+      } else {
+        groups.back() += c;
+      }
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const size_t n = groups[g].size();
+      const bool last = g + 1 == groups.size();
+      const bool fits =
+          g == 0 ? n >= 1 && n <= 3
+                 : n == 3 || (last && n < 3 && point == std::string::npos);
+      if (!fits) return {State::kRefused, std::string(text)};
+      if (g > 0 && n < 3) state = State::kUnfinished;
+    }
+    if (state == State::kPlain) {
+      whole.erase(std::remove(whole.begin(), whole.end(), ','), whole.end());
+    }
+  }
+  std::string plain = whole;
+  if (point != std::string::npos) plain += "." + decimals;
+  return {state, plain};
+}
+
 RunInput ReadRunInput(std::string_view copies, std::string_view spare_percent,
                       std::string_view spare_sheets) {
   RunInput run;

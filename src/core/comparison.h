@@ -92,6 +92,18 @@ class ERunTooLarge : public Exception {
   ERunTooLarge();
 };
 
+// A run field's text as typed or pasted, made plain: full-width digits and
+// point become ASCII ones, and thousands separators ("," or "，") between
+// groups of three digits are dropped. kUnfinished is a text on its way to a
+// number ("1,00" while typing 1,000; kept as typed, made ASCII); kRefused a
+// text that never becomes one (a letter, a space, a misplaced separator, a
+// second point or decimal, or any point without tenths).
+struct RunText {
+  enum class State { kPlain, kUnfinished, kRefused } state;
+  std::string text;
+};
+RunText NormaliseRunText(std::string_view text, bool tenths);
+
 // Reads the three run fields: copies and spare sheets as whole numbers,
 // the spare percentage with one decimal at most; an empty text is none.
 // Throws Exception naming the field for any other text, and ERunTooLarge

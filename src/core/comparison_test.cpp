@@ -432,6 +432,46 @@ TEST(TextTest, TabSeparatedAndCsv) {
       "判\t切\t寸法\t向き\t面付数\t列×行\t用紙使用率\t通し数\t全紙枚数\n");
 }
 
+TEST(NormaliseRunTextTest, TakesFullWidthDigitsAndThousandsSeparators) {
+  using State = RunText::State;
+  const struct Case {
+    const char* text;
+    bool tenths;
+    State state;
+    const char* plain;  // the text the field takes
+  } cases[] = {
+      {"", false, State::kPlain, ""},
+      {"5000", false, State::kPlain, "5000"},
+      {"1,000", false, State::kPlain, "1000"},
+      {"12,345,678", false, State::kPlain, "12345678"},
+      {"５０００", false, State::kPlain, "5000"},
+      {"１，０００", false, State::kPlain, "1000"},
+      {"1,", false, State::kUnfinished, "1,"},
+      {"1,00", false, State::kUnfinished, "1,00"},
+      {"１，０", false, State::kUnfinished, "1,0"},
+      {"2.5", true, State::kPlain, "2.5"},
+      {"２．５", true, State::kPlain, "2.5"},
+      {"5.", true, State::kPlain, "5."},
+      {"1,000.5", true, State::kPlain, "1000.5"},
+      {"5000部", false, State::kRefused, "5000部"},
+      {" 5000", false, State::kRefused, " 5000"},
+      {"5000　", false, State::kRefused, "5000　"},
+      {"-5", false, State::kRefused, "-5"},
+      {"1,0000", false, State::kRefused, "1,0000"},
+      {",000", false, State::kRefused, ",000"},
+      {"1000,000", false, State::kRefused, "1000,000"},
+      {"1,00.5", true, State::kRefused, "1,00.5"},
+      {"2.5", false, State::kRefused, "2.5"},
+      {"2.55", true, State::kRefused, "2.55"},
+      {"2.5.", true, State::kRefused, "2.5."},
+  };
+  for (const auto& c : cases) {
+    const RunText r = NormaliseRunText(c.text, c.tenths);
+    EXPECT_EQ(r.state, c.state) << c.text;
+    EXPECT_EQ(r.text, c.plain) << c.text;
+  }
+}
+
 TEST(ComparedForTest, NamesTheFieldsAsTypedAndCountsTheReductions) {
   AdjustTable adjust{};
   EXPECT_EQ(ComparedFor(Fields("91", "55.99"), adjust),
