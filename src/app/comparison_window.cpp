@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -588,7 +589,15 @@ void ComparisonWindow::CopyRows() {
 
 void ComparisonWindow::SaveTable() {
   // The table as it is now; the dialog is modal, so it stays so.
-  const std::string bytes = CsvText(shown_);
+  const LayoutRequest request = request_();
+  const std::string bytes =
+      CsvText(shown_, JobItems(request.fields, request.adjust,
+                               copies_->text().toStdString(),
+                               spare_percent_->text().toStdString(),
+                               spare_sheets_->text().toStdString(),
+                               QDateTime::currentDateTime()
+                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                   .toStdString()));
   const QString path = AskSavePath(this, QStringLiteral("表を保存"),
                                    last_folder_, QStringLiteral("用紙比較.csv"),
                                    QStringLiteral("CSV ファイル (*.csv)"),

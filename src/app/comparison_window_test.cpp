@@ -3,6 +3,7 @@
 // platform.
 #include "comparison_window.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -570,12 +571,31 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   EXPECT_FALSE(box.seen) << box.text.toStdString();
   std::ifstream in(target, std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
-  EXPECT_EQ(bytes, mironea::CsvText(comparison()->shown_rows()));
   ASSERT_GE(bytes.size(), 3u);
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-  EXPECT_EQ(bytes.substr(3, bytes.find('\n') - 2),
+  // The job first, one item a line, then an empty line and the table.
+  const size_t table_start = bytes.find("\r\n\r\n") + 4;
+  ASSERT_NE(table_start, std::string::npos + 4);
+  const std::string job = bytes.substr(3, table_start - 3);
+  EXPECT_THAT(
+      job, testing::StartsWith("製品,天地 55 × 左右 91 mm\r\n"
+                               "ドブ,天地 3・左右 3 mm\r\n"
+                               "余白,クワエ 15・クワエ尻 1・左 1・右 1 mm\r\n"
+                               "部数,5000\r\n予備,3 %\r\n寸法調整,なし\r\n"
+                               "作成日時,"));
+  const size_t created =
+      job.find("作成日時,") + std::string("作成日時,").size();
+  EXPECT_TRUE(
+      QDateTime::fromString(QString::fromStdString(job.substr(created, 16)),
+                            "yyyy-MM-dd HH:mm")
+          .isValid())
+      << job;
+  EXPECT_EQ(job.substr(created + 16), "\r\n\r\n");
+  const std::string table = bytes.substr(table_start);
+  EXPECT_EQ(table, mironea::CsvText(comparison()->shown_rows()).substr(3));
+  EXPECT_EQ(table.substr(0, table.find('\n') + 1),
             "判,切,寸法,向き,面付数,列×行,用紙使用率,通し数,全紙枚数\r\n");
-  // Every line ends with CR LF, 261 lines in all.
+  // Every line ends with CR LF: 8 of the job, 261 of the table.
   size_t lines = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\n') {
@@ -583,7 +603,7 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
       ++lines;
     }
   }
-  EXPECT_EQ(lines, 261u);
+  EXPECT_EQ(lines, 8u + 261u);
   EXPECT_EQ(bytes.back(), '\n');
   EXPECT_EQ(QDir::toNativeSeparators(comparison()->last_folder()), Q(dir_));
   // No temporary file is left beside it.
@@ -640,8 +660,10 @@ TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
   EXPECT_FALSE(cancelled.seen);
   EXPECT_FALSE(save(target).seen);
   std::ifstream again(target, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}),
-            mironea::CsvText(comparison()->shown_rows()));
+  const std::string bytes(std::istreambuf_iterator<char>(again), {});
+  // The table after the job's lines.
+  EXPECT_TRUE(bytes.ends_with(
+      "\r\n\r\n" + mironea::CsvText(comparison()->shown_rows()).substr(3)));
 }
 
 // Enter acts on the row the user sees highlighted: every key that moves

@@ -391,8 +391,48 @@ std::string TabSeparatedText(const std::vector<ComparisonRow>& rows) {
   return Table(rows, '\t', "\n", [](std::string s) { return OneLine(s); });
 }
 
-std::string CsvText(const std::vector<ComparisonRow>& rows) {
-  return "\xEF\xBB\xBF" +
+std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
+                              std::string_view copies,
+                              std::string_view spare_percent,
+                              std::string_view spare_sheets,
+                              std::string_view created) {
+  std::string spares;
+  if (!spare_percent.empty()) spares = std::string(spare_percent) + " %";
+  if (!spare_sheets.empty()) {
+    if (!spares.empty()) spares += " ＋ ";
+    spares += std::string(spare_sheets) + " 枚";
+  }
+  std::string reductions;
+  for (int sheet = 0; sheet < kSheetCount; ++sheet) {
+    const AdjustPair& a = adjust[sheet];
+    if (a.adj_long == 0 && a.adj_short == 0) continue;
+    if (!reductions.empty()) reductions += "、";
+    reductions += std::string(ban_names[sheet / kSaiCount]) + " " +
+                  std::string(sai_names[sheet % kSaiCount]) + " 長辺 -" +
+                  std::to_string(a.adj_long) + " 短辺 -" +
+                  std::to_string(a.adj_short);
+  }
+  auto or_none = [](std::string s) { return s.empty() ? "なし" : s; };
+  return {
+      {"製品", "天地 " + f.s_tate + " × 左右 " + f.s_yoko + " mm"},
+      {"ドブ", "天地 " + f.d_tate + "・左右 " + f.d_yoko + " mm"},
+      {"余白", "クワエ " + f.k + "・クワエ尻 " + f.kj + "・左 " + f.left +
+                   "・右 " + f.right + " mm"},
+      {"部数", or_none(std::string(copies))},
+      {"予備", or_none(spares)},
+      {"寸法調整", or_none(reductions)},
+      {"作成日時", std::string(created)},
+  };
+}
+
+std::string CsvText(const std::vector<ComparisonRow>& rows,
+                    const std::vector<JobItem>& job) {
+  std::string text = "\xEF\xBB\xBF";
+  for (const JobItem& item : job) {
+    text += CsvField(item.name) + "," + CsvField(item.value) + "\r\n";
+  }
+  if (!job.empty()) text += "\r\n";
+  return text +
          Table(rows, ',', "\r\n", [](std::string s) { return CsvField(s); });
 }
 

@@ -176,9 +176,28 @@ std::array<std::string, kColumnCount> RowCells(const ComparisonRow& row);
 // "\n", for pasting into a spreadsheet.
 std::string TabSeparatedText(const std::vector<ComparisonRow>& rows);
 
-// The rows as CSV with the header line: UTF-8 with a byte-order mark, lines
-// ended by CR LF, fields quoted where they hold a comma, a quote or a line
-// break.
-std::string CsvText(const std::vector<ComparisonRow>& rows);
+// One item of the job a saved table was computed for: its name and value.
+struct JobItem {
+  std::string name;
+  std::string value;
+  bool operator==(const JobItem&) const = default;
+};
+
+// The job: 製品, ドブ and 余白 as the fields hold them, 部数 and 予備 as the
+// run fields hold them ("なし" when empty), the reductions in effect
+// (寸法調整, each sheet with its sides, or "なし") and 作成日時 as given.
+std::vector<JobItem> JobItems(const FieldTexts& fields,
+                              const AdjustTable& adjust,
+                              std::string_view copies,
+                              std::string_view spare_percent,
+                              std::string_view spare_sheets,
+                              std::string_view created);
+
+// The rows as CSV with the header line, after the job's items (one
+// "name,value" line each, then an empty line) when there are any: UTF-8
+// with a byte-order mark, lines ended by CR LF, fields quoted where they
+// hold a comma, a quote or a line break.
+std::string CsvText(const std::vector<ComparisonRow>& rows,
+                    const std::vector<JobItem>& job = {});
 
 }  // namespace mironea

@@ -472,6 +472,34 @@ TEST(NormaliseRunTextTest, TakesFullWidthDigitsAndThousandsSeparators) {
   }
 }
 
+TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
+  AdjustTable adjust{};
+  adjust[0] = {10, 5};
+  const auto job = JobItems(Fields("91", "55"), adjust, "5000", "3", "10",
+                            "2026-12-16 17:55");
+  EXPECT_THAT(
+      job, ElementsAre(JobItem{"製品", "天地 55 × 左右 91 mm"},
+                       JobItem{"ドブ", "天地 3・左右 3 mm"},
+                       JobItem{"余白", "クワエ 15・クワエ尻 1・左 1・右 1 mm"},
+                       JobItem{"部数", "5000"}, JobItem{"予備", "3 % ＋ 10 枚"},
+                       JobItem{"寸法調整", "四六判 全紙 長辺 -10 短辺 -5"},
+                       JobItem{"作成日時", "2026-12-16 17:55"}));
+  const auto bare = JobItems(Fields("91", "55"), {}, "", "", "", "t");
+  EXPECT_EQ(bare[3].value, "なし");
+  EXPECT_EQ(bare[4].value, "なし");
+  EXPECT_EQ(bare[5].value, "なし");
+  EXPECT_EQ(JobItems(Fields("91", "55"), {}, "", "", "7", "t")[4].value,
+            "7 枚");
+
+  // In the CSV: a line each, quoted where needed, an empty line, the table.
+  const std::vector<ComparisonRow> rows =
+      CompareSheets(Fields("91", "55"), false, {});
+  const std::string csv =
+      CsvText(rows, {{"品名", "名刺, 両面"}, {"部数", "1"}});
+  EXPECT_EQ(csv, "\xEF\xBB\xBF品名,\"名刺, 両面\"\r\n部数,1\r\n\r\n" +
+                     CsvText(rows).substr(3));
+}
+
 TEST(ComparedForTest, NamesTheFieldsAsTypedAndCountsTheReductions) {
   AdjustTable adjust{};
   EXPECT_EQ(ComparedFor(Fields("91", "55.99"), adjust),
