@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,6 +98,15 @@ class ComparisonModel : public QAbstractTableModel {
   }
 
   int marked() const { return marked_; }
+
+  // The column the rows are sorted by, marked in its header.
+  void SetSortOrder(SortOrder order) {
+    if (order.column == order_.column && order.ascending == order_.ascending) {
+      return;
+    }
+    order_ = order;
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+  }
   bool refused(int row) const { return refused_.at(row); }
   QString Text(int row, int column) const { return cells_.at(row)[column]; }
 
@@ -146,7 +156,13 @@ class ComparisonModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role) const override {
     if (orientation == Qt::Horizontal) {
-      if (role == Qt::DisplayRole) return headers_.at(section);
+      if (role == Qt::DisplayRole) {
+        if (section != static_cast<int>(order_.column)) {
+          return headers_.at(section);
+        }
+        return headers_.at(section) +
+               (order_.ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
+      }
       if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
       return {};
     }
@@ -165,6 +181,7 @@ class ComparisonModel : public QAbstractTableModel {
   std::vector<std::array<QString, kColumnCount>> cells_;
   std::vector<bool> refused_;
   int marked_ = -1;
+  SortOrder order_{Column::kUsage, false};
 };
 
 ComparisonTable::ComparisonTable(QWidget* parent) : QTableView(parent) {}
@@ -320,7 +337,29 @@ void ComparisonWindow::BuildControls() {
   show_no_fit_->setObjectName("show_no_fit");
   ConnectGuarded(show_no_fit_, &QCheckBox::toggled, this,
                  &ComparisonWindow::Refill);
-  series_grid->addWidget(show_no_fit_, 2, 0, 1, 5);
+  series_grid->addWidget(show_no_fit_, 2, 0, 1, 3);
+
+  // Sorting from the keyboard: each column in each direction.
+  sort_picker_ = new QComboBox(this);
+  sort_picker_->setObjectName("sort_picker");
+  for (int c = 0; c < kColumnCount; ++c) {
+    for (const bool ascending : {true, false}) {
+      sort_picker_->addItem(
+          FromUtf8(ColumnHeaders()[c]) +
+          (ascending ? QStringLiteral(" ▲ 昇順") : QStringLiteral(" ▼ 降順")));
+    }
+  }
+  ConnectGuarded(sort_picker_, &QComboBox::activated, this, [this](int item) {
+    chosen_order_ = SortOrder{static_cast<Column>(item / 2), item % 2 == 0};
+    Refill();
+  });
+  auto* sort_label = new QLabel(QStringLiteral("並べ替え"), this);
+  sort_label->setBuddy(sort_picker_);
+  auto* sort_row = new QHBoxLayout;
+  sort_row->addWidget(sort_label);
+  sort_row->addWidget(sort_picker_);
+  sort_row->addStretch(1);
+  series_grid->addLayout(sort_row, 2, 3, 1, 2);
 
   table_ = new ComparisonTable(this);
   table_->setObjectName("comparison_table");
@@ -333,7 +372,9 @@ void ComparisonWindow::BuildControls() {
   table_->setCornerButtonEnabled(false);
   QHeaderView* header = table_->horizontalHeader();
   header->setSectionsClickable(true);
-  header->setSortIndicatorShown(true);
+  // The order is written into the sorted column's header, ▲ ascending and
+  // ▼ descending as spreadsheets show it, whatever the style would draw.
+  header->setSortIndicatorShown(false);
   header->setHighlightSections(false);
   header->setSectionResizeMode(QHeaderView::Interactive);
   for (int c = 0; c < kColumnCount; ++c) {
@@ -395,6 +436,7 @@ void ComparisonWindow::BuildControls() {
   std::vector<QWidget*> order = {copies_, spare_percent_, spare_sheets_};
   for (QCheckBox* box : series_boxes_) order.push_back(box);
   order.push_back(show_no_fit_);
+  order.push_back(sort_picker_);
   order.push_back(table_);
   order.push_back(save_button_);
   for (size_t i = 0; i + 1 < order.size(); ++i) {
@@ -512,9 +554,10 @@ void ComparisonWindow::Refill() {
                       kColumnCount - static_cast<int>(Column::kCount));
     }
   }
-  table_->horizontalHeader()->setSortIndicator(
-      static_cast<int>(order.column),
-      order.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  model_->SetSortOrder(order);
+  FitColumns();
+  sort_picker_->setCurrentIndex(static_cast<int>(order.column) * 2 +
+                                (order.ascending ? 0 : 1));
 
   QItemSelection selection;
   QModelIndex new_current;
@@ -603,6 +646,29 @@ void ComparisonWindow::SaveTable() {
                                    QStringLiteral("CSV ファイル (*.csv)"),
                                    QStringLiteral("csv"));
   if (!path.isEmpty()) SaveFileBytes(bytes, path);
+}
+
+void ComparisonWindow::FitColumns() {
+  // Every cell in the bold face of the marked row, so that no figure is
+  // cut short; a refusal's message spans the columns it leaves empty and
+  // has its tooltip.
+  QFont bold = table_->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int padding = 2 * (table_->style()->pixelMetric(
+                               QStyle::PM_FocusFrameHMargin, nullptr, table_) +
+                           1) +
+                      4;
+  QHeaderView* header = table_->horizontalHeader();
+  for (int c = 0; c < kColumnCount; ++c) {
+    int width = std::max(kColumnWidths[c], header->sectionSizeHint(c));
+    for (int r = 0; r < model_->rowCount({}); ++r) {
+      if (model_->refused(r) && c >= static_cast<int>(Column::kCount)) continue;
+      width = std::max(width,
+                       metrics.horizontalAdvance(model_->Text(r, c)) + padding);
+    }
+    header->resizeSection(c, width);
+  }
 }
 
 int ComparisonWindow::marked_row() const { return model_->marked(); }

@@ -15,6 +15,7 @@
 #include "core/layout.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -97,6 +98,8 @@ class ComparisonWindow : public QWidget {
   // The rows shown again from the layouts last computed: filtered, sorted,
   // the owner's sheet marked, the selection kept.
   void Refill();
+  // Widens each column to its longest text, header included.
+  void FitColumns();
   // 部数 or 予備 changed: the figures and the order again.
   void UpdateRun();
   // A header clicked: sorted by its column, the other way when it already
@@ -123,6 +126,7 @@ class ComparisonWindow : public QWidget {
   // Which series the table shows, and whether rows where nothing fits.
   std::array<QCheckBox*, kBanCount> series_boxes_;
   QCheckBox* show_no_fit_;  // 面付不可も表示
+  QComboBox* sort_picker_;  // 並べ替え: a column and a direction
   QLabel* request_line_;    // what the table was computed for, or why empty
   ComparisonTable* table_;
   QLabel* status_;            // rows shown, or why the run has no figures

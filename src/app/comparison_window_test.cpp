@@ -63,6 +63,12 @@ class ComparisonTest : public WindowsTest {
   QString Cell(int row, Column c) {
     return comparison()->CellText(row, static_cast<int>(c));
   }
+  QString Header(Column c) {
+    return comparison_ui()
+        .table->model()
+        ->headerData(static_cast<int>(c), Qt::Horizontal)
+        .toString();
+  }
   void ClickHeader(Column c) {
     QHeaderView* header = comparison_ui().table->horizontalHeader();
     const int section = static_cast<int>(c);
@@ -164,9 +170,9 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   for (size_t i = 1; i < rows.size(); ++i) {
     ASSERT_GE(*rows[i - 1].usage_percent, *rows[i].usage_percent) << i;
   }
-  QHeaderView* header = comparison_ui().table->horizontalHeader();
-  EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(Column::kUsage));
-  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  // The sorted column's header says the order: ▼ descending, ▲ ascending.
+  EXPECT_EQ(Header(Column::kUsage), "用紙使用率 ▼");
+  EXPECT_EQ(Header(Column::kWholeSheets), "全紙枚数");
   EXPECT_EQ(Cell(0, Column::kPressSheets), "");
 
   // With 部数 5000 and 3 %: 全紙枚数 from the fewest.
@@ -174,9 +180,8 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   Type(comparison_ui().spare_percent, "3");
   EXPECT_EQ(comparison()->sort_order(),
             (mironea::SortOrder{Column::kWholeSheets, true}));
-  EXPECT_EQ(header->sortIndicatorSection(),
-            static_cast<int>(Column::kWholeSheets));
-  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(Header(Column::kWholeSheets), "全紙枚数 ▲");
+  EXPECT_EQ(Header(Column::kUsage), "用紙使用率");
   for (size_t i = 1; i < rows.size(); ++i) {
     ASSERT_LE(rows[i - 1].run->whole_sheets, rows[i].run->whole_sheets) << i;
   }
@@ -192,7 +197,7 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   ClickHeader(Column::kCount);
   EXPECT_EQ(comparison()->sort_order(),
             (mironea::SortOrder{Column::kCount, false}));
-  EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(Column::kCount));
+  EXPECT_EQ(Header(Column::kCount), "面付数 ▼");
   for (size_t i = 1; i < rows.size(); ++i) {
     ASSERT_GE(rows[i - 1].count(), rows[i].count()) << i;
   }
@@ -202,6 +207,7 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   for (size_t i = 1; i < rows.size(); ++i) {
     ASSERT_LE(rows[i - 1].count(), rows[i].count()) << i;
   }
+  EXPECT_EQ(Header(Column::kCount), "面付数 ▲");
   ClickHeader(Column::kSeries);
   EXPECT_EQ(Cell(0, Column::kSeries), "四六判");
   EXPECT_EQ(Cell(259, Column::kSeries), "AB判");
@@ -209,6 +215,54 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   Type(comparison_ui().copies, "");
   EXPECT_EQ(comparison()->sort_order(),
             (mironea::SortOrder{Column::kSeries, true}));
+
+  // From the keyboard: the 並べ替え picker, between the check boxes and the
+  // table, follows the order and sets it.
+  QComboBox* picker = comparison_ui().sort_picker;
+  EXPECT_EQ(picker->currentText(), "判 ▲ 昇順");
+  Focus(comparison_ui().show_no_fit);
+  Tab();
+  ASSERT_EQ(QApplication::focusWidget(), picker);
+  picker->setCurrentIndex(0);  // where the keys below start
+  struct Step {
+    Qt::Key key;
+    mironea::SortOrder order;
+  } steps[] = {
+      {Qt::Key_Down, {Column::kSeries, false}},
+      {Qt::Key_Down, {Column::kCut, true}},
+      {Qt::Key_End, {Column::kWholeSheets, false}},
+  };
+  for (const Step& step : steps) {
+    QTest::keyClick(picker, step.key);
+    EXPECT_EQ(comparison()->sort_order(), step.order)
+        << picker->currentText().toStdString();
+  }
+  EXPECT_EQ(Header(Column::kWholeSheets), "全紙枚数 ▼");
+  Tab();
+  EXPECT_EQ(QApplication::focusWidget(), comparison_ui().table);
+}
+
+// Every column is as wide as its longest text, the header's included, in
+// the bold face of the marked row: no figure is cut short.
+TEST_F(ComparisonTest, EveryColumnFitsItsLongestText) {
+  Start();
+  OpenWithCard();
+  Type(comparison_ui().copies, "9999999999");
+  Type(comparison_ui().spare_sheets, "99999");
+  QTableView* table = comparison_ui().table;
+  QFont bold = table->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  QHeaderView* header = table->horizontalHeader();
+  for (int c = 0; c < mironea::kColumnCount; ++c) {
+    const int width = header->sectionSize(c);
+    EXPECT_GE(width, header->sectionSizeHint(c)) << c;
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+      const QString text = Cell(r, static_cast<Column>(c));
+      ASSERT_GT(width, metrics.horizontalAdvance(text))
+          << c << " " << text.toStdString();
+    }
+  }
 }
 
 TEST_F(ComparisonTest, RunFieldsTakeDigitsAndRecomputeAtOnce) {
@@ -719,7 +773,7 @@ TEST_F(ComparisonTest, TheCurrentRowIsTheHighlightedOne) {
   ClickHeader(Column::kSeries);
   table->clearSelection();
   table->setCurrentIndex({});
-  Focus(comparison_ui().show_no_fit);
+  Focus(comparison_ui().sort_picker);
   Tab();
   ASSERT_EQ(QApplication::focusWidget(), table);
   const int marked = comparison()->marked_row();
@@ -738,6 +792,7 @@ TEST_F(ComparisonTest, KeyboardOnly) {
                                     comparison_ui().spare_sheets};
   for (QCheckBox* box : comparison_ui().series_boxes) expected.push_back(box);
   expected.push_back(comparison_ui().show_no_fit);
+  expected.push_back(comparison_ui().sort_picker);
   expected.push_back(comparison_ui().table);
   expected.push_back(comparison_ui().save_button);
   EXPECT_EQ(QApplication::focusWidget(), comparison_ui().copies)

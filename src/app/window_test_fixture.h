@@ -264,6 +264,7 @@ struct ComparisonControls {
         spare_sheets(Child<QLineEdit>(c, "spare_sheets")),
         run_note(Child<QLabel>(c, "run_note")),
         show_no_fit(Child<QCheckBox>(c, "show_no_fit")),
+        sort_picker(Child<QComboBox>(c, "sort_picker")),
         request_line(Child<QLabel>(c, "request_line")),
         table(Child<mironea::ComparisonTable>(c, "comparison_table")),
         status(Child<QLabel>(c, "status")),
@@ -280,6 +281,7 @@ struct ComparisonControls {
   QLabel* run_note;
   std::array<QCheckBox*, mironea::kBanCount> series_boxes{};
   QCheckBox* show_no_fit;
+  QComboBox* sort_picker;
   QLabel* request_line;
   mironea::ComparisonTable* table;
   QLabel* status;
