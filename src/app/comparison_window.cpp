@@ -443,10 +443,13 @@ void ComparisonWindow::BuildControls() {
     setTabOrder(order[i], order[i + 1]);
   }
 
-  int width = 2 * 8 + rows->width() + 2 * table_->frameWidth() +
-              table_->verticalScrollBar()->sizeHint().width();
-  for (int w : kColumnWidths) width += w;
-  resize(width, 560);
+  resize(FittingWidth(), 560);
+}
+
+int ComparisonWindow::FittingWidth() const {
+  return 2 * 8 + table_->verticalHeader()->width() + 2 * table_->frameWidth() +
+         table_->verticalScrollBar()->sizeHint().width() +
+         table_->horizontalHeader()->length();
 }
 
 void ComparisonWindow::Open() {
@@ -454,6 +457,8 @@ void ComparisonWindow::Open() {
   if (!was_visible) chosen_order_.reset();
   Recompute();
   if (!placed_) {
+    // As wide as the columns the first table needs.
+    resize(FittingWidth(), height());
     // Beside the owner on its right, kept on the screen.
     const QWidget* owner = parentWidget();
     const QRect main = owner->frameGeometry();

@@ -100,6 +100,8 @@ class ComparisonWindow : public QWidget {
   void Refill();
   // Widens each column to its longest text, header included.
   void FitColumns();
+  // The window's width that shows every column whole.
+  int FittingWidth() const;
   // 部数 or 予備 changed: the figures and the order again.
   void UpdateRun();
   // A header clicked: sorted by its column, the other way when it already
