@@ -476,6 +476,9 @@ void ComparisonWindow::Open() {
   show();
   raise();
   activateWindow();
+  // Opened again, the new order starts at its best rows, not at the row
+  // chosen last.
+  if (!was_visible) table_->scrollToTop();
 }
 
 void ComparisonWindow::Recompute() {
@@ -504,6 +507,9 @@ void ComparisonWindow::UpdateRun() {
                                       spare_sheets_->text().toStdString());
     run_given_ = run.given();
     SetRunFigures(rows_, run);
+    if (run.copies == 0 && !copies_->text().isEmpty()) {
+      message = QStringLiteral("部数が 0 のため通し数と全紙枚数は空欄です");
+    }
   } catch (const Exception& e) {
     // Typing goes on: the message stands below the table, not in a box.
     for (ComparisonRow& r : rows_) r.run.reset();

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QScrollBar>
 
 #include "diagram/glyphs.h"
 #include "diagram_menu.h"
@@ -781,6 +782,32 @@ TEST_F(ComparisonTest, TheCurrentRowIsTheHighlightedOne) {
   EXPECT_THAT(selected(), testing::ElementsAre(marked));
   EXPECT_TRUE(table->viewport()->rect().intersects(
       table->visualRect(table->model()->index(marked, 0))));
+}
+
+// Closed and opened again, the table shows its new default order from the
+// top, not scrolled to the row chosen last; 部数 0 says why the run's
+// columns are empty.
+TEST_F(ComparisonTest, ReopenedTheTableStartsAtTheTop) {
+  Start();
+  OpenWithCard();
+  QTableView* table = comparison_ui().table;
+  const int last = table->model()->rowCount() - 1;
+  MakeCurrent(last);
+  QTest::keyClick(table, Qt::Key_Return);
+  ASSERT_GT(table->verticalScrollBar()->value(), 0);
+  QTest::keyClick(table, Qt::Key_Escape);
+  ASSERT_FALSE(comparison()->isVisible());
+  QApplication::setActiveWindow(&window());
+  Focus(ui().output_button);
+  CtrlT();
+  ASSERT_TRUE(comparison()->isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(table->verticalScrollBar()->value(), 0);
+
+  Type(comparison_ui().copies, "0");
+  EXPECT_EQ(Cell(0, Column::kPressSheets), "");
+  EXPECT_EQ(comparison_ui().status->text(),
+            "部数が 0 のため通し数と全紙枚数は空欄です");
 }
 
 TEST_F(ComparisonTest, KeyboardOnly) {
