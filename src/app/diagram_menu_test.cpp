@@ -289,16 +289,16 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
 
   // The first save proposes the pictures folder, else the home folder (the
   // test's home has no pictures folder).
-  Modals first = Choose(ui().save_picture, Q(out / u8"四六判全紙_91x55.png"));
+  Modals first = Choose(ui().save_picture, Q(out / u8"四六判全紙_55x91.png"));
   ASSERT_TRUE(first.dialog_seen);
 #ifndef _WIN32
-  EXPECT_EQ(first.proposed, Q(home / u8"四六判全紙_91x55.png"));
+  EXPECT_EQ(first.proposed, Q(home / u8"四六判全紙_55x91.png"));
 #else
   // Every Windows user has a pictures folder of the system's own.
-  EXPECT_EQ(QFileInfo(first.proposed).fileName(), "四六判全紙_91x55.png");
+  EXPECT_EQ(QFileInfo(first.proposed).fileName(), "四六判全紙_55x91.png");
 #endif
   EXPECT_FALSE(first.error_seen) << first.error_text.toStdString();
-  QImage saved(Q(out / u8"四六判全紙_91x55.png"), "PNG");
+  QImage saved(Q(out / u8"四六判全紙_55x91.png"), "PNG");
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(Rgb32(saved), Rgb32(Picture()));
 
@@ -306,7 +306,7 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
   // a name typed without the suffix gets it.
   Output("297", "210", 0);
   Modals second = Choose(ui().save_picture, Q(out / "a4"));
-  EXPECT_EQ(second.proposed, Q(out / u8"四六判全紙_210x297.png"));
+  EXPECT_EQ(second.proposed, Q(out / u8"四六判全紙_297x210.png"));
   QImage a4(Q(out / "a4.png"), "PNG");
   ASSERT_FALSE(a4.isNull());
   EXPECT_EQ(Rgb32(a4), Rgb32(Picture()));
@@ -319,7 +319,7 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
     names.push_back(Q(e.path().filename()).toStdString());
   }
   EXPECT_THAT(names,
-              testing::UnorderedElementsAre("四六判全紙_91x55.png", "a4.png"));
+              testing::UnorderedElementsAre("四六判全紙_55x91.png", "a4.png"));
   EXPECT_EQ(menu().last_folder(), Q(out));
 }
 

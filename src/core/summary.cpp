@@ -151,8 +151,12 @@ std::string PictureFileName(const RunSummary& s) {
   if (FindSheet(s.ban, s.sai) >= 0) {
     name = std::string(ban_names[s.ban]) + std::string(sai_names[s.sai]);
   }
-  return name + "_" + FloatToStr(s.input.across) + "x" +
-         FloatToStr(s.input.down) + ".png";
+  // 天地 by 左右 as entered, the order of the fields and of the copied
+  // text; a turned run read 天地 across.
+  const LayoutInput& in = s.input;
+  const double tate = s.turned ? in.across : in.down;
+  const double yoko = s.turned ? in.down : in.across;
+  return name + "_" + FloatToStr(tate) + "x" + FloatToStr(yoko) + ".png";
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {

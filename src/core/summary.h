@@ -89,8 +89,9 @@ std::vector<std::string> SummaryLines(const RunSummary& s);
 // four margins, one item per line, for pasting into a quote.
 std::vector<std::string> InfoLines(const RunSummary& s);
 
-// A file name for the picture from the sheet and the product as laid out,
-// across by down: "四六判全紙_91x55.png".
+// A file name for the picture from the sheet and the product as entered,
+// 天地 by 左右 as the fields and the copied text give it:
+// "四六判全紙_55x91.png".
 std::string PictureFileName(const RunSummary& s);
 
 // Lines joined by "\n", without a final line break.

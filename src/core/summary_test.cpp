@@ -55,7 +55,7 @@ std::vector<SummaryCase> Cases() {
        0,
        {"132面（11列×12行）", "用紙使用率 76.8%", "90°回転: 136面（17列×8行）"},
        132.0 * 91 * 55 / (1091 * 788) * 100,
-       "四六判全紙_91x55.png"},
+       "四六判全紙_55x91.png"},
       // A turned run offers the unturned layout under its own name.
       {"card turned",
        Fields("91", "55"),
@@ -78,7 +78,7 @@ std::vector<SummaryCase> Cases() {
        10,
        {"132面（11列×12行）", "用紙使用率 78.6%", "90°回転: 119面（17列×7行）"},
        132.0 * 91 * 55 / (1081 * 778) * 100,
-       "四六判全紙_91x55.png"},
+       "四六判全紙_55x91.png"},
       {"A4 upright on 菊判 全紙",
        Fields("210", "297"),
        false,
@@ -88,7 +88,7 @@ std::vector<SummaryCase> Cases() {
        0,
        {"8面（4列×2行）", "用紙使用率 83.5%", "90°回転: 6面（3列×2行）"},
        8.0 * 210 * 297 / (939 * 636) * 100,
-       "菊判全紙_210x297.png"},
+       "菊判全紙_297x210.png"},
       {"no fit, turned fits",
        Fields("200", "300"),
        false,
@@ -98,7 +98,7 @@ std::vector<SummaryCase> Cases() {
        0,
        {"面付不可", "90°回転: 1面（1列×1行）"},
        0,
-       "四六判８切_200x300.png"},
+       "四六判８切_300x200.png"},
       {"no fit either way",
        Fields("300", "300"),
        false,
@@ -119,7 +119,7 @@ std::vector<SummaryCase> Cases() {
        {"9551772面（3636列×2627行）", "用紙使用率 33.3%",
         "90°回転: 面付数が多すぎます（1000万面まで）"},
        9551772.0 * 0.3 * 0.1 / (1091 * 788) * 100,
-       "四六判全紙_0.3x0.1.png"},
+       "四六判全紙_0.1x0.3.png"},
       // The side margins entered as 1e308: turned, the 天地 of 1e308 lies
       // across and their sum overflows a double.
       {"turned refused by an overflow",
@@ -131,7 +131,7 @@ std::vector<SummaryCase> Cases() {
        0,
        {"面付不可", "90°回転: 浮動小数点数のオーバーフロー"},
        0,
-       "四六判全紙_91x1E308.png"},
+       "四六判全紙_1E308x91.png"},
       // A damaged reduction leaves no sheet width; negative margins still
       // let a column fit, but there is no area to measure the use against.
       {"sheet without area",
@@ -144,7 +144,7 @@ std::vector<SummaryCase> Cases() {
        0,
        {"12面（1列×12行）", "90°回転: 8面（1列×8行）"},
        0,
-       "四六判全紙_91x55.png"},
+       "四六判全紙_55x91.png"},
   };
 }
 
