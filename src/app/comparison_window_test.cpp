@@ -810,6 +810,45 @@ TEST_F(ComparisonTest, ReopenedTheTableStartsAtTheTop) {
             "部数が 0 のため通し数と全紙枚数は空欄です");
 }
 
+// With 用紙比較 the active window and no window manager, a click on
+// another field or on 出力 of the main window rounds the field being
+// edited before it acts, as a click from any other window does.
+TEST_F(ComparisonTest, AClickFromTheComparisonIntoTheMainWindowLeavesTheField) {
+  Start();
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> target;
+  } cases[] = {
+      {"出力", [this] { return ui().output_button; }},
+      {"another field", [this] { return ui().bleed_height; }},
+  };
+  TypeCard();
+  CtrlT();
+  for (const bool native : {false, true}) {
+    for (const auto& c : cases) {
+      const std::string name =
+          std::string(c.name) + (native ? ", a native control" : "");
+      QApplication::setActiveWindow(&window());
+      ASSERT_TRUE(BecomesActive(&window())) << name;
+      Type(ui().product_width, "91.99");
+      QApplication::setActiveWindow(comparison());
+      ASSERT_TRUE(BecomesActive(comparison())) << name;
+      QWidget* target = c.target();
+      if (native) {
+        // The X server hands a click on a control with a window of its own
+        // to that window, not to the top-level one.
+        target->winId();
+        QTest::mouseClick(target->windowHandle(), Qt::LeftButton, {},
+                          target->rect().center());
+      } else {
+        ClickThroughWindow(target);
+      }
+      EXPECT_EQ(ui().product_width->text(), "91.9") << name;
+      EXPECT_EQ(QApplication::focusWidget(), target) << name;
+    }
+  }
+}
+
 TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();

@@ -728,6 +728,32 @@ TEST_F(WindowsTest, FieldsTakeTextsOfAnyLength) {
   EXPECT_EQ(e->text(), digits);
 }
 
+// Alt puts the keyboard into the menu bar for a moment; a click on 出力 or
+// on another field then still leaves the field, which rounds first.
+TEST_F(WindowsTest, AltThenAClickStillLeavesTheField) {
+  Start();
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> target;
+  } cases[] = {
+      {"出力", [this] { return ui().output_button; }},
+      {"another field", [this] { return ui().bleed_height; }},
+  };
+  for (const auto& c : cases) {
+    Type(ui().product_width, "91");
+    Type(ui().product_height, "55.99");
+    QTest::keyClick(ui().product_height, Qt::Key_Alt);
+    ASSERT_NE(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr)
+        << c.name << ": Alt entered the menu bar";
+    ClickThroughWindow(c.target());
+    EXPECT_EQ(ui().product_height->text(), "55.9") << c.name;
+    EXPECT_EQ(QApplication::focusWidget(), c.target()) << c.name;
+    if (c.target() == ui().output_button) {
+      EXPECT_EQ(window().canvas().bitmap(), Diagram("91", "55.9")) << c.name;
+    }
+  }
+}
+
 // Without a window manager a click reaches a window before the window is
 // activated; the field being edited still rounds before the click acts.
 TEST_F(WindowsTest, AClickIntoTheInactiveWindowLeavesTheField) {

@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWindow>
+#include <memory>
 
 #include "platform/form_windows.h"
 
@@ -145,7 +147,10 @@ class ClickActivates : public QObject {
         !object->isWindowType()) {
       return false;
     }
+    // The press may come to a control's own native window; what counts is
+    // the top-level window it lies in.
     auto* handle = static_cast<QWindow*>(object);
+    while (handle->parent() != nullptr) handle = handle->parent();
     if (handle->flags() & Qt::WindowDoesNotAcceptFocus) return false;
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window->windowHandle() != handle) continue;
@@ -171,14 +176,29 @@ class ClickActivates : public QObject {
 void OnExit(QWidget* widget, std::function<void()> handler) {
   ClickActivates::Install();
   auto* reason = new FocusOutReason(widget);
+  // The keyboard entering the menu bar (Alt) leaves the control only for a
+  // moment; when the focus goes on from the menu bar to another control of
+  // the window (a click on it), the control is left after all.
+  auto via_menu_bar = std::make_shared<bool>(false);
   QObject::connect(qApp, &QApplication::focusChanged, widget,
-                   [widget, reason, handler = std::move(handler)](
+                   [widget, reason, via_menu_bar, handler = std::move(handler)](
                        QWidget* old, QWidget* now) {
-                     if (old == widget && now != nullptr &&
-                         now->window() == widget->window() &&
-                         IsExitReason(reason->last())) {
-                       handler();
+                     const bool same_window =
+                         now != nullptr && now->window() == widget->window();
+                     if (old == widget) {
+                       *via_menu_bar = qobject_cast<QMenuBar*>(now) != nullptr;
+                       if (same_window && IsExitReason(reason->last()))
+                         handler();
+                       return;
                      }
+                     if (*via_menu_bar &&
+                         qobject_cast<QMenuBar*>(old) != nullptr &&
+                         now != widget) {
+                       *via_menu_bar = false;
+                       if (same_window) handler();
+                       return;
+                     }
+                     if (now == widget) *via_menu_bar = false;
                    });
 }
 
