@@ -186,6 +186,7 @@ void MainWindow::BuildFields() {
     edit->setObjectName(spec.object_name);
     edit->setGeometry(72, spec.top, 57, 20);
     RemoveLengthLimit(edit);
+    HideMenuShortcuts(edit);
     OnKeyPress(edit, &MainWindow::FilterFieldKey);
     ConnectGuarded(edit, &QLineEdit::textChanged, this,
                    &MainWindow::UpdateOutputEnabled);

@@ -695,16 +695,23 @@ TEST_F(WindowsTest, FieldsTakeTextsOfAnyLength) {
   const QString digits(40000, QChar('9'));
   QGuiApplication::clipboard()->setText(digits);
   // Paste from the field's context menu, opened with the right button.
+  QStringList menu_texts;
+  // The command's text as the toolkit gives it, in whatever language the
+  // program runs in.
+  const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
   QTimer timer;
   timer.setInterval(5);
-  QObject::connect(&timer, &QTimer::timeout, [] {
+  QObject::connect(&timer, &QTimer::timeout, [&menu_texts, &paste] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     // Chosen once the menu is up and has the focus, as the user sees it. A
     // menu closed before the platform has activated it is activated late,
     // after it is gone, and no window is active for the Tab below.
     if (!menu || QGuiApplication::focusWindow() != menu->windowHandle()) return;
     for (QAction* action : menu->actions()) {
-      if (action->text().startsWith("&Paste")) {
+      if (!action->isSeparator()) menu_texts << action->text();
+    }
+    for (QAction* action : menu->actions()) {
+      if (action->text() == paste) {
         action->trigger();
         menu->close();
       }
@@ -722,6 +729,13 @@ TEST_F(WindowsTest, FieldsTakeTextsOfAnyLength) {
                QApplication::focusWidget() == e;
       },
       10000));
+  // The menu shows no shortcut: the key filter takes Ctrl+V and the others
+  // away in these fields.
+  EXPECT_TRUE(menu_texts.contains(paste))
+      << menu_texts.join(", ").toStdString();
+  for (const QString& text : menu_texts) {
+    EXPECT_FALSE(text.contains('\t')) << text.toStdString();
+  }
   const ErrorBox box = CloseErrorBoxes([] { Tab(); });
   EXPECT_TRUE(box.seen);
   EXPECT_EQ(box.text, "'" + digits + "' は浮動小数点数ではありません.");

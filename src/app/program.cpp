@@ -15,6 +15,8 @@ int RunProgram() {
   // saves report, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  // The toolkit's save dialogs and edit menus in Japanese.
+  mironea::InstallJapaneseTexts();
   try {
     mironea::MainWindow window;
     window.show();

@@ -5,12 +5,23 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTranslator>
 #include <exception>
 
 #include "core/errors.h"
 #include "platform/utf8.h"
 
 namespace mironea {
+
+bool InstallJapaneseTexts() {
+  static bool installed = false;
+  if (installed) return true;
+  auto* translator = new QTranslator(qApp);
+  installed = translator->load(QStringLiteral(":/translations/qtbase_ja.qm")) &&
+              QCoreApplication::installTranslator(translator);
+  if (!installed) delete translator;
+  return installed;
+}
 
 QString ApplicationTitle() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

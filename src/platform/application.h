@@ -10,6 +10,10 @@
 
 namespace mironea {
 
+// Loads Qt's own Japanese texts, which the program carries, for the
+// toolkit's dialogs and menus. Returns false when they cannot be loaded.
+bool InstallJapaneseTexts();
+
 // The caption of the error box: the program file's name without extension.
 QString ApplicationTitle();
 

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -145,6 +146,21 @@ void PressOnEnter(QPushButton* button) {
 
 void RemoveLengthLimit(QLineEdit* edit) {
   edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
+void HideMenuShortcuts(QLineEdit* edit) {
+  edit->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(
+      edit, &QWidget::customContextMenuRequested, edit,
+      [edit](const QPoint& pos) {
+        QMenu* menu = edit->createStandardContextMenu();
+        // The toolkit writes the shortcut after a tab in the command's text.
+        for (QAction* action : menu->actions()) {
+          action->setText(action->text().section(QLatin1Char('\t'), 0, 0));
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(edit->mapToGlobal(pos));
+      });
 }
 
 }  // namespace mironea

@@ -40,4 +40,9 @@ void PressOnEnter(QPushButton* button);
 // form library's edit boxes take texts of any length.
 void RemoveLengthLimit(QLineEdit* edit);
 
+// Gives an edit box the toolkit's own context menu without the shortcut
+// keys beside its commands, for a box whose key filter takes those keys
+// away (Ctrl+V would type nothing there).
+void HideMenuShortcuts(QLineEdit* edit);
+
 }  // namespace mironea
