@@ -416,6 +416,7 @@ void MainWindow::ApplySettings() {
   if (output_button_->isEnabled()) Guarded([&] { ShowLayout(); });
   SetWindowsEnabled(true);
   settings_dialog_->Dismiss();
+  TakeFocusBack();
   if (failure) {
     throw Exception("設定ファイル「" + NativePath(settings_file_) +
                     "」に書き込めませんでした（" + SaveStepText(failure->step) +
@@ -434,7 +435,15 @@ void MainWindow::SetWindowsEnabled(bool enabled) {
 void MainWindow::SettingsClosed() {
   SetWindowsEnabled(true);
   settings_dialog_->Dismiss();
+  TakeFocusBack();
   settings_dialog_->ClearSwatches();
+}
+
+void MainWindow::TakeFocusBack() {
+  // A window manager gives the focus back to the window the dialog was
+  // transient for, but not always (openbox, after the dialog was minimised
+  // and restored): asked for, it comes back every time.
+  activateWindow();
 }
 
 ComparisonWindow* MainWindow::BuildComparison() {

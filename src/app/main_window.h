@@ -94,6 +94,8 @@ class MainWindow : public QMainWindow {
   // While the settings dialog is open, neither this window nor 用紙比較 takes
   // input.
   void SetWindowsEnabled(bool enabled);
+  // The settings dialog closed: this window takes the focus again.
+  void TakeFocusBack();
   // A row chosen in 用紙比較 becomes this window's sheet and orientation.
   void TakeSheet(int ban, int sai, bool turned);
   ComparisonWindow* BuildComparison();

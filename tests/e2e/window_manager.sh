@@ -172,6 +172,10 @@ keep
 xdotool key space
 wait_window_gone '^設定$' || fail "Space after the click did not reach the dialog's キャンセル"
 kill -0 "$app_pid" || fail "the program ended"
+# After a dialog that was minimised and restored, the focus returns to the
+# main window all the same, so that keys typed next are not lost.
+wait_until has_focus "$win" ||
+  fail "after the restored dialog's キャンセル the focus is in no window of the program ($(xdotool getwindowfocus 2>/dev/null))"
 
 # The main window's close button ends the program with exit code 0 (in the
 # sanitizer build, after the leak check). Its frame was read at the start.
