@@ -10,12 +10,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <set>
@@ -256,15 +258,20 @@ QItemSelectionModel::SelectionFlags ComparisonTable::selectionCommand(
   return QTableView::selectionCommand(index, event);
 }
 
-ComparisonWindow::ComparisonWindow(QWidget* owner, RequestSource request)
-    : QWidget(owner, Qt::Tool),
-      request_(std::move(request)),
+ComparisonWindow::ComparisonWindow(Owner owner)
+    : QWidget(nullptr, Qt::Window),
+      owner_(std::move(owner)),
       model_(new ComparisonModel(this)),
       last_folder_(StartFolderForTables()) {
   BuildControls();
+  // Closing the owner ends the program, with this window open or not.
+  setAttribute(Qt::WA_QuitOnClose, false);
 }
 
-ComparisonWindow::~ComparisonWindow() = default;
+ComparisonWindow::~ComparisonWindow() {
+  // Deleted with its owner while open, at the program's end.
+  if (isVisible()) KeepGeometry();
+}
 
 void ComparisonWindow::BuildControls() {
   // Controls built meanwhile load only the face they show.
@@ -457,19 +464,7 @@ void ComparisonWindow::Open() {
   if (!was_visible) chosen_order_.reset();
   Recompute();
   if (!placed_) {
-    // As wide as the columns the first table needs.
-    resize(FittingWidth(), height());
-    // Beside the owner on its right, kept on the screen.
-    const QWidget* owner = parentWidget();
-    const QRect main = owner->frameGeometry();
-    const QRect screen = owner->screen()->availableGeometry();
-    PlaceFrame(this, owner, [main, screen](QSize outer) {
-      int x = main.right() + 1;
-      if (x + outer.width() > screen.right() + 1) {
-        x = std::max(screen.left(), screen.right() + 1 - outer.width());
-      }
-      return QPoint(x, main.top());
-    });
+    PlaceAtFirstOpening();
     copies_->setFocus();
     placed_ = true;
   }
@@ -481,8 +476,68 @@ void ComparisonWindow::Open() {
   if (!was_visible) table_->scrollToTop();
 }
 
+namespace {
+
+constexpr char kGeometryKey[] = "comparison/geometry";
+
+}  // namespace
+
+void ComparisonWindow::PlaceAtFirstOpening() {
+  if (!owner_.ini_file.isEmpty()) {
+    const QSettings ini(owner_.ini_file, QSettings::IniFormat);
+    const QByteArray kept = ini.value(kGeometryKey).toByteArray();
+    // A damaged or foreign value, or a place on no screen of today's, is
+    // as good as none.
+    if (ini.status() == QSettings::NoError && !kept.isEmpty() &&
+        restoreGeometry(kept)) {
+      return;
+    }
+  }
+  // As wide as the columns the first table needs, beside the owner.
+  resize(FittingWidth(), height());
+  const QWidget* owner = owner_.window;
+  const QRect frame = owner->frameGeometry();
+  const QRect screen = owner->screen()->availableGeometry();
+  const QRect keep_clear = owner_.keep_clear ? owner_.keep_clear() : QRect();
+  PlaceFrame(this, owner, [frame, screen, keep_clear](QSize outer) {
+    return PlaceBeside(screen, frame, keep_clear, outer);
+  });
+}
+
+void ComparisonWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Not when the window is only minimised.
+  if (!event->spontaneous()) KeepGeometry();
+}
+
+void ComparisonWindow::KeepGeometry() {
+  if (owner_.ini_file.isEmpty()) return;
+  QSettings ini(owner_.ini_file, QSettings::IniFormat);
+  ini.setValue(kGeometryKey, saveGeometry());
+  ini.sync();
+}
+
+QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,
+                   const QRect& keep_clear, QSize outer) {
+  const int top =
+      std::clamp(owner_frame.top(), screen.top(),
+                 std::max(screen.top(), screen.bottom() + 1 - outer.height()));
+  auto on_screen = [&](int x) {
+    return std::clamp(
+        x, screen.left(),
+        std::max(screen.left(), screen.right() + 1 - outer.width()));
+  };
+  const QPoint right(on_screen(owner_frame.right() + 1), top);
+  const QPoint left(on_screen(owner_frame.left() - outer.width()), top);
+  auto covered = [&](QPoint at) {
+    const QRect r = QRect(at, outer).intersected(keep_clear);
+    return r.isEmpty() ? 0 : qint64{r.width()} * r.height();
+  };
+  return covered(left) < covered(right) ? left : right;
+}
+
 void ComparisonWindow::Recompute() {
-  const LayoutRequest request = request_();
+  const LayoutRequest request = owner_.request();
   // A field that cannot be read empties the table; the line above it says
   // which and why, and typing goes on without an error box.
   if (const auto problem = CheckFields(request.fields, request.turned)) {
@@ -643,7 +698,7 @@ void ComparisonWindow::CopyRows() {
 
 void ComparisonWindow::SaveTable() {
   // The table as it is now; the dialog is modal, so it stays so.
-  const LayoutRequest request = request_();
+  const LayoutRequest request = owner_.request();
   const std::string bytes =
       CsvText(shown_, JobItems(request.fields, request.adjust,
                                copies_->text().toStdString(),
@@ -685,7 +740,7 @@ void ComparisonWindow::FitColumns() {
 int ComparisonWindow::marked_row() const { return model_->marked(); }
 
 int ComparisonWindow::RequestedOrder() const {
-  const LayoutRequest request = request_();
+  const LayoutRequest request = owner_.request();
   if (FindSheet(request.ban, request.sai) < 0) return -1;
   return (request.ban * kSaiCount + request.sai) * 2 + (request.turned ? 1 : 0);
 }

@@ -59,12 +59,21 @@ class ComparisonWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // What to lay out: the owner's current layout request.
-  using RequestSource = std::function<LayoutRequest()>;
+  // What the window needs of the window that owns it.
+  struct Owner {
+    QWidget* window;
+    // The owner's current layout request.
+    std::function<LayoutRequest()> request;
+    // The part of the owner, on the screen, that the window covers as
+    // little as it can (the diagram).
+    std::function<QRect()> keep_clear;
+    // The file that keeps the window's size and place between runs.
+    QString ini_file;
+  };
 
-  // A tool window of owner, hidden until Open, laying out what request
-  // returns.
-  ComparisonWindow(QWidget* owner, RequestSource request);
+  // A window of its own beside the owner, hidden until Open; the owner
+  // deletes it. The owner may come in front of it.
+  explicit ComparisonWindow(Owner owner);
   ~ComparisonWindow() override;
 
   // 用紙比較… or Ctrl+T: recomputes, shows the window beside its owner and
@@ -118,8 +127,18 @@ class ComparisonWindow : public QWidget {
   std::vector<ComparisonRow> SelectedRows() const;
   // The catalogue position of the requested sheet and orientation, or -1.
   int RequestedOrder() const;
+  // Where the window first opens: as it was left in an earlier run, or
+  // beside the owner.
+  void PlaceAtFirstOpening();
+  // Writes the window's size and place to the owner's ini file.
+  void KeepGeometry();
 
-  RequestSource request_;
+ protected:
+  // Hidden (Escape, the close button): its size and place are kept.
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  Owner owner_;
   // The run: 部数, 予備 % and 予備 枚.
   QLineEdit* copies_;
   QLineEdit* spare_percent_;
@@ -142,5 +161,12 @@ class ComparisonWindow : public QWidget {
   bool placed_ = false;
   QString last_folder_;
 };
+
+// Where a window of the outer size goes beside its owner's frame on the
+// screen: left or right of the owner, at the owner's top, kept on the
+// screen, wherever it covers least of keep_clear (the right side when both
+// cover as much).
+QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,
+                   const QRect& keep_clear, QSize outer);
 
 }  // namespace mironea

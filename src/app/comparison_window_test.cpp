@@ -123,8 +123,10 @@ TEST_F(ComparisonTest, OpensByCtrlTAndByTheMenuItemWhile出力IsEnabled) {
   ASSERT_NE(comparison(), nullptr);
   EXPECT_TRUE(comparison()->isVisible());
   EXPECT_EQ(comparison()->windowTitle(), "用紙比較");
-  EXPECT_EQ(comparison()->parentWidget(), &window()) << "owned by the main";
-  EXPECT_TRUE(comparison()->windowFlags() & Qt::Tool);
+  // A window of its own, which the main window may come in front of.
+  EXPECT_EQ(comparison()->windowType(), Qt::Window);
+  EXPECT_EQ(comparison()->parentWidget(), nullptr);
+  EXPECT_FALSE(comparison()->testAttribute(Qt::WA_QuitOnClose));
   EXPECT_FALSE(comparison()->isModal());
   // The card fits every sheet both ways.
   EXPECT_EQ(comparison()->shown_rows().size(), 260u);
@@ -847,6 +849,70 @@ TEST_F(ComparisonTest, AClickFromTheComparisonIntoTheMainWindowLeavesTheField) {
       EXPECT_EQ(QApplication::focusWidget(), target) << name;
     }
   }
+}
+
+// Beside the main window where it covers the least of the diagram, kept
+// on the screen.
+TEST(PlaceBesideTest, CoversTheLeastOfTheDiagram) {
+  const QSize outer(650, 600);
+  const struct Case {
+    const char* name;
+    QRect screen;
+    QRect main;
+    QPoint want;
+  } cases[] = {
+      // The main window at its designed place; its diagram from x 324.
+      {"wide screen: right of the main window",
+       {0, 0, 1920, 1080},
+       {148, 145, 870, 560},
+       {1018, 145}},
+      {"1366 wide: pushed in from the right edge, over 288 columns rather "
+       "than 326 on the left",
+       {0, 0, 1366, 768},
+       {148, 145, 870, 560},
+       {716, 145}},
+      {"main window far right: on its left",
+       {0, 0, 1366, 768},
+       {480, 145, 870, 560},
+       {0, 145}},
+      {"low on the screen: moved up to fit",
+       {0, 0, 1366, 768},
+       {148, 400, 870, 560},
+       {716, 168}},
+  };
+  for (const Case& c : cases) {
+    const QRect diagram(c.main.left() + 176, c.main.top() + 30, 680, 510);
+    EXPECT_EQ(mironea::PlaceBeside(c.screen, c.main, diagram, outer), c.want)
+        << c.name;
+  }
+}
+
+// Its size and place are kept in mironea.ini beside data and come back at
+// the next run; a damaged file means the place beside the main window.
+TEST_F(ComparisonTest, RemembersItsSizeAndPlaceInTheIniFile) {
+  Start();
+  OpenWithCard();
+  const QPoint first_place = comparison()->pos();
+  const QRect moved(QPoint(30, 40), QSize(700, 420));
+  comparison()->setGeometry(moved);
+  QTest::keyClick(comparison_ui().table, Qt::Key_Escape);
+  ASSERT_FALSE(comparison()->isVisible());
+  ASSERT_TRUE(fs::exists("mironea.ini"));
+  EXPECT_FALSE(fs::exists("data")) << "data is not touched";
+
+  // The next run.
+  window_.reset();
+  Start();
+  OpenWithCard();
+  EXPECT_EQ(comparison()->geometry(), moved);
+
+  // A damaged file is the same as none.
+  window_.reset();
+  std::ofstream("mironea.ini", std::ios::binary | std::ios::trunc)
+      << "[comparison]\ngeometry=@ByteArray(\x01\x02garbage\n\xff\xfe";
+  Start();
+  OpenWithCard();
+  EXPECT_EQ(comparison()->pos(), first_place);
 }
 
 TEST_F(ComparisonTest, KeyboardOnly) {

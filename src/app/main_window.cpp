@@ -166,7 +166,8 @@ MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
 }
 
 MainWindow::~MainWindow() {
-  // The dialog is a window of its own, not a child of this one.
+  // The tool windows are windows of their own, not children of this one.
+  delete comparison_window_;
   delete settings_dialog_;
 }
 
@@ -448,8 +449,14 @@ void MainWindow::TakeFocusBack() {
 
 ComparisonWindow* MainWindow::BuildComparison() {
   if (comparison_window_ == nullptr) {
-    comparison_window_ =
-        new ComparisonWindow(this, [this] { return Request(); });
+    const std::filesystem::path ini =
+        settings_file_.parent_path() / "mironea.ini";
+    comparison_window_ = new ComparisonWindow(
+        {this, [this] { return Request(); },
+         [this] {
+           return QRect(diagram_->mapToGlobal(QPoint(0, 0)), diagram_->size());
+         },
+         FromUtf8(NativePath(ini))});
     ConnectGuarded(
         comparison_window_, &ComparisonWindow::SheetChosen, this,
         [this](int ban, int sai, bool turned) { TakeSheet(ban, sai, turned); });
