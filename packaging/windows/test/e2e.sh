@@ -101,7 +101,8 @@ if [ "$got" != "$expected" ] || [ "$size" != 1051 ]; then
   exit 1
 fi
 
-# 用紙比較: Ctrl+T opens it with the focus in 部数, and 14 tabs reach its
+# 用紙比較: Ctrl+T opens it with the focus in 部数, and 15 tabs (past the
+# check boxes and 並べ替え) reach its
 # table, whose current row is the main window's sheet (四六判 全紙 as
 # typed). Down and Enter choose the next row: the main window draws another
 # layout. Escape closes the window; Ctrl+T, Up and Enter choose the card's
@@ -116,7 +117,7 @@ differs_from() {  # differs_from BEFORE NAME: a screenshot NAME differing from B
 xdotool key ctrl+t
 wait_until differs_from card comparison || { echo "the comparison window did not appear"; exit 1; }
 wait_active '用紙比較' || { echo "the comparison window did not become the active window"; exit 1; }
-for _ in $(seq 14); do xdotool key --delay 60 Tab; done
+for _ in $(seq 15); do xdotool key --delay 60 Tab; done
 xdotool key --delay 100 Down Return Escape
 card_gone() {
   shot chosen
