@@ -464,6 +464,10 @@ TEST_F(WindowsTest, KeysChooseNoReductionInTheOpenList) {
       {"Down", Qt::Key_Down, Qt::NoModifier},
       {"End", Qt::Key_End, Qt::NoModifier},
       {"Space", Qt::Key_Space, Qt::NoModifier},
+      {"Escape", Qt::Key_Escape, Qt::NoModifier},
+      {"F4", Qt::Key_F4, Qt::NoModifier},
+      {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+      {"Alt+Up", Qt::Key_Up, Qt::AltModifier},
   };
   for (const auto& k : keys) {
     QTest::mouseClick(picker, Qt::LeftButton);
@@ -480,15 +484,16 @@ TEST_F(WindowsTest, KeysChooseNoReductionInTheOpenList) {
               view->visualRect(picker->model()->index(row, 0)).center()));
     }
     ASSERT_EQ(view->currentIndex().row(), 3) << k.name;
+    // Every key is discarded: the list stays open and nothing is chosen.
     QTest::keyClick(popup->windowHandle(), k.key, k.mods);
     QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(popup->isVisible()) << k.name;
+    EXPECT_EQ(view->currentIndex().row(), 3) << k.name;
     EXPECT_EQ(dialog().WorkingCopy().adjust[0].adj_long, 0) << k.name;
     EXPECT_EQ(list->item(0)->text(), "四六判　　全紙　　1091×788") << k.name;
-    // Escape closes the list without choosing.
-    if (popup->isVisible()) {
-      QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
-      EXPECT_FALSE(popup->isVisible()) << k.name;
-    }
+    // A click outside the list closes it without choosing.
+    picker->hidePopup();
+    EXPECT_FALSE(popup->isVisible()) << k.name;
     EXPECT_EQ(dialog().WorkingCopy().adjust[0].adj_long, 0) << k.name;
   }
 }

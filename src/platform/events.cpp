@@ -40,20 +40,19 @@ class KeyFilter : public QObject {
     auto* key_event = dynamic_cast<QKeyEvent*>(event);
     const bool in_list = watched == list_;
     if (in_list && type == QEvent::ShortcutOverride) {
-      // The open list chooses its item with Return or Enter on the
-      // shortcut check before the key press; taking that check over makes
-      // them plain key presses, which the handler sees like any other.
+      // The open list chooses its item with Return or Enter, and closes on
+      // F4 and Alt+Down, on the shortcut check before the key press; taking
+      // that check over makes them plain key presses, which the handler
+      // sees like any other.
       const int k = key_event->key();
-      if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+      if (k == Qt::Key_Tab || k == Qt::Key_Backtab) return false;
       event->accept();
       return true;
     }
     if (type != QEvent::KeyPress) return false;
     const int k = key_event->key();
-    // Focus navigation belongs to the window, not to the control; Escape
-    // closes an open list without choosing anything.
+    // Focus navigation belongs to the window, not to the control.
     if (k == Qt::Key_Tab || k == Qt::Key_Backtab) return false;
-    if (in_list && key_event->matches(QKeySequence::Cancel)) return false;
     if (on_down_) {
       int key = key_event->key();
       on_down_(key);

@@ -23,8 +23,8 @@ void OnKeyPress(QWidget* widget, KeyPressHandler handler);
 // Called with the key code of every key pressed in the widget but Tab and
 // Backtab, which move the focus; setting it to 0 discards the key. For a
 // drop-down list this covers its open list too, where Return and Enter no
-// longer choose the item under the mouse unless the handler lets them
-// through, and Escape still closes the list.
+// longer choose the item under the mouse, nor Escape, F4 or Alt+Down close
+// the list, unless the handler lets them through; a click then closes it.
 using KeyDownHandler = std::function<void(int& key)>;
 void OnKeyDown(QWidget* widget, KeyDownHandler handler);
 
