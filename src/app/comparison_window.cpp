@@ -527,12 +527,19 @@ QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,
         x, screen.left(),
         std::max(screen.left(), screen.right() + 1 - outer.width()));
   };
-  const QPoint right(on_screen(owner_frame.right() + 1), top);
-  const QPoint left(on_screen(owner_frame.left() - outer.width()), top);
+  // The owner's controls, left of the part to keep clear, are never
+  // covered; of the two sides left, the one covering less of that part.
+  const QRect controls(owner_frame.left(), owner_frame.top(),
+                       keep_clear.left() - owner_frame.left(),
+                       owner_frame.height());
   auto covered = [&](QPoint at) {
     const QRect r = QRect(at, outer).intersected(keep_clear);
     return r.isEmpty() ? 0 : qint64{r.width()} * r.height();
   };
+  const QPoint right(on_screen(owner_frame.right() + 1), top);
+  const QPoint left(on_screen(owner_frame.left() - outer.width()), top);
+  if (QRect(left, outer).intersects(controls)) return right;
+  if (QRect(right, outer).intersects(controls)) return left;
   return covered(left) < covered(right) ? left : right;
 }
 

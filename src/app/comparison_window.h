@@ -164,8 +164,9 @@ class ComparisonWindow : public QWidget {
 
 // Where a window of the outer size goes beside its owner's frame on the
 // screen: left or right of the owner, at the owner's top, kept on the
-// screen, wherever it covers least of keep_clear (the right side when both
-// cover as much).
+// screen; never over the owner's controls left of keep_clear, and else on
+// the side that covers less of keep_clear (the right one when both cover
+// as much).
 QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,
                    const QRect& keep_clear, QSize outer);
 

@@ -851,8 +851,8 @@ TEST_F(ComparisonTest, AClickFromTheComparisonIntoTheMainWindowLeavesTheField) {
   }
 }
 
-// Beside the main window where it covers the least of the diagram, kept
-// on the screen.
+// Beside the main window, never over its controls, where it covers the
+// least of the diagram, kept on the screen.
 TEST(PlaceBesideTest, CoversTheLeastOfTheDiagram) {
   const QSize outer(650, 600);
   const struct Case {
@@ -866,15 +866,19 @@ TEST(PlaceBesideTest, CoversTheLeastOfTheDiagram) {
        {0, 0, 1920, 1080},
        {148, 145, 870, 560},
        {1018, 145}},
-      {"1366 wide: pushed in from the right edge, over 288 columns rather "
-       "than 326 on the left",
+      {"1366 wide: pushed in from the right edge, over the diagram rather "
+       "than over the controls",
        {0, 0, 1366, 768},
        {148, 145, 870, 560},
        {716, 145}},
-      {"main window far right: on its left",
-       {0, 0, 1366, 768},
-       {480, 145, 870, 560},
-       {0, 145}},
+      {"1280 wide: the same",
+       {0, 0, 1280, 800},
+       {148, 145, 870, 560},
+       {630, 145}},
+      {"room on the left: there, clear of the diagram",
+       {0, 0, 1920, 1080},
+       {700, 145, 870, 560},
+       {50, 145}},
       {"low on the screen: moved up to fit",
        {0, 0, 1366, 768},
        {148, 400, 870, 560},

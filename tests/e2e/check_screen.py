@@ -1,6 +1,9 @@
 """Reads a screenshot of the main window and checks the diagram in it.
 
 usage: check_screen.py card|yellow|menu SHOT.ppm WINDOW_X WINDOW_Y
+       check_screen.py same SHOT.ppm WINDOW_X WINDOW_Y OTHER.ppm
+"same" compares the left 300 columns of the diagram (clear of a window
+beside the main one) in two screenshots; nothing may cover OTHER's.
 """
 import sys
 
@@ -91,6 +94,15 @@ def main():
         # client area.
         ox, oy = find_diagram(shot, wx, wy)
         print(wx + 20, wy + (oy - 8 - wy) // 2)
+    elif mode == "same":
+        # The diagram found in the other shot, which nothing covers.
+        other = Shot(sys.argv[5])
+        ox, oy = find_diagram(other, wx, wy)
+        for y in range(oy, oy + 510):
+            for x in range(ox, ox + 300):
+                if shot.rgb(x, y) != other.rgb(x, y):
+                    sys.exit("the diagrams differ at (%d, %d)" % (x - ox, y - oy))
+        print("the diagrams are the same")
     else:
         sys.exit("unknown mode " + mode)
 

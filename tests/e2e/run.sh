@@ -58,5 +58,51 @@ start_program
 type_card_and_output
 screenshot_until restart yellow || { keep; exit 1; }
 keep
+
+# 用紙比較 the active window and no window manager: a click on 出力 of the
+# main window rounds the field being edited before the run, as a click
+# from any other window does. 91.9 typed and drawn is the picture to
+# compare with; 91.99 left behind 用紙比較 must draw the same.
+settled() {  # settled NAME: two screenshots in a row are the same
+  screenshot "$1"
+  cp "$work/$1.ppm" "$work/$1-before.ppm"
+  sleep 0.2
+  screenshot "$1"
+  cmp -s "$work/$1.ppm" "$work/$1-before.ppm"
+}
+to_width() { xdotool key --delay 30 shift+Tab shift+Tab shift+Tab shift+Tab; }
+draw_width() {  # draw_width TEXT NAME: typed into 左右, drawn, settled
+  to_width
+  xdotool type --delay 30 "$1"
+  xdotool key --delay 30 Tab Tab Tab Tab space
+  wait_until settled "$2" || { echo "the screen did not settle"; exit 1; }
+}
+draw_width 91.9 rounded_ref
+# The card again, so that the run below shows by a change.
+draw_width 91 card_again
+to_width
+xdotool type --delay 30 91.99
+xdotool key ctrl+t
+cmp_win=$(wait_window '^用紙比較$') || { echo "用紙比較 did not open"; exit 1; }
+wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus"; exit 1; }
+# 出力 lies at (8, 440), 161 x 41, in the client area below the menu bar,
+# whose height the menu item's place tells.
+read -r _ menu_y < <(python3 "$here/check_screen.py" menu "$work/rounded_ref.ppm" "$win_x" "$win_y")
+bar=$(( (menu_y - win_y) * 2 ))
+xdotool mousemove $((win_x + 8 + 80)) $((win_y + bar + 440 + 20)) click 1
+# 用紙比較 may lie over the diagram: a click on its status line, Escape.
+eval "$(xdotool getwindowgeometry --shell "$cmp_win")"
+xdotool mousemove $((X + 20)) $((Y + HEIGHT - 12)) click 1
+wait_until has_focus "$cmp_win" || { echo "a click did not activate 用紙比較"; exit 1; }
+xdotool key Escape
+wait_window_gone '^用紙比較$' || { echo "Escape left 用紙比較 open"; exit 1; }
+drawn_anew() {
+  settled rounded &&
+    ! python3 "$here/check_screen.py" same "$work/rounded.ppm" "$win_x" "$win_y" \
+      "$work/card_again.ppm" >/dev/null 2>&1
+}
+wait_until drawn_anew || { echo "a click on 出力 from 用紙比較 drew nothing new"; keep; exit 1; }
+python3 "$here/check_screen.py" same "$work/rounded.ppm" "$win_x" "$win_y" "$work/rounded_ref.ppm" ||
+  { echo "a click on 出力 from 用紙比較 did not round 91.99 first"; keep; exit 1; }
 check_log
 echo "end-to-end: 1 passed, 0 failed"
