@@ -139,10 +139,12 @@ std::vector<std::string> InfoLines(const RunSummary& s) {
                   (s.turned ? "（90°回転）" : ""));
   lines.push_back("ドブ: 天地 " + Mm(in.bleed_down) + "、左右 " +
                   Mm(in.bleed_across));
+  // As the diagram writes them: the gripper as typed, the tail and the
+  // sides to the hundredth.
   lines.push_back("クワエ: " + Mm(in.gripper));
-  lines.push_back("クワエ尻: " + Mm(in.tail));
-  lines.push_back("左余白: " + Mm(in.left));
-  lines.push_back("右余白: " + Mm(in.right));
+  lines.push_back("クワエ尻: " + HundredthsToStr(in.tail) + "mm");
+  lines.push_back("左余白: " + HundredthsToStr(in.left) + "mm");
+  lines.push_back("右余白: " + HundredthsToStr(in.right) + "mm");
   return lines;
 }
 

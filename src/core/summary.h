@@ -86,7 +86,8 @@ std::optional<OutputRun> RunOutput(const FieldTexts& fields, bool turned,
 std::vector<std::string> SummaryLines(const RunSummary& s);
 
 // The summary followed by the sheet, the product size, the bleeds and the
-// four margins, one item per line, for pasting into a quote.
+// four margins (the tail and the sides to the hundredth, as the diagram
+// writes them), one item per line, for pasting into a quote.
 std::vector<std::string> InfoLines(const RunSummary& s);
 
 // A file name for the picture from the sheet and the product as entered,

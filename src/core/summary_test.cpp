@@ -282,6 +282,25 @@ TEST(SummaryTest, InfoLinesListTheSummaryAndTheInputs) {
                   "右余白: 7mm",
               }));
   EXPECT_EQ(PictureFileName(turned->summary), "Ａ判８切_55x91.5.png");
+
+  // Fields not yet left (a row chosen in 用紙比較 runs the output command
+  // on them as they stand): the tail and the sides to the hundredth, as the
+  // diagram writes them, the gripper as typed.
+  FieldTexts unrounded = Fields("91", "55");
+  unrounded.k = "15.25";
+  unrounded.kj = "1.23456789012345";
+  unrounded.left = "0.005";
+  unrounded.right = "2.999";
+  const auto raw = RunOutput(unrounded, false, 0, 0, AdjustTable{});
+  ASSERT_TRUE(raw);
+  const auto margins = InfoLines(raw->summary);
+  EXPECT_THAT(std::vector<std::string>(margins.end() - 4, margins.end()),
+              ElementsAreArray<std::string>({
+                  "クワエ: 15.25mm",
+                  "クワエ尻: 1.23mm",
+                  "左余白: 0.01mm",
+                  "右余白: 3mm",
+              }));
 }
 
 TEST(SummaryTest, JoinLines) {
