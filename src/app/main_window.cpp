@@ -104,7 +104,7 @@ std::string NativePath(const std::filesystem::path& file) {
 // at (72, top), 57 x 20, holding start; tab is its place among the fields
 // in the tab order (after the two pickers), and enabling its place in the
 // order the enabling rule of 出力 examines them.
-struct FieldSpec {
+struct FieldRow {
   const char* name;  // as the user reads it
   const char* object_name;
   std::string FieldTexts::*text;
@@ -115,7 +115,7 @@ struct FieldSpec {
   int enabling;
 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     {"製品 天地", "product_height", &FieldTexts::s_tate, true, 20, "", 4, 4},
     {"製品 左右", "product_width", &FieldTexts::s_yoko, true, 46, "", 5, 5},
     {"ドブ 天地", "bleed_height", &FieldTexts::d_tate, true, 72, "3", 6, 6},
@@ -129,7 +129,7 @@ static_assert(std::size(kFields) == 8);
 
 // The fields rearranged by one of the table's order columns.
 std::array<QLineEdit*, 8> InOrder(const std::array<QLineEdit*, 8>& fields,
-                                  int FieldSpec::*place) {
+                                  int FieldRow::*place) {
   std::array<QLineEdit*, 8> out{};
   for (size_t i = 0; i < fields.size(); ++i) {
     out[kFields[i].*place] = fields[i];
@@ -181,11 +181,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::BuildFields() {
   for (size_t i = 0; i < fields_.size(); ++i) {
-    const FieldSpec& spec = kFields[i];
-    auto* edit = new QLineEdit(
-        FromUtf8(spec.start), spec.in_product_box ? product_box_ : margin_box_);
-    edit->setObjectName(spec.object_name);
-    edit->setGeometry(72, spec.top, 57, 20);
+    const FieldRow& row = kFields[i];
+    auto* edit = new QLineEdit(FromUtf8(row.start),
+                               row.in_product_box ? product_box_ : margin_box_);
+    edit->setObjectName(row.object_name);
+    edit->setGeometry(72, row.top, 57, 20);
     RemoveLengthLimit(edit);
     HideMenuShortcuts(edit);
     OnKeyPress(edit, &MainWindow::FilterFieldKey);
@@ -298,7 +298,7 @@ void MainWindow::BuildControls() {
 
   // Tab order: 用紙, 余白, 製品, then the button.
   std::vector<QWidget*> order = {series_picker_, cut_picker_};
-  for (QLineEdit* field : InOrder(fields_, &FieldSpec::tab)) {
+  for (QLineEdit* field : InOrder(fields_, &FieldRow::tab)) {
     order.push_back(field);
   }
   order.push_back(turn_box_);
@@ -337,7 +337,7 @@ void MainWindow::SetOutputEnabled(bool enabled) {
 }
 
 void MainWindow::UpdateOutputEnabled() {
-  for (QLineEdit* field : InOrder(fields_, &FieldSpec::enabling)) {
+  for (QLineEdit* field : InOrder(fields_, &FieldRow::enabling)) {
     if (field->text().isEmpty()) {
       SetOutputEnabled(false);
       return;
