@@ -425,8 +425,8 @@ TEST_F(ComparisonTest, FollowsTheMainWindowLive) {
   EXPECT_EQ(comparison()->marked_row(), row);
   EXPECT_EQ(Cell(row, Column::kCount), "132");
   EXPECT_EQ(comparison_ui().request_line->text(),
-            "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3　"
-            "余白 クワエ 15・クワエ尻 1・左 1・右 1");
+            "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3 mm　"
+            "余白 クワエ 15・クワエ尻 1・左 1・右 1 mm");
 
   // A new width, typed: the table follows at once.
   QApplication::setActiveWindow(&window());
@@ -861,7 +861,7 @@ TEST(PlaceBesideTest, CoversTheLeastOfTheDiagram) {
     QRect main;
     QPoint want;
   } cases[] = {
-      // The main window at its designed place; its diagram from x 324.
+      // The main window where it first opens; its diagram from x 324.
       {"wide screen: right of the main window",
        {0, 0, 1920, 1080},
        {148, 145, 870, 560},

@@ -166,11 +166,26 @@ std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
   return rows;
 }
 
+namespace {
+
+// The product, the bleeds and the margins as the fields hold them, each with
+// its unit, for the line above the table and the job's lines in the CSV.
+std::string ProductText(const FieldTexts& f) {
+  return "天地 " + f.s_tate + " × 左右 " + f.s_yoko + " mm";
+}
+std::string BleedText(const FieldTexts& f) {
+  return "天地 " + f.d_tate + "・左右 " + f.d_yoko + " mm";
+}
+std::string MarginText(const FieldTexts& f) {
+  return "クワエ " + f.k + "・クワエ尻 " + f.kj + "・左 " + f.left + "・右 " +
+         f.right + " mm";
+}
+
+}  // namespace
+
 std::string ComparedFor(const FieldTexts& f, const AdjustTable& adjust) {
-  std::string line = "製品 天地 " + f.s_tate + " × 左右 " + f.s_yoko +
-                     " mm　ドブ 天地 " + f.d_tate + "・左右 " + f.d_yoko +
-                     "　余白 クワエ " + f.k + "・クワエ尻 " + f.kj + "・左 " +
-                     f.left + "・右 " + f.right;
+  std::string line = "製品 " + ProductText(f) + "　ドブ " + BleedText(f) +
+                     "　余白 " + MarginText(f);
   const auto reduced = std::count_if(
       adjust.begin(), adjust.end(),
       [](const AdjustPair& p) { return p.adj_long != 0 || p.adj_short != 0; });
@@ -414,10 +429,9 @@ std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
   }
   auto or_none = [](std::string s) { return s.empty() ? "なし" : s; };
   return {
-      {"製品", "天地 " + f.s_tate + " × 左右 " + f.s_yoko + " mm"},
-      {"ドブ", "天地 " + f.d_tate + "・左右 " + f.d_yoko + " mm"},
-      {"余白", "クワエ " + f.k + "・クワエ尻 " + f.kj + "・左 " + f.left +
-                   "・右 " + f.right + " mm"},
+      {"製品", ProductText(f)},
+      {"ドブ", BleedText(f)},
+      {"余白", MarginText(f)},
       {"部数", or_none(std::string(copies))},
       {"予備", or_none(spares)},
       {"寸法調整", or_none(reductions)},

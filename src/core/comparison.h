@@ -63,8 +63,8 @@ std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
                                          const AdjustTable& adjust);
 
 // The line that names what the comparison was computed for, the field
-// texts as typed: "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3　余白
-// クワエ 15・クワエ尻 1・左 1・右 1", followed by "　寸法調整 N 件" when N
+// texts as typed: "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3 mm　余白
+// クワエ 15・クワエ尻 1・左 1・右 1 mm", followed by "　寸法調整 N 件" when N
 // sheets have a reduction.
 std::string ComparedFor(const FieldTexts& fields, const AdjustTable& adjust);
 

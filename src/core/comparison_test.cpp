@@ -503,12 +503,12 @@ TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
 TEST(ComparedForTest, NamesTheFieldsAsTypedAndCountsTheReductions) {
   AdjustTable adjust{};
   EXPECT_EQ(ComparedFor(Fields("91", "55.99"), adjust),
-            "製品 天地 55.99 × 左右 91 mm　ドブ 天地 3・左右 3　"
-            "余白 クワエ 15・クワエ尻 1・左 1・右 1");
+            "製品 天地 55.99 × 左右 91 mm　ドブ 天地 3・左右 3 mm　"
+            "余白 クワエ 15・クワエ尻 1・左 1・右 1 mm");
   adjust[0].adj_long = 2;
   adjust[129].adj_short = 1;
   EXPECT_THAT(ComparedFor(Fields("91", "55"), adjust),
-              testing::EndsWith("・右 1　寸法調整 2 件"));
+              testing::EndsWith("・右 1 mm　寸法調整 2 件"));
 }
 
 TEST(ProblemTextTest, SaysWhichFieldAndWhy) {
