@@ -34,8 +34,9 @@ namespace mironea {
 
 namespace {
 
-QString StartFolderForTables() {
-  return StartFolder(QStandardPaths::DocumentsLocation);
+// Shows a label's text in the warning colour, or in the usual one.
+void ShowAsWarning(QLabel* label, bool warning) {
+  label->setStyleSheet(warning ? QStringLiteral("color: #c00000;") : QString());
 }
 
 // Takes what people type or paste into a run field: full-width digits and
@@ -103,9 +104,7 @@ class ComparisonModel : public QAbstractTableModel {
 
   // The column the rows are sorted by, marked in its header.
   void SetSortOrder(SortOrder order) {
-    if (order.column == order_.column && order.ascending == order_.ascending) {
-      return;
-    }
+    if (order == order_) return;
     order_ = order;
     emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
   }
@@ -262,7 +261,7 @@ ComparisonWindow::ComparisonWindow(Owner owner)
     : QWidget(nullptr, Qt::Window),
       owner_(std::move(owner)),
       model_(new ComparisonModel(this)),
-      last_folder_(StartFolderForTables()) {
+      last_folder_(StartFolder(QStandardPaths::DocumentsLocation)) {
   BuildControls();
   // Closing the owner ends the program, with this window open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -283,11 +282,11 @@ void ComparisonWindow::BuildControls() {
 
   auto* top = new QHBoxLayout;
   auto label = [this](const char* text) {
-    return new QLabel(QString::fromUtf8(text), this);
+    return new QLabel(FromUtf8(text), this);
   };
   run_note_ = new QLabel(this);
   run_note_->setObjectName("run_note");
-  run_note_->setStyleSheet(QStringLiteral("color: #c00000;"));
+  ShowAsWarning(run_note_, true);
   auto field = [this](const char* name, bool tenths, int width) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
@@ -550,12 +549,12 @@ void ComparisonWindow::Recompute() {
   if (const auto problem = CheckFields(request.fields, request.turned)) {
     rows_.clear();
     request_line_->setText(FromUtf8(ProblemText(*problem)));
-    request_line_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    ShowAsWarning(request_line_, true);
   } else {
     rows_ = CompareSheets(request.fields, request.turned, request.adjust);
     request_line_->setText(
         FromUtf8(ComparedFor(request.fields, request.adjust)));
-    request_line_->setStyleSheet(QString());
+    ShowAsWarning(request_line_, false);
   }
   UpdateRun();
 }
@@ -580,7 +579,7 @@ void ComparisonWindow::UpdateRun() {
   Refill();
   if (!message.isEmpty()) {
     status_->setText(message);
-    status_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    ShowAsWarning(status_, true);
   }
 }
 
@@ -657,7 +656,7 @@ void ComparisonWindow::Refill() {
   // ChooseRow.
   table_->scrollToTop();
 
-  status_->setStyleSheet(QString());
+  ShowAsWarning(status_, false);
   if (rows_.empty()) {
     status_->setText(QString());
   } else {
@@ -749,7 +748,11 @@ int ComparisonWindow::marked_row() const { return model_->marked(); }
 int ComparisonWindow::RequestedOrder() const {
   const LayoutRequest request = owner_.request();
   if (FindSheet(request.ban, request.sai) < 0) return -1;
-  return (request.ban * kSaiCount + request.sai) * 2 + (request.turned ? 1 : 0);
+  ComparisonRow row;
+  row.ban = request.ban;
+  row.sai = request.sai;
+  row.turned = request.turned;
+  return row.order();
 }
 
 QString ComparisonWindow::CellText(int row, int column) const {

@@ -100,12 +100,12 @@ std::string NativePath(const std::filesystem::path& file) {
 #endif
 }
 
-// The eight fields, in the order of FieldTexts. Each is created in its group
-// at (72, top), 57 x 20, holding start; tab is its place among the fields
-// in the tab order (after the two pickers), and enabling its place in the
-// order the enabling rule of 出力 examines them.
+// The eight fields, in the order of FieldTexts (whose names as the user
+// reads them are kFieldNames). Each is created in its group at (72, top),
+// 57 x 20, holding start; tab is its place among the fields in the tab
+// order (after the two pickers), and enabling its place in the order the
+// enabling rule of 出力 examines them.
 struct FieldRow {
-  const char* name;  // as the user reads it
   const char* object_name;
   std::string FieldTexts::*text;
   bool in_product_box;  // else in the margin box
@@ -116,14 +116,14 @@ struct FieldRow {
 };
 
 constexpr FieldRow kFields[] = {
-    {"製品 天地", "product_height", &FieldTexts::s_tate, true, 20, "", 4, 4},
-    {"製品 左右", "product_width", &FieldTexts::s_yoko, true, 46, "", 5, 5},
-    {"ドブ 天地", "bleed_height", &FieldTexts::d_tate, true, 72, "3", 6, 6},
-    {"ドブ 左右", "bleed_width", &FieldTexts::d_yoko, true, 98, "3", 7, 7},
-    {"クワエ", "gripper_margin", &FieldTexts::k, false, 20, "15", 0, 0},
-    {"クワエ尻", "tail_margin", &FieldTexts::kj, false, 46, "1", 1, 1},
-    {"左", "left_margin", &FieldTexts::left, false, 72, "1", 2, 2},
-    {"右", "right_margin", &FieldTexts::right, false, 98, "1", 3, 3},
+    {"product_height", &FieldTexts::s_tate, true, 20, "", 4, 4},
+    {"product_width", &FieldTexts::s_yoko, true, 46, "", 5, 5},
+    {"bleed_height", &FieldTexts::d_tate, true, 72, "3", 6, 6},
+    {"bleed_width", &FieldTexts::d_yoko, true, 98, "3", 7, 7},
+    {"gripper_margin", &FieldTexts::k, false, 20, "15", 0, 0},
+    {"tail_margin", &FieldTexts::kj, false, 46, "1", 1, 1},
+    {"left_margin", &FieldTexts::left, false, 72, "1", 2, 2},
+    {"right_margin", &FieldTexts::right, false, 98, "1", 3, 3},
 };
 static_assert(std::size(kFields) == 8);
 
@@ -411,9 +411,9 @@ void MainWindow::ApplySettings() {
   settings_ = settings_dialog_->WorkingCopy();
   const std::optional<SaveFailure> failure =
       SaveSettings(settings_, settings_file_);
+  emit RequestChanged();
   // The output command shows its own errors, as when its button is pressed,
   // and the dialog still closes.
-  emit RequestChanged();
   if (output_button_->isEnabled()) Guarded([&] { ShowLayout(); });
   SetWindowsEnabled(true);
   settings_dialog_->Dismiss();
