@@ -897,8 +897,11 @@ TEST_F(ComparisonTest, RemembersItsSizeAndPlaceInTheIniFile) {
   Start();
   OpenWithCard();
   const QPoint first_place = comparison()->pos();
-  const QRect moved(QPoint(30, 40), QSize(700, 420));
-  comparison()->setGeometry(moved);
+  comparison()->setGeometry(QRect(QPoint(30, 40), QSize(700, 420)));
+  // As the window took it: its layout may keep it wider than asked (the
+  // fonts differ between systems).
+  const QRect moved = comparison()->geometry();
+  ASSERT_EQ(moved.topLeft(), QPoint(30, 40));
   QTest::keyClick(comparison_ui().table, Qt::Key_Escape);
   ASSERT_FALSE(comparison()->isVisible());
   ASSERT_TRUE(fs::exists("mironea.ini"));
