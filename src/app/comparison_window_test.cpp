@@ -694,7 +694,8 @@ TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_TRUE(box.text.startsWith("'" + Q(target) + "' に保存できません（"))
       << box.text.toStdString();
-  EXPECT_TRUE(box.text.endsWith("）.")) << box.text.toStdString();
+  EXPECT_TRUE(box.text.endsWith("（ファイルサイズの上限を超えました）."))
+      << box.text.toStdString();
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
   EXPECT_EQ(
@@ -708,6 +709,10 @@ TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
   ASSERT_TRUE(gone.seen);
   EXPECT_TRUE(gone.text.startsWith("'" + Q(missing) + "' に保存できません（"))
       << gone.text.toStdString();
+#ifndef _WIN32
+  EXPECT_TRUE(gone.text.contains("（ファイルまたはフォルダが見つかりません）"))
+      << gone.text.toStdString();
+#endif
   EXPECT_FALSE(fs::exists(dir_ / "無い"));
 
   // Cancelling saves nothing and shows nothing; the same save then works.

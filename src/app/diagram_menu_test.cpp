@@ -349,7 +349,8 @@ TEST_F(DiagramMenuTest, AFailedSaveNamesTheFileAndLeavesNothingHalfWritten) {
   EXPECT_THAT(
       m.error_text.toStdString(),
       testing::StartsWith("'" + target.string() + "' に保存できません（"));
-  EXPECT_TRUE(m.error_text.endsWith("）."));
+  EXPECT_TRUE(m.error_text.endsWith("（ファイルサイズの上限を超えました）."))
+      << m.error_text.toStdString();
   EXPECT_EQ(
       m.error_title,
       QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
@@ -483,11 +484,15 @@ TEST(LimitedChild, BothSavesShowTheirErrorBox) {
   EXPECT_THAT(apply.error_text.toStdString(),
               testing::HasSubstr("設定ファイル「" + (dir / "data").string() +
                                  "」に書き込めませんでした"));
+  EXPECT_THAT(apply.error_text.toStdString(),
+              testing::HasSubstr(": ファイルサイズの上限を超えました）"));
   EXPECT_TRUE(save.dialog_seen);
   EXPECT_TRUE(save.error_seen);
   EXPECT_THAT(save.error_text.toStdString(),
               testing::StartsWith("'" + (dir / "card.png").string() +
                                   "' に保存できません（"));
+  EXPECT_THAT(save.error_text.toStdString(),
+              testing::HasSubstr("（ファイルサイズの上限を超えました）"));
 }
 
 #endif  // _WIN32

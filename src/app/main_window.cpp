@@ -153,8 +153,11 @@ MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
   series_picker_->setCurrentIndex(0);
   for (std::string_view name : sai_names) cut_picker_->addItem(FromUtf8(name));
   cut_picker_->setCurrentIndex(0);
-  // 6. The saved settings, when "data" can be read.
-  LoadSettings(settings_, settings_file_);
+  // 6. The saved settings, when "data" can be read. A file that is there
+  // but cannot be read is reported once the window is on the screen: the
+  // program then runs on the defaults, and an apply would write them.
+  RemoveSaveLeftovers(settings_file_);
+  std::optional<std::string> unread = LoadSettings(settings_, settings_file_);
   series_picker_->setFocus();
   // The window's outer frame at the designed place, once its size is final.
   layout()->activate();
@@ -162,7 +165,14 @@ MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
   KeepWindowNormal(this);
   // 用紙比較 is built hidden once the first frame is on the screen, which
   // does not need it (or at the first opening, should that come sooner).
-  AfterFirstPaint(this, [this] { Guarded([&] { BuildComparison(); }); });
+  AfterFirstPaint(this, [this, unread = std::move(unread)] {
+    Guarded([&] { BuildComparison(); });
+    if (unread) {
+      ShowError("設定ファイル「" + NativePath(settings_file_) +
+                "」を読み込めませんでした（" + *unread +
+                "）。既定の設定で続けます");
+    }
+  });
 }
 
 MainWindow::~MainWindow() {

@@ -253,6 +253,28 @@ TEST_F(WindowsTest, ADamagedColourIndexSelectsNoSwatch) {
             (Bytes{0xFF, 0xFF, 0xFF, 0, 9, 0, 0, 0}));
 }
 
+// A "data" that is there but cannot be read is said once, when the window
+// is on the screen, and the program goes on with the defaults.
+TEST_F(WindowsTest, AnUnreadableDataFileIsReportedOnceAtStart) {
+  fs::create_directory("data");
+  Modals m;
+  Answer(m, [&] {
+    Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.error_seen; }, 5000));
+    QTest::qWait(100);
+  });
+  EXPECT_EQ(m.errors_seen, 1);
+  EXPECT_EQ(m.error_icon, QMessageBox::Critical);
+  EXPECT_THAT(m.error_text.toStdString(),
+              testing::StartsWith("設定ファイル「" +
+                                  (fs::current_path() / "data").string() +
+                                  "」を読み込めませんでした（"));
+  EXPECT_THAT(m.error_text.toStdString(),
+              testing::HasSubstr("（同じ名前のフォルダがあります）"));
+  EXPECT_EQ(window().settings(), mironea::SettingsRecord{});
+  EXPECT_TRUE(fs::is_directory("data"));
+}
+
 TEST_F(WindowsTest, AnUnwritableDataFileIsReportedAndTheSettingsStillApply) {
   fs::create_directory("data");
   Start();
@@ -273,7 +295,7 @@ TEST_F(WindowsTest, AnUnwritableDataFileIsReportedAndTheSettingsStillApply) {
           "（" + mironea::SaveStepText(mironea::SaveStep::kOpen) + ": "));
 #ifndef _WIN32
   EXPECT_THAT(box.text.toStdString(),
-              testing::HasSubstr(std::string(std::strerror(EISDIR)) + "）"));
+              testing::HasSubstr("同じ名前のフォルダがあります）"));
 #endif
   EXPECT_EQ(window().settings().color_index, 3);
   EXPECT_EQ(DiagramPixel(90, 95), 0x00C0FFC0u) << "new colour in use";
@@ -297,7 +319,7 @@ TEST_F(WindowsTest, AWorkingFolderDeletedSinceStartUpIsNamedInTheMessage) {
   EXPECT_THAT(box.text.toStdString(),
               testing::HasSubstr("設定ファイル「" + data.string() + "」"));
   EXPECT_THAT(box.text.toStdString(),
-              testing::HasSubstr(std::string(std::strerror(ENOENT)) + "）"));
+              testing::HasSubstr("ファイルまたはフォルダが見つかりません）"));
   EXPECT_EQ(window().settings().color_index, 3);
   EXPECT_FALSE(fs::exists(dir_));
 }

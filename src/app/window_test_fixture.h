@@ -70,6 +70,7 @@ struct Modals {
   bool dialog_seen = false;
   QString proposed;  // the file the dialog proposed, with its folder
   bool error_seen = false;
+  int errors_seen = 0;
   QString error_title;
   QString error_text;
   QMessageBox::Icon error_icon = QMessageBox::NoIcon;
@@ -102,6 +103,7 @@ inline void Answer(Modals& m, const std::function<void()>& action) {
         return;
       }
       m.error_seen = true;
+      ++m.errors_seen;
       m.error_title = box->windowTitle();
       m.error_text = box->text();
       m.error_icon = box->icon();

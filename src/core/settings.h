@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/catalogue.h"
 #include "core/color.h"
@@ -50,10 +51,25 @@ SettingsRecord DecodeSettings(const std::array<uint8_t, kSettingsFileSize>& b);
 
 // Overwrites the record, which already holds its defaults, with as many
 // bytes as the file holds (up to 1051); the rest keeps its default bytes.
-// A missing, locked, unreadable or non-regular file leaves the record as it
-// is. Nothing is reported and no file is created.
-void LoadSettings(SettingsRecord& record,
-                  const std::filesystem::path& file = kSettingsFileName);
+// The file is read without a lock: a save puts a whole new file in place,
+// so a load sees the old file or the new one, whole. Returns nothing when
+// the file was read or there is none (a first start); else the record
+// stays as it is and the reason, in Japanese, says why the file that is
+// there cannot be read (a folder named "data", a file this user may not
+// read). No file is created.
+std::optional<std::string> LoadSettings(
+    SettingsRecord& record,
+    const std::filesystem::path& file = kSettingsFileName);
+
+// Removes what interrupted saves left beside the file: regular files of
+// this user named as a save names its temporary file ("data.0123abcd.tmp"),
+// never a link or anything else. Does nothing while another copy of the
+// program is saving into the folder. Every save does the same first.
+void RemoveSaveLeftovers(const std::filesystem::path& file = kSettingsFileName);
+
+// How many of the old file's bytes beyond the record a save keeps: 1 MiB.
+// A longer file is cut there, so that no apply copies gigabytes.
+inline constexpr size_t kKeptTailSize = size_t{1} << 20;
 
 // The steps of a save at which the file system may say no: opening the
 // folder and the old file (and waiting for another copy's save), writing
@@ -64,8 +80,8 @@ enum class SaveStep { kOpen, kWrite, kSync, kReplace };
 // The step, in Japanese, as the error box names it: "一時ファイルの書き込み".
 std::string SaveStepText(SaveStep step);
 
-// Why a save failed: at which step, and the system's own text for the error
-// ("No space left on device"), in UTF-8.
+// Why a save failed: at which step, and the system's reason in Japanese
+// words ("ディスクがいっぱいです"), in UTF-8.
 struct SaveFailure {
   SaveStep step;
   std::string reason;
@@ -73,12 +89,13 @@ struct SaveFailure {
 
 // Writes the record to a new file beside the old one and renames it over
 // the old one, so that the file is either the old one or the new one, whole.
-// The 1051 bytes are followed by the old file's bytes beyond them. A symbolic
-// link in the file's place is replaced by a regular file (its target is
-// never written), a read-only file, a folder or any other kind of file is
-// left as it is, and so is a file another process holds locked. Copies of
-// the program saving into the same folder take turns. Returns nothing when
-// the new file is in place, else the step that failed and why; on any
+// The 1051 bytes are followed by the old file's bytes beyond them, up to
+// kKeptTailSize of them. Leftovers of interrupted saves are removed first.
+// A symbolic link in the file's place is replaced by a regular file (its
+// target is never written), a read-only file, a folder or any other kind of
+// file is left as it is, and so is a file another process holds locked.
+// Copies of the program saving into the same folder take turns. Returns nothing
+// when the new file is in place, else the step that failed and why; on any
 // failure the old file (or none) stays and no temporary file is left
 // behind.
 //
@@ -88,5 +105,14 @@ std::optional<SaveFailure> SaveSettings(
     const SettingsRecord& record,
     const std::filesystem::path& file = kSettingsFileName,
     const std::function<bool(SaveStep)>& fail_at = {});
+
+// Writes a file the user chose (a picture, a table) whole: the bytes go to
+// a temporary file beside it, which is synced and renamed over the file, so
+// that a failed write leaves an existing file as it was and no temporary
+// file. A link in the file's place is written through to its target, and
+// the new file keeps the old one's permissions. Returns nothing when the
+// new file is in place, else the step that failed and why.
+std::optional<SaveFailure> WriteFileWhole(const std::filesystem::path& file,
+                                          std::string_view bytes);
 
 }  // namespace mironea

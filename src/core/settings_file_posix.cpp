@@ -1,19 +1,22 @@
 // Loading and saving the settings file with the POSIX calls: an advisory
-// lock on the file and on its folder, and a temporary file renamed over the
-// old one.
+// lock on the folder (and, for the save, on the old file), and a temporary
+// file renamed over the old one; and whole-file writes of the user's files.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "core/settings.h"
 #include "core/settings_file.h"
+#include "core/system_error.h"
 
 namespace mironea {
 
@@ -26,26 +29,28 @@ using settings_file::kLockWait;
 using settings_file::kTailStart;
 using settings_file::TemporaryName;
 
-// Opens the file for this process alone: the descriptor must name a regular
-// file and hold an exclusive advisory lock. O_NONBLOCK keeps a FIFO named
-// "data" from hanging the open. Returns -1 on any failure.
-int OpenLocked(const std::filesystem::path& file, int flags) {
-  const int fd = ::open(file.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 }  // namespace
 
-void LoadSettings(SettingsRecord& record, const std::filesystem::path& file) {
-  const int fd = OpenLocked(file, O_RDONLY);
-  if (fd < 0) return;
+std::optional<std::string> LoadSettings(SettingsRecord& record,
+                                        const std::filesystem::path& file) {
+  // O_NONBLOCK keeps a FIFO named "data" from hanging the open.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    // No file (or no folder) is a first start, not a fault.
+    if (errno == ENOENT) return std::nullopt;
+    return SystemErrorText(errno, FileAccess::kRead);
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return SystemErrorText(error, FileAccess::kRead);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) return SystemErrorText(EISDIR, FileAccess::kRead);
+    return "通常のファイルではありません";
+  }
   // Every field takes the bytes the file has at its place and keeps its
   // default bytes beyond the end: lay the file over the default image.
   auto image = EncodeSettings(record);
@@ -53,11 +58,17 @@ void LoadSettings(SettingsRecord& record, const std::filesystem::path& file) {
   while (got < image.size()) {
     const ssize_t n = ::read(fd, image.data() + got, image.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return SystemErrorText(error, FileAccess::kRead);
+    }
+    if (n == 0) break;
     got += static_cast<size_t>(n);
   }
   ::close(fd);
   record = DecodeSettings(image);
+  return std::nullopt;
 }
 
 namespace {
@@ -86,9 +97,9 @@ class Fd {
   int fd_;
 };
 
-// A failed step with the system's text for errno value error.
+// A failed step with the reason for errno value error.
 SaveFailure Failure(SaveStep step, int error) {
-  return {step, std::strerror(error)};
+  return {step, SystemErrorText(error)};
 }
 
 // The error to report for an old file that is not a regular file: a folder
@@ -123,19 +134,71 @@ bool WriteAt(int fd, const uint8_t* p, size_t n, off_t at) {
   return true;
 }
 
-// Copies the old file from the end of the image on to the temporary file;
-// false with errno set when a read or a write fails.
-bool CopyTail(int from, int to) {
-  std::vector<uint8_t> buffer(64 * 1024);
-  off_t at = static_cast<off_t>(kTailStart);
-  for (;;) {
-    const ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
+// Copies the old file's bytes from the end of the image on, up to the kept
+// size, to the temporary file; false with errno set when a read or a write
+// fails.
+bool CopyTail(int from, off_t old_size, int to) {
+  const off_t end =
+      std::min<off_t>(old_size, static_cast<off_t>(kTailStart + kKeptTailSize));
+  uint8_t buffer[16 * 1024];
+  for (off_t at = static_cast<off_t>(kTailStart); at < end;) {
+    const size_t want = static_cast<size_t>(
+        std::min<off_t>(end - at, static_cast<off_t>(sizeof buffer)));
+    const ssize_t n = ::pread(from, buffer, want, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
-    if (n == 0) return true;
-    if (!WriteAt(to, buffer.data(), static_cast<size_t>(n), at)) return false;
+    if (n == 0) return true;  // the file became shorter meanwhile
+    if (!WriteAt(to, buffer, static_cast<size_t>(n), at)) return false;
     at += n;
   }
+  return true;
+}
+
+// Whether name is one a save gives its temporary file beside the file
+// named base: base, a point, eight hexadecimal digits and ".tmp".
+bool IsTemporaryName(std::string_view name, std::string_view base) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() != base.size() + 1 + 8 + kEnd.size() ||
+      name.substr(0, base.size()) != base || name[base.size()] != '.' ||
+      name.substr(name.size() - kEnd.size()) != kEnd) {
+    return false;
+  }
+  const std::string_view digits = name.substr(base.size() + 1, 8);
+  return std::all_of(digits.begin(), digits.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  });
+}
+
+// Removes the temporary files of interrupted saves from the folder, which
+// the caller holds locked: regular files of this user only, never
+// following a link.
+void RemoveLeftoversIn(int folder, const std::string& base) {
+  const int fd = ::dup(folder);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
+  ::rewinddir(dir);
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (IsTemporaryName(entry->d_name, base))
+      leftovers.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : leftovers) {
+    struct stat st;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+      ::unlinkat(folder, name.c_str(), 0);
+    }
+  }
+}
+
+// The folder that holds the file, as its path names it.
+fs::path FolderOf(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
 }  // namespace
@@ -144,8 +207,7 @@ std::optional<SaveFailure> SaveSettings(
     const SettingsRecord& record, const fs::path& file,
     const std::function<bool(SaveStep)>& fail_at) {
   const auto fails = [&](SaveStep step) { return fail_at && fail_at(step); };
-  const fs::path folder_path =
-      file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const fs::path folder_path = FolderOf(file);
   const std::string name = file.filename();
   if (name.empty()) return Failure(SaveStep::kOpen, ENOENT);
   const auto deadline = Clock::now() + kLockWait;
@@ -159,6 +221,7 @@ std::optional<SaveFailure> SaveSettings(
   if (const int error = LockUntil(folder.get(), deadline)) {
     return Failure(SaveStep::kOpen, error);
   }
+  RemoveLeftoversIn(folder.get(), name);
 
   // The old file: a link is replaced and never followed; a folder, a FIFO
   // or a device stays as it is, and so does a file this user may not
@@ -207,7 +270,7 @@ std::optional<SaveFailure> SaveSettings(
   } else if (fails(SaveStep::kWrite)) {
     failure = Failure(SaveStep::kWrite, ENOSPC);
   } else if (!WriteAt(out.get(), image.data(), image.size(), 0) ||
-             (old.ok() && !CopyTail(old.get(), out.get()))) {
+             (old.ok() && !CopyTail(old.get(), old_stat.st_size, out.get()))) {
     failure = Failure(SaveStep::kWrite, errno);
   } else if (fails(SaveStep::kSync)) {
     failure = Failure(SaveStep::kSync, ENOSPC);
@@ -228,6 +291,75 @@ std::optional<SaveFailure> SaveSettings(
       (void)::fsync(folder.get());
       return std::nullopt;
     }
+  }
+  ::unlinkat(folder.get(), temporary.c_str(), 0);
+  return failure;
+}
+
+void RemoveSaveLeftovers(const fs::path& file) {
+  const std::string name = file.filename();
+  if (name.empty()) return;
+  Fd folder(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A copy that is saving holds the lock, and its temporary file is not a
+  // leftover: leave the tidying to a later start or save.
+  if (!folder.ok() || ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) return;
+  RemoveLeftoversIn(folder.get(), name);
+}
+
+std::optional<SaveFailure> WriteFileWhole(const fs::path& path,
+                                          std::string_view bytes) {
+  // A link is written through: the user's file is its target.
+  fs::path file = path;
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(file, error))) {
+    file = fs::canonical(path, error);
+    if (error) return Failure(SaveStep::kOpen, error.value());
+  }
+  const std::string name = file.filename();
+  if (name.empty()) return Failure(SaveStep::kOpen, EISDIR);
+  Fd folder(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.ok()) return Failure(SaveStep::kOpen, errno);
+
+  struct stat old {};
+  const bool had_file =
+      ::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!had_file && errno != ENOENT) return Failure(SaveStep::kOpen, errno);
+  if (had_file) {
+    if (!S_ISREG(old.st_mode)) {
+      return Failure(SaveStep::kOpen, NotRegularError(old.st_mode));
+    }
+    if (::faccessat(folder.get(), name.c_str(), W_OK, AT_EACCESS) != 0) {
+      return Failure(SaveStep::kOpen, errno);
+    }
+  }
+
+  std::string temporary;
+  Fd out;
+  for (int attempt = 0; attempt < 100 && !out.ok(); ++attempt) {
+    temporary = TemporaryName(name);
+    out.Reset(::openat(folder.get(), temporary.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!out.ok() && errno != EEXIST) return Failure(SaveStep::kWrite, errno);
+  }
+  if (!out.ok()) return Failure(SaveStep::kWrite, EEXIST);
+
+  std::optional<SaveFailure> failure;
+  if (had_file && ::fchmod(out.get(), old.st_mode & 07777) != 0) {
+    failure = Failure(SaveStep::kWrite, errno);
+  } else if (!WriteAt(out.get(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                      bytes.size(), 0)) {
+    failure = Failure(SaveStep::kWrite, errno);
+  } else if (::fsync(out.get()) != 0) {
+    failure = Failure(SaveStep::kSync, errno);
+  }
+  if (!out.Close() && !failure) failure = Failure(SaveStep::kSync, errno);
+  if (!failure) {
+    if (::renameat(folder.get(), temporary.c_str(), folder.get(),
+                   name.c_str()) == 0) {
+      (void)::fsync(folder.get());
+      return std::nullopt;
+    }
+    failure = Failure(SaveStep::kReplace, errno);
   }
   ::unlinkat(folder.get(), temporary.c_str(), 0);
   return failure;

@@ -1,16 +1,19 @@
 // Loading and saving the settings file with the Windows calls: handles
 // opened without sharing, a lock file beside the settings file, and a
-// temporary file moved over the old one.
+// temporary file moved over the old one; and whole-file writes of the
+// user's files.
 #include "core/settings.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <vector>
 
 #include "core/settings_file.h"
+#include "core/system_error.h"
 
 namespace mironea {
 
@@ -42,11 +45,47 @@ HANDLE OpenLocked(const std::filesystem::path& file, DWORD access,
   return h;
 }
 
+// Failures that go away when another process lets go of a file.
+bool Busy(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED;
+}
+
+// The reason for a Windows error code, in Japanese.
+std::string Reason(DWORD error, FileAccess access = FileAccess::kWrite) {
+  return SystemErrorText(static_cast<int>(error), access);
+}
+
 }  // namespace
 
-void LoadSettings(SettingsRecord& record, const std::filesystem::path& file) {
-  const HANDLE h = OpenLocked(file, GENERIC_READ, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return;
+std::optional<std::string> LoadSettings(SettingsRecord& record,
+                                        const std::filesystem::path& file) {
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    // No file (or no folder) is a first start, not a fault.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      return std::nullopt;
+    }
+    return Reason(error, FileAccess::kRead);
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return Reason(ERROR_DIRECTORY, FileAccess::kRead);
+  }
+  // A copy that is saving holds the old file for a moment: wait for it as
+  // a save waits, then read the whole file it leaves.
+  const auto deadline = Clock::now() + kLockWait;
+  HANDLE h;
+  for (;;) {
+    h = OpenLocked(file, GENERIC_READ, OPEN_EXISTING);
+    if (h != INVALID_HANDLE_VALUE) break;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;
+    if (!Busy(error) || Clock::now() >= deadline) {
+      return Reason(error, FileAccess::kRead);
+    }
+    std::this_thread::sleep_for(kLockPoll);
+  }
   // Every field takes the bytes the file has at its place and keeps its
   // default bytes beyond the end: lay the file over the default image.
   auto image = EncodeSettings(record);
@@ -54,14 +93,17 @@ void LoadSettings(SettingsRecord& record, const std::filesystem::path& file) {
   while (got < image.size()) {
     DWORD n = 0;
     if (!::ReadFile(h, image.data() + got,
-                    static_cast<DWORD>(image.size() - got), &n, nullptr) ||
-        n == 0) {
-      break;
+                    static_cast<DWORD>(image.size() - got), &n, nullptr)) {
+      const DWORD error = ::GetLastError();
+      ::CloseHandle(h);
+      return Reason(error, FileAccess::kRead);
     }
+    if (n == 0) break;
     got += n;
   }
   ::CloseHandle(h);
   record = DecodeSettings(image);
+  return std::nullopt;
 }
 
 namespace {
@@ -90,42 +132,9 @@ class Handle {
   HANDLE h_ = INVALID_HANDLE_VALUE;
 };
 
-// The system's text for a Windows error code, in UTF-8 and without the
-// line break it ends with.
-std::string ErrorText(DWORD error) {
-  wchar_t* text = nullptr;
-  DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-  while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' ||
-                   text[n - 1] == L' ')) {
-    --n;
-  }
-  std::string utf8;
-  if (n > 0) {
-    const int size = ::WideCharToMultiByte(
-        CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    if (size > 0) {
-      utf8.resize(static_cast<size_t>(size));
-      ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8.data(),
-                            size, nullptr, nullptr);
-    }
-  }
-  if (text != nullptr) ::LocalFree(text);
-  if (utf8.empty()) utf8 = "Windows error " + std::to_string(error);
-  return utf8;
-}
-
-// A failed step with the system's text for the error code.
+// A failed step with the reason for the error code.
 SaveFailure Failure(SaveStep step, DWORD error) {
-  return {step, ErrorText(error)};
-}
-
-// Failures that go away when another process lets go of a file.
-bool Busy(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_ACCESS_DENIED;
+  return {step, Reason(error)};
 }
 
 // Writes all n bytes; false with the last error set when the file system
@@ -145,22 +154,76 @@ bool WriteAll(HANDLE h, const uint8_t* p, size_t n) {
   return true;
 }
 
-// Copies the old file from the end of the image on to the temporary file;
-// false with the last error set when a read or a write fails.
+// Copies the old file's bytes from the end of the image on, up to the kept
+// size, to the temporary file; false with the last error set when a read
+// or a write fails.
 bool CopyTail(HANDLE from, HANDLE to) {
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(from, &size)) return false;
+  const LONGLONG end = std::min<LONGLONG>(
+      size.QuadPart, static_cast<LONGLONG>(kTailStart + kKeptTailSize));
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(kTailStart);
+  if (at.QuadPart >= end) return true;
   if (!::SetFilePointerEx(from, at, nullptr, FILE_BEGIN)) return false;
-  std::vector<uint8_t> buffer(64 * 1024);
-  for (;;) {
+  uint8_t buffer[16 * 1024];
+  while (at.QuadPart < end) {
+    const DWORD want = static_cast<DWORD>(
+        std::min<LONGLONG>(end - at.QuadPart, sizeof buffer));
     DWORD n = 0;
-    if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &n,
-                    nullptr)) {
-      return false;
-    }
-    if (n == 0) return true;
-    if (!WriteAll(to, buffer.data(), n)) return false;
+    if (!::ReadFile(from, buffer, want, &n, nullptr)) return false;
+    if (n == 0) return true;  // the file became shorter meanwhile
+    if (!WriteAll(to, buffer, n)) return false;
+    at.QuadPart += n;
   }
+  return true;
+}
+
+// Whether name is one a save gives its temporary file beside the file
+// named base: base, a point, eight hexadecimal digits and ".tmp".
+bool IsTemporaryName(std::wstring_view name, std::wstring_view base) {
+  constexpr std::wstring_view kEnd = L".tmp";
+  if (name.size() != base.size() + 1 + 8 + kEnd.size() ||
+      name.substr(0, base.size()) != base || name[base.size()] != L'.' ||
+      name.substr(name.size() - kEnd.size()) != kEnd) {
+    return false;
+  }
+  const std::wstring_view digits = name.substr(base.size() + 1, 8);
+  return std::all_of(digits.begin(), digits.end(), [](wchar_t c) {
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f');
+  });
+}
+
+// Removes the temporary files of interrupted saves beside the file, while
+// the caller holds the lock file: plain files only, never a link (a
+// reparse point) or a folder. A temporary file that another process still
+// holds open cannot be deleted and stays.
+void RemoveLeftoversBeside(const fs::path& file) {
+  const std::wstring base = file.filename().wstring();
+  const fs::path pattern = file.parent_path() / (base + L".????????.tmp");
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (IsTemporaryName(found.cFileName, base) &&
+        !(found.dwFileAttributes &
+          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+      ::DeleteFileW((file.parent_path() / found.cFileName).c_str());
+    }
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+// Opens the lock file through which copies of the program take turns: open
+// without sharing and deleted when it is closed.
+HANDLE OpenLockFile(const fs::path& file) {
+  fs::path lock_name = file;
+  lock_name += L".lock";
+  return ::CreateFileW(lock_name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                       0, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY |
+                           FILE_FLAG_DELETE_ON_CLOSE,
+                       nullptr);
 }
 
 }  // namespace
@@ -175,17 +238,10 @@ std::optional<SaveFailure> SaveSettings(
   const auto deadline = Clock::now() + kLockWait;
 
   // Copies of the program take turns through a lock file beside the
-  // settings file, open without sharing and deleted when it is closed.
-  fs::path lock_name = file;
-  lock_name += L".lock";
+  // settings file.
   Handle lock;
   for (;;) {
-    lock.Reset(::CreateFileW(lock_name.c_str(),
-                             GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                             OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY |
-                                 FILE_FLAG_DELETE_ON_CLOSE,
-                             nullptr));
+    lock.Reset(OpenLockFile(file));
     if (lock.ok()) break;
     const DWORD error = ::GetLastError();
     if (!Busy(error) || Clock::now() >= deadline) {
@@ -193,6 +249,7 @@ std::optional<SaveFailure> SaveSettings(
     }
     std::this_thread::sleep_for(kLockPoll);
   }
+  RemoveLeftoversBeside(file);
 
   // The old file: a link is replaced and never read; a folder or a
   // read-only file stays as it is; a file is read for its tail, held
@@ -262,6 +319,64 @@ std::optional<SaveFailure> SaveSettings(
     } else {
       std::this_thread::sleep_for(kLockPoll);
     }
+  }
+  ::DeleteFileW(temporary.c_str());
+  return failure;
+}
+
+void RemoveSaveLeftovers(const fs::path& file) {
+  if (file.filename().empty()) return;
+  // A copy that is saving holds the lock file, and its temporary file is
+  // not a leftover: leave the tidying to a later start or save.
+  Handle lock;
+  lock.Reset(OpenLockFile(file));
+  if (lock.ok()) RemoveLeftoversBeside(file);
+}
+
+std::optional<SaveFailure> WriteFileWhole(const fs::path& file,
+                                          std::string_view bytes) {
+  if (file.filename().empty()) {
+    return Failure(SaveStep::kOpen, ERROR_INVALID_NAME);
+  }
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) return Failure(SaveStep::kOpen, error);
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return Failure(SaveStep::kOpen, ERROR_DIRECTORY);
+  } else if (attributes & FILE_ATTRIBUTE_READONLY) {
+    return Failure(SaveStep::kOpen, ERROR_ACCESS_DENIED);
+  }
+
+  fs::path temporary;
+  Handle out;
+  for (int attempt = 0; attempt < 100 && !out.ok(); ++attempt) {
+    temporary = TemporaryName(file);
+    out.Reset(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.ok()) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS) return Failure(SaveStep::kWrite, error);
+    }
+  }
+  if (!out.ok()) return Failure(SaveStep::kWrite, ERROR_FILE_EXISTS);
+
+  std::optional<SaveFailure> failure;
+  if (!WriteAll(out.get(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                bytes.size())) {
+    failure = Failure(SaveStep::kWrite, ::GetLastError());
+  } else if (!::FlushFileBuffers(out.get())) {
+    failure = Failure(SaveStep::kSync, ::GetLastError());
+  }
+  if (!out.Close() && !failure) {
+    failure = Failure(SaveStep::kSync, ::GetLastError());
+  }
+  if (!failure) {
+    if (::MoveFileExW(temporary.c_str(), file.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return std::nullopt;
+    }
+    failure = Failure(SaveStep::kReplace, ::GetLastError());
   }
   ::DeleteFileW(temporary.c_str());
   return failure;

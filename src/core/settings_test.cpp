@@ -22,6 +22,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -65,45 +66,29 @@ class SettingsFileTest : public testing::Test {
     std::ifstream in(file_, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
+  // The record loaded from the file, which must be readable (or absent).
   SettingsRecord Load() {
     SettingsRecord r;
-    LoadSettings(r, file_);
+    const std::optional<std::string> unread = LoadSettings(r, file_);
+    EXPECT_EQ(unread, std::nullopt);
     return r;
+  }
+  // Why the file cannot be loaded; the record must keep its defaults.
+  std::string LoadFailure() {
+    SettingsRecord r;
+    const std::optional<std::string> unread = LoadSettings(r, file_);
+    EXPECT_EQ(r, SettingsRecord{});
+    return unread.value_or("(loaded)");
   }
 
   fs::path dir_;
   fs::path file_;
 };
 
-#ifdef _WIN32
-// The system's text for a Windows error code in UTF-8, without its line
-// break, as a failed save gives it.
-std::string SystemText(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-  std::wstring wide(text, n);
-  ::LocalFree(text);
-  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' ||
-                           wide.back() == L' ')) {
-    wide.pop_back();
-  }
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(),
-                                         static_cast<int>(wide.size()), nullptr,
-                                         0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                        utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
-constexpr DWORD kFullDisk = ERROR_DISK_FULL;
-#else
-// The system's text for an errno value, as a failed save gives it.
-std::string SystemText(int error) { return std::strerror(error); }
-constexpr int kFullDisk = ENOSPC;
-#endif
+// The reasons a failed save gives, as the error box shows them.
+constexpr char kFullDisk[] = "ディスクがいっぱいです";
+constexpr char kNotWritable[] = "書き込みが許可されていません";
+constexpr char kInUse[] = "ほかのプログラムが使用中です";
 
 // A save that put the new file in place, or the step and the reason of one
 // that did not.
@@ -243,15 +228,17 @@ TEST_F(SettingsFileTest, FlagTwoIsStoredAsIsButAnEmptyFileGrows) {
   EXPECT_EQ(Read(), want);
 }
 
+// Something that is there but cannot be read is reported by the load, in
+// words, and left as it is by the save.
 TEST_F(SettingsFileTest, ADirectoryNamedDataIsNeitherReadNorWritten) {
   fs::create_directory(file_);
-  EXPECT_EQ(Load(), SettingsRecord{});
+  EXPECT_EQ(LoadFailure(), "同じ名前のフォルダがあります");
 #ifdef _WIN32
   EXPECT_TRUE(FailedAt(SaveSettings(SettingsRecord{}, file_), SaveStep::kOpen,
-                       SystemText(ERROR_ACCESS_DENIED)));
+                       kNotWritable));
 #else
   EXPECT_TRUE(FailedAt(SaveSettings(SettingsRecord{}, file_), SaveStep::kOpen,
-                       SystemText(EISDIR)));
+                       "同じ名前のフォルダがあります"));
 #endif
   EXPECT_TRUE(fs::is_directory(file_));
 }
@@ -259,10 +246,11 @@ TEST_F(SettingsFileTest, ADirectoryNamedDataIsNeitherReadNorWritten) {
 #ifndef _WIN32
 TEST_F(SettingsFileTest, AFifoNamedDataDoesNotHang) {
   ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
-  EXPECT_EQ(Load(), SettingsRecord{});
+  EXPECT_EQ(LoadFailure(), "通常のファイルではありません");
   EXPECT_TRUE(FailedAt(SaveSettings(SettingsRecord{}, file_), SaveStep::kOpen,
-                       SystemText(EPERM)));
+                       kNotWritable));
 }
+
 #endif
 
 #ifdef _WIN32
@@ -281,14 +269,15 @@ class FileHolder {
   HANDLE h_;
 };
 #else
-// Holds an exclusive lock on the file from a child process until destroyed.
+// Holds an exclusive lock on the file (or folder) from a child process until
+// destroyed.
 class FileHolder {
  public:
   explicit FileHolder(const fs::path& file) {
     if (::pipe(ready_) != 0 || ::pipe(done_) != 0) return;
     child_ = ::fork();
     if (child_ == 0) {
-      const int fd = ::open(file.c_str(), O_RDWR);
+      const int fd = ::open(file.c_str(), O_RDONLY);
       const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
       char c = locked ? 'y' : 'n';
       (void)!::write(ready_[1], &c, 1);
@@ -318,8 +307,10 @@ class FileHolder {
 };
 #endif
 
-// Another process holds the file: load falls back to the defaults, save
-// writes nothing and says so.
+// Another process holds the file: the save writes nothing and says so. On
+// POSIX systems the load reads the file all the same (a save only ever
+// renames a whole file into place); on Windows, where the holder keeps
+// everyone else out, the load waits for it and says why it gave up.
 TEST_F(SettingsFileTest, ALockedFileIsLeftAlone) {
   Bytes old = DefaultBytes();
   old[0] = 0;
@@ -332,14 +323,15 @@ TEST_F(SettingsFileTest, ALockedFileIsLeftAlone) {
   {
     const FileHolder holder(file_);
     ASSERT_TRUE(holder.holding());
-    EXPECT_EQ(Load(), SettingsRecord{});
 #ifdef _WIN32
-    EXPECT_TRUE(FailedAt(SaveSettings(r, file_), SaveStep::kOpen,
-                         SystemText(ERROR_SHARING_VIOLATION)));
+    EXPECT_EQ(LoadFailure(), kInUse);
 #else
-    EXPECT_TRUE(FailedAt(SaveSettings(r, file_), SaveStep::kOpen,
-                         SystemText(EWOULDBLOCK)));
+    SettingsRecord from_old;
+    from_old.show_sheet_size = 0;
+    from_old.product_color = 0x00FFFF12;
+    EXPECT_EQ(Load(), from_old);
 #endif
+    EXPECT_TRUE(FailedAt(SaveSettings(r, file_), SaveStep::kOpen, kInUse));
   }
   EXPECT_EQ(Read(), old);
 
@@ -418,7 +410,7 @@ TEST_F(SettingsFileTest, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
         return step == c.step;
       });
       // It fails as on a full disk, at the step that was refused.
-      EXPECT_TRUE(FailedAt(failure, c.step, SystemText(kFullDisk)))
+      EXPECT_TRUE(FailedAt(failure, c.step, kFullDisk))
           << c.name << " " << had_file;
       ASSERT_FALSE(asked.empty()) << c.name;
       EXPECT_EQ(asked.back(), c.step) << c.name << " " << had_file;
@@ -441,10 +433,11 @@ TEST_F(SettingsFileTest, AFolderThatIsGoneIsReportedAndNothingIsCreated) {
   fs::remove(gone);
 #ifdef _WIN32
   EXPECT_TRUE(FailedAt(SaveSettings(SettingsRecord{}, gone / "data"),
-                       SaveStep::kOpen, SystemText(ERROR_PATH_NOT_FOUND)));
+                       SaveStep::kOpen, "フォルダが見つかりません"));
 #else
   EXPECT_TRUE(FailedAt(SaveSettings(SettingsRecord{}, gone / "data"),
-                       SaveStep::kOpen, SystemText(ENOENT)));
+                       SaveStep::kOpen,
+                       "ファイルまたはフォルダが見つかりません"));
 #endif
   EXPECT_FALSE(fs::exists(gone));
   EXPECT_TRUE(Names(dir_).empty());
@@ -499,6 +492,25 @@ int InChild(const std::function<int()>& action) {
   return status;
 }
 
+// A file this user may not read (tried as another user than root, who
+// reads everything).
+TEST_F(SettingsFileTest, AFileThatMayNotBeReadIsReported) {
+  Bytes old = DefaultBytes();
+  old[0] = 0;
+  Write(old);
+  fs::permissions(file_, fs::perms::owner_write);
+  const int status = InChild([&] {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 2;
+    SettingsRecord r;
+    const auto unread = LoadSettings(r, file_);
+    if (unread != "読み取りが許可されていません") return 1;
+    return r == SettingsRecord{} ? 0 : 3;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: another or no reason, 2: cannot leave root, 3: record changed";
+}
+
 // With a file-size limit below the image, and SIGXFSZ ignored as the
 // program ignores it, the write fails midway: the save says so, with the
 // system's reason, and the old file (or none) stays.
@@ -513,8 +525,8 @@ TEST_F(SettingsFileTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
       const auto failure = SaveSettings(Swatch3(), file_);
       if (!failure) return 1;
-      const testing::AssertionResult failed =
-          FailedAt(failure, SaveStep::kWrite, SystemText(EFBIG));
+      const testing::AssertionResult failed = FailedAt(
+          failure, SaveStep::kWrite, "ファイルサイズの上限を超えました");
       if (!failed) {
         std::fprintf(stderr, "%s\n", failed.message());
         return 3;
@@ -588,6 +600,241 @@ TEST_F(SettingsFileTest, TwoProcessesSavingAtOnceLeaveAWholeImage) {
   EXPECT_EQ(Names(dir_), std::set<std::string>{"data"});
 }
 #endif
+
+// Runs action beside the caller until it returns: in a child process on
+// POSIX systems, in a thread on Windows (whose file sharing, like the
+// advisory locks, works handle by handle). Returns a function that waits
+// for it and gives its result, and one that tells whether it has ended.
+class Beside {
+ public:
+  explicit Beside(std::function<int()> action) {
+#ifdef _WIN32
+    thread_ = std::thread([this, action = std::move(action)] {
+      result_ = action();
+      done_ = true;
+    });
+#else
+    child_ = ::fork();
+    if (child_ == 0) ::_exit(action());
+#endif
+  }
+  ~Beside() { Wait(); }
+  bool Done() {
+#ifdef _WIN32
+    return done_;
+#else
+    int status = 0;
+    if (child_ > 0 && ::waitpid(child_, &status, WNOHANG) == child_) {
+      child_ = -1;
+      result_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+    return child_ <= 0;
+#endif
+  }
+  int Wait() {
+#ifdef _WIN32
+    if (thread_.joinable()) thread_.join();
+#else
+    while (!Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
+    return result_;
+  }
+
+ private:
+#ifdef _WIN32
+  std::thread thread_;
+  std::atomic<bool> done_ = false;
+#else
+  pid_t child_ = -1;
+#endif
+  int result_ = 0;
+};
+
+// A copy that starts while another one is applying its settings over and
+// over reads whole saved settings every time: never the defaults, which it
+// would lay out without the reductions and save over the other's. The file
+// is long, so that every save holds the folder and the file for a while.
+TEST_F(SettingsFileTest, AStartBesideASavingCopyReadsTheSavedSettings) {
+  SettingsRecord other = Swatch3();
+  other.adjust[20] = {1, 2};
+  Write(ImageWithTail(Swatch3(), OldFile(kSettingsFileSize + kKeptTailSize)));
+  Beside saver([&] {
+    for (int i = 0; i < 60; ++i) {
+      if (SaveSettings(i % 2 == 0 ? other : Swatch3(), file_)) return 1;
+    }
+    return 0;
+  });
+  int loads = 0;
+  int wrong = 0;
+  std::string reasons;
+  while (!saver.Done()) {
+    SettingsRecord r;
+    if (const auto unread = LoadSettings(r, file_)) reasons += *unread + "; ";
+    if (r != Swatch3() && r != other) ++wrong;
+    ++loads;
+  }
+  EXPECT_EQ(saver.Wait(), 0) << "a save failed";
+  EXPECT_EQ(wrong, 0) << "of " << loads << " loads; " << reasons;
+  EXPECT_GT(loads, 0);
+}
+
+// A long tail after the record (a sparse file of gigabytes costs no disk
+// but would take seconds to copy, and as much disk as it claims) is kept
+// up to its bound and cut there.
+TEST_F(SettingsFileTest, AHugeTailIsKeptOnlyUpToItsBound) {
+#ifdef _WIN32
+  constexpr uintmax_t kSize = uintmax_t{64} << 20;
+#else
+  constexpr uintmax_t kSize = uintmax_t{2} << 30;
+#endif
+  constexpr size_t kEnd = kSettingsFileSize + kKeptTailSize;
+  Bytes old = OldFile(kSettingsFileSize + 100);
+  Write(old);
+  fs::resize_file(file_, kSize);
+  {
+    // Bytes on both sides of the bound.
+    std::fstream f(file_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(kEnd - 2));
+    f.write("\x5A\xA5\x77\x88", 4);
+  }
+  ASSERT_TRUE(Saved(SaveSettings(Swatch3(), file_)));
+  EXPECT_EQ(fs::file_size(file_), kEnd);
+  Bytes want = ImageWithTail(Swatch3(), old);
+  want.resize(kEnd, 0);
+  want[kEnd - 2] = 0x5A;
+  want[kEnd - 1] = 0xA5;
+  EXPECT_EQ(Read(), want);
+  EXPECT_EQ(Load(), Swatch3());
+}
+
+// What interrupted saves left behind is removed by the next start and by
+// the next save; nothing else is, and nothing in another folder.
+TEST_F(SettingsFileTest, LeftoversOfInterruptedSavesAreRemovedAndNothingElse) {
+  const std::vector<std::string> leftovers = {"data.0123abcd.tmp",
+                                              "data.ffffffff.tmp"};
+  std::vector<std::string> others = {
+      "data.0123abc.tmp", "data.0123abcg.tmp", "data.0123abcd.tmp.x",
+      "other.0123abcd.tmp", "xdata.0123abcd.tmp"};
+#ifndef _WIN32
+  // Names that differ only in case are other files where case counts.
+  others.insert(others.end(), {"data.0123ABCD.tmp", "data.0123abcd.TMP"});
+#endif
+  const fs::path sub = dir_ / "sub";
+  const fs::path outside = dir_ / "sub" / "target";
+  for (const bool by_save : {false, true}) {
+    SCOPED_TRACE(by_save ? "save" : "start");
+    fs::remove_all(dir_);
+    fs::create_directories(sub);
+    Write(DefaultBytes());
+    std::set<std::string> kept = {"data", "sub", "data.00000000.tmp"};
+    for (const auto& name : leftovers) std::ofstream(dir_ / name) << "x";
+    for (const auto& name : others) {
+      std::ofstream(dir_ / name) << "x";
+      kept.insert(name);
+    }
+    // A folder with a leftover's name, and a leftover in another folder.
+    fs::create_directory(dir_ / "data.00000000.tmp");
+    std::ofstream(sub / "data.0123abcd.tmp") << "x";
+#ifndef _WIN32
+    // A link with a leftover's name: neither it nor its target goes.
+    std::ofstream(outside) << "target";
+    fs::create_symlink(outside, dir_ / "data.aaaaaaaa.tmp");
+    kept.insert("data.aaaaaaaa.tmp");
+#endif
+    if (by_save) {
+      ASSERT_TRUE(Saved(SaveSettings(Swatch3(), file_)));
+    } else {
+      RemoveSaveLeftovers(file_);
+    }
+    EXPECT_EQ(Names(dir_), kept);
+    EXPECT_TRUE(fs::exists(sub / "data.0123abcd.tmp"));
+#ifndef _WIN32
+    EXPECT_TRUE(fs::exists(outside));
+#endif
+  }
+}
+
+#ifndef _WIN32
+// While another copy saves, its temporary file is no leftover: a start
+// leaves the folder alone.
+TEST_F(SettingsFileTest, AStartLeavesTheTemporaryFileOfASavingCopy) {
+  Write(DefaultBytes());
+  std::ofstream(dir_ / "data.0123abcd.tmp") << "being written";
+  {
+    const FileHolder saving(dir_);  // holds the folder's lock, as a save does
+    ASSERT_TRUE(saving.holding());
+    RemoveSaveLeftovers(file_);
+    EXPECT_TRUE(fs::exists(dir_ / "data.0123abcd.tmp"));
+  }
+  RemoveSaveLeftovers(file_);
+  EXPECT_FALSE(fs::exists(dir_ / "data.0123abcd.tmp"));
+}
+#endif
+
+// Files the user saves (pictures, tables): written whole, through a link
+// to its target, and on failure the old file stays with no temporary file
+// beside it and the reason in words.
+TEST_F(SettingsFileTest, WholeFilesAreWrittenOrLeftAsTheyWere) {
+  const fs::path file = dir_ / "table.csv";
+  ASSERT_FALSE(WriteFileWhole(file, "new"));
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"table.csv"});
+  ASSERT_FALSE(WriteFileWhole(file, std::string(100000, 'y')));
+  EXPECT_EQ(fs::file_size(file), 100000u);
+  ASSERT_FALSE(WriteFileWhole(file, ""));
+  EXPECT_EQ(fs::file_size(file), 0u);
+
+  const auto failure = WriteFileWhole(dir_ / "missing" / "table.csv", "x");
+#ifdef _WIN32
+  EXPECT_TRUE(FailedAt(failure, SaveStep::kOpen, "フォルダが見つかりません"));
+#else
+  EXPECT_TRUE(FailedAt(failure, SaveStep::kOpen,
+                       "ファイルまたはフォルダが見つかりません"));
+#endif
+  fs::create_directory(dir_ / "folder");
+  EXPECT_TRUE(FailedAt(WriteFileWhole(dir_ / "folder", "x"), SaveStep::kOpen,
+                       "同じ名前のフォルダがあります"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+
+#ifndef _WIN32
+  // Through a link: the target gets the bytes and keeps its permissions,
+  // the link stays a link.
+  const fs::path target = dir_ / "folder" / "real.csv";
+  std::ofstream(target) << "old";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(target, dir_ / "link.csv");
+  ASSERT_FALSE(WriteFileWhole(dir_ / "link.csv", "through"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.csv"));
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "through");
+  EXPECT_EQ(fs::status(target).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  // A link to nowhere is in the way, and stays.
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling.csv");
+  EXPECT_TRUE(FailedAt(WriteFileWhole(dir_ / "dangling.csv", "x"),
+                       SaveStep::kOpen,
+                       "ファイルまたはフォルダが見つかりません"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.csv"));
+
+  // A file-size limit below the new file's size.
+  std::ofstream(file) << "old";
+  const int status = InChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{500, 500};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    const auto failed =
+        FailedAt(WriteFileWhole(file, std::string(2000, 'z')), SaveStep::kWrite,
+                 "ファイルサイズの上限を超えました");
+    if (!failed) std::fprintf(stderr, "%s\n", failed.message());
+    return failed ? 0 : 1;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream again(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "old");
+  EXPECT_EQ(Names(dir_), (std::set<std::string>{"dangling.csv", "folder",
+                                                "link.csv", "table.csv"}));
+#endif
+}
 
 // Damaged files of telling lengths, filled with 0xFF or with random bytes:
 // the load lays exactly the file's bytes over the default image, and the

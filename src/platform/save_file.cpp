@@ -6,9 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include "core/errors.h"
+#include "core/settings.h"
 
 namespace mironea {
 
@@ -42,18 +42,9 @@ QString AskSavePath(QWidget* parent, const QString& title, QString& folder,
 }
 
 void SaveFileBytes(const std::string& bytes, const QString& path) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly)) {
-    const auto size = static_cast<qint64>(bytes.size());
-    // The flush is checked because commit() does not notice a buffer that
-    // reached the disk only in part; an uncommitted QSaveFile removes its
-    // temporary file.
-    if (file.write(bytes.data(), size) == size && file.flush() &&
-        file.commit()) {
-      return;
-    }
+  if (const auto failure = WriteFileWhole(path.toStdU16String(), bytes)) {
+    CannotSave(path, QString::fromStdString(failure->reason));
   }
-  CannotSave(path, file.errorString());
 }
 
 void SavePng(const QImage& image, const QString& path) {
