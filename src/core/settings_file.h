@@ -13,7 +13,8 @@ namespace mironea::settings_file {
 using Clock = std::chrono::steady_clock;
 
 // How long a save waits for another copy of the program to finish its own
-// save (a few milliseconds) or for a load to let go of the file.
+// save (a few milliseconds) or for another process to let go of the file; a
+// load on Windows waits as long for a save to let go of it.
 inline constexpr auto kLockWait = std::chrono::seconds(2);
 inline constexpr auto kLockPoll = std::chrono::milliseconds(5);
 

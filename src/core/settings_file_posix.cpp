@@ -225,7 +225,7 @@ std::optional<SaveFailure> SaveSettings(
 
   // The old file: a link is replaced and never followed; a folder, a FIFO
   // or a device stays as it is, and so does a file this user may not
-  // write. A file is read for its tail, locked as a load locks it, so that
+  // write. A file is read for its tail, locked, so that
   // a file another process holds is left alone.
   Fd old;
   struct stat old_stat {};
