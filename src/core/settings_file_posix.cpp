@@ -225,8 +225,8 @@ std::optional<SaveFailure> SaveSettings(
 
   // The old file: a link is replaced and never followed; a folder, a FIFO
   // or a device stays as it is, and so does a file this user may not
-  // write. A file is read for its tail, locked, so that
-  // a file another process holds is left alone.
+  // write. A file is read for its tail, locked, so that a file another
+  // process holds is left alone.
   Fd old;
   struct stat old_stat {};
   if (::fstatat(folder.get(), name.c_str(), &old_stat, AT_SYMLINK_NOFOLLOW) !=
