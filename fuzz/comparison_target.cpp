@@ -3,12 +3,17 @@
 // the run read and its figures set, the rows filtered and sorted, and the
 // main window's own sheet run through the output command's summary.
 //
-// All 260 rows (CompareSheets) take about a millisecond under the
-// sanitizers, ten times the rest; their layouts are the fields target's
-// work. So only inputs that ask for it compare every sheet; the others
-// make the rows of up to four sheets each as the comparison makes every
-// row, and go on with those. An input asking for every sheet also checks
-// that those rows equal the comparison's own.
+// All 260 rows (CompareSheets) and their order take nearly two
+// milliseconds under the sanitizers, twenty times the rest, and their
+// layouts are the fields target's work. So one input in 64, picked by a
+// hash of its bytes, compares every sheet; the others make the rows of up
+// to four sheets as the comparison makes each row, and go on with those.
+// An input that compares every sheet also checks that those rows equal the
+// comparison's own. A hash rather than a bit of the input: the whole
+// comparison passes through more counters, so libFuzzer would keep such
+// inputs ever more often and the slow runs would crowd out the rest; with
+// the hash, whatever the corpus holds, a mutation compares every sheet
+// once in 64 times.
 //
 // Input layout: the eight field texts, each ended by '\n' (s_tate, s_yoko,
 // d_tate, d_yoko, k, kj, left, right), then the three run texts, each ended
@@ -16,15 +21,18 @@
 // optional:
 //   byte 0      bit 0 the rotation switch, bit 1 rows where nothing fits
 //               shown, bit 2 the chosen order ascending, bit 3 the shown
-//               rows also written as tab-separated text and as CSV and the
-//               output command's summary written out; bits
-//               4-7 all set: every sheet compared (CompareSheets)
+//               rows also written as tab-separated text and as CSV, and
+//               the line above the table and the output command's summary
+//               written out; bits 4-7 not read
+//               (seeds.py sets them and those of byte 3 so that a seed's
+//               hash picks the whole comparison)
 //   byte 1      the order: a column (value % 10 below 9) or, for 9 and when
 //               missing, the window's default order
-//   bytes 2-3   the ticked series, bits 0-9 little-endian (default all)
+//   bytes 2-3   the ticked series, bits 0-9 little-endian (default all);
+//               bits 10-15 not read
 //   byte 4      the main window's sheet (value % 130; default 0)
-//   bytes 5-7   three more sheets for the rows when not every sheet is
-//               compared (value % 130; missing ones none)
+//   bytes 5-7   three more sheets for the rows made one by one (value %
+//               130; missing ones none)
 //   bytes 8-15  a piece count, int64 little-endian, for one more run on
 //               the main window's cut (none when missing)
 //   then up to 1051 bytes laid over the default settings image, from which
@@ -693,12 +701,13 @@ std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
       Check(i < text.size() && (text[i] == ',' || text[i] == '\r'),
             "CSV: text after a closing quote");
     } else {
-      const size_t end = text.find_first_of(",\r", i);
-      Check(end != std::string_view::npos, "CSV: the last line is not ended");
-      field.assign(text.substr(i, end - i));
-      Check(field.find_first_of("\"\n") == std::string::npos,
-            "CSV: a quote or line break in an unquoted field");
-      i = end;
+      const size_t start = i;
+      for (; i < text.size() && text[i] != ',' && text[i] != '\r'; ++i) {
+        Check(text[i] != '"' && text[i] != '\n',
+              "CSV: a quote or line break in an unquoted field");
+      }
+      Check(i < text.size(), "CSV: the last line is not ended");
+      field.assign(text.substr(start, i - start));
     }
     record.push_back(std::move(field));
     field.clear();
@@ -830,6 +839,16 @@ void CheckOutputRun(const std::vector<ComparisonRow>& rows,
         "the picture's name holds a folder separator");
 }
 
+// Whether the input compares every sheet: one in 64 by the input's FNV-1a
+// hash (seeds.py computes the same).
+bool ComparesEverySheet(const uint8_t* data, size_t size) {
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < size; ++i) {
+    hash = (hash ^ data[i]) * 16777619u;
+  }
+  return hash >> 26 == 0;  // the top bits, which every byte reaches
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -863,7 +882,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool show_no_fit = flags & 2;
   const bool ascending = flags & 4;
   const bool write_texts = flags & 8;
-  const bool every_sheet = (flags & 0xF0) == 0xF0;
+  const bool every_sheet = ComparesEverySheet(data, size);
   const std::optional<int> column =
       rest.size() > 1 && byte(1, 0) % 10 < kColumnCount
           ? std::optional<int>(byte(1, 0) % 10)
@@ -901,18 +920,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RunRead read = ReadRun(run_fields);
   if (read.run && count) CheckOneRun(read, *count, sheet % kSaiCount);
 
-  bool texts_valid = true;
-  for (int k = 0; k < 8; ++k) texts_valid &= IsValidUtf8(texts[k]);
-  size_t reduced = 0;
-  for (const AdjustPair& p : adjust) reduced += p != AdjustPair{};
-  const std::string compared = ComparedFor(fields, adjust);
-  if (texts_valid)
-    Check(IsValidUtf8(compared), "the request line is not UTF-8");
-  // The line ends with the margins' unit, or with the reductions' count.
-  Check(reduced == 0 ? compared.ends_with(" mm")
-                     : compared.ends_with("　寸法調整 " +
-                                          std::to_string(reduced) + " 件"),
-        "the request line miscounts the reductions");
+  if (write_texts) {
+    // The line above the table.
+    bool texts_valid = true;
+    for (int k = 0; k < 8; ++k) texts_valid &= IsValidUtf8(texts[k]);
+    size_t reduced = 0;
+    for (const AdjustPair& p : adjust) reduced += p != AdjustPair{};
+    const std::string compared = ComparedFor(fields, adjust);
+    if (texts_valid) {
+      Check(IsValidUtf8(compared), "the request line is not UTF-8");
+    }
+    // It ends with the margins' unit, or with the reductions' count.
+    Check(reduced == 0 ? compared.ends_with(" mm")
+                       : compared.ends_with("　寸法調整 " +
+                                            std::to_string(reduced) + " 件"),
+          "the request line miscounts the reductions");
+  }
 
   // A field that cannot be read: the window says which and shows no rows;
   // the comparison itself raises the same error or gives no rows.

@@ -126,26 +126,45 @@ DATA = {
 }
 
 
+def fnv1a(data):
+    h = 2166136261
+    for b in data:
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
 def comparison(fields_texts, run=("", "", ""), options=None, order=9,
-               series=0x3FF, sheet=0, more=(), count=0, image=b""):
+               series=0x3FF, sheet=0, more=(), count=0, image=b"",
+               every=False):
     """One input of the comparison target (see comparison_target.cpp):
     fields_texts as fields() takes them, the three run texts, then the
-    option bytes when options is given."""
+    option bytes when options is given. every: set the bits the target
+    does not read so that the input's hash picks the whole comparison."""
     text = "\n".join(list(fields_texts) + list(run))
     data = text.encode("utf-8")
     if options is None:
         return data
     more = (list(more) + [sheet] * 3)[:3]  # a repeated sheet adds no rows
-    data += b"\n" + bytes([options, order]) + struct.pack("<H", series)
+    data += b"\n"
+    start = len(data)
+    data += bytes([options, order]) + struct.pack("<H", series)
     data += bytes([sheet] + more) + struct.pack("<q", count)
-    return data + bytes(image)
+    data = bytearray(data + bytes(image))
+    if every:
+        for spare in range(16 * 64):
+            data[start] = options | (spare % 16) << 4
+            data[start + 3] = series >> 8 | (spare // 16) << 2
+            if fnv1a(data) >> 26 == 0:
+                break
+        else:
+            raise ValueError("no spare bits pick the whole comparison")
+    return bytes(data)
 
 
 CARD = ["55", "91", "3", "3", "15", "1", "1", "1"]
 A4 = ["297", "210", "3", "3", "15", "1", "1", "1"]
 # 0.3 x 0.1 with a bleed down of 0.1: refused turned on the larger sheets.
 SPECKS = ["0.1", "0.3", "0.1", "0", "0", "0", "0", "0"]
-EVERY = 0xF0  # every sheet compared
 TEXTS = 0x08  # the shown rows written as text and CSV
 NO_FIT = 0x02
 ASCENDING = 0x04
@@ -157,14 +176,14 @@ COMPARISON = {
     "card_four_sheets": comparison(CARD, ("5000", "2.5", ""), options=0,
                                    sheet=0, more=(13, 53, 129)),
     "card_every_sheet": comparison(CARD, ("5000", "3", "10"),
-                                   options=EVERY | NO_FIT),
+                                   every=True, options=NO_FIT),
     "card_every_sheet_texts": comparison(CARD, ("1,000", "0.5", "2"),
-                                         options=EVERY | TEXTS | NO_FIT,
+                                         every=True, options=TEXTS | NO_FIT,
                                          sheet=26),
     "a4_turned_every_sheet": comparison(A4, ("12000", "", ""),
-                                        options=EVERY | 1, sheet=40),
+                                        every=True, options=1, sheet=40),
     "specks_every_sheet": comparison(SPECKS, ("1000000", "", ""),
-                                     options=EVERY | NO_FIT, order=4),
+                                     every=True, options=NO_FIT, order=4),
     "specks_refused_row": comparison(SPECKS, ("100", "1", "1"),
                                      options=1 | TEXTS, sheet=0, more=(1,)),
     # The run fields as typed: full width, separators, unfinished, refused.
@@ -219,7 +238,7 @@ COMPARISON = {
                               sheet=4, more=(17, 30, 43)),
     "order_whole": comparison(CARD, ("5000", "10", "5"), options=ASCENDING,
                               order=8, sheet=5, more=(18, 31, 44)),
-    "some_series": comparison(CARD, ("5000", "", ""), options=EVERY,
+    "some_series": comparison(CARD, ("5000", "", ""), every=True, options=0,
                               series=0b1000100101),
     # Reduced sheets: one reduced, one made negative, one huge.
     "reduced": comparison(CARD, ("5000", "", ""), options=TEXTS, sheet=26,
@@ -227,7 +246,7 @@ COMPARISON = {
                               with_adjust(default_image(), 26, 10, 3), 0,
                               2000, 0)),
     "reduced_every_sheet": comparison(
-        CARD, ("5000", "", ""), options=EVERY | NO_FIT, image=with_adjust(
+        CARD, ("5000", "", ""), every=True, options=NO_FIT, image=with_adjust(
             with_adjust(default_image(), 1, -0x80000000, -0x80000000), 2,
             0x7FFFFFFF, 0x7FFFFFFF)),
 }
