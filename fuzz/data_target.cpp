@@ -109,6 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                failure->reason);
   }
   Check(OnlyTheDataFile(folder), "save leaves another file beside the data");
+  // The file keeps its length and its bytes past the record: the inputs (at
+  // most 4096 bytes, fuzz/run's -max_len) lie well within the tail a save
+  // keeps.
   const std::vector<uint8_t> saved = ReadAll(file);
   Check(saved.size() == std::max(size, kSettingsFileSize),
         "save changes the file's length wrongly");
