@@ -1,40 +1,57 @@
 // Fuzz target: bytes become the "data" file, of any length. It is loaded,
-// saved and loaded again, and the layout of a business card with the
-// remaining fields at their start values is drawn with what was loaded.
+// saved and loaded again with the program's own LoadSettings and
+// SaveSettings.
+//
+// The file lives in a folder of this process's own on a memory-backed file
+// system (/dev/shm when it can be written, else the temporary folder), so
+// that the save's syncs cost nothing and the run is bound by the code, not
+// by the disk. The real disk is the unit tests' (src/core/settings_test.cpp).
+// What the loaded reductions do to a layout and a drawing is the fields
+// target's: it lays a settings image over the defaults itself.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "checks.h"
-#include "core/catalogue.h"
 #include "core/settings.h"
-#include "core/test_fields.h"
 
 using namespace mironea;
 using mironea::fuzz::Check;
 
 namespace {
 
-// A "data" file in a folder of this process's own, removed at exit.
-const std::filesystem::path& DataFile() {
-  static const std::filesystem::path file = [] {
-    std::string dir =
-        (std::filesystem::temp_directory_path() / "mironea-fuzz-XXXXXX")
-            .string();
-    if (::mkdtemp(dir.data()) == nullptr) fuzz::Fail("no temporary folder");
-    static const std::string folder = dir;
-    std::atexit([] { std::filesystem::remove_all(folder); });
-    return std::filesystem::path(dir) / kSettingsFileName;
+// Makes a fresh folder below parent; empty when it cannot.
+std::string MakeFolder(const std::filesystem::path& parent) {
+  std::string dir = (parent / "mironea-fuzz-XXXXXX").string();
+  if (::mkdtemp(dir.data()) == nullptr) return {};
+  return dir;
+}
+
+// The folder of this process's own, removed at exit.
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    std::string dir = MakeFolder("/dev/shm");
+    if (dir.empty()) {
+      dir = MakeFolder(std::filesystem::temp_directory_path());
+      if (dir.empty()) fuzz::Fail("no temporary folder");
+      std::fprintf(stderr,
+                   "data target: /dev/shm cannot be written, the data file "
+                   "is in %s: every save waits for the disk\n",
+                   dir.c_str());
+    }
+    static const std::string removed = dir;
+    std::atexit([] { std::filesystem::remove_all(removed); });
+    return std::filesystem::path(dir);
   }();
-  return file;
+  return folder;
 }
 
 void WriteAll(const std::filesystem::path& file, const uint8_t* data,
@@ -62,10 +79,20 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& file) {
   return bytes;
 }
 
+// True when the folder holds nothing but the data file: a save leaves no
+// temporary file behind.
+bool OnlyTheDataFile(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() != kSettingsFileName) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto& file = DataFile();
+  const std::filesystem::path& folder = Folder();
+  const std::filesystem::path file = folder / kSettingsFileName;
   WriteAll(file, data, size);
 
   // What the load must give: the file's bytes over the default image.
@@ -81,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Fail("save reports a failure: " + SaveStepText(failure->step) + ": " +
                failure->reason);
   }
+  Check(OnlyTheDataFile(folder), "save leaves another file beside the data");
+  // The file keeps its length and its bytes past the record: the inputs (at
+  // most 4096 bytes, fuzz/run's -max_len) lie well within the tail a save
+  // keeps.
   const std::vector<uint8_t> saved = ReadAll(file);
   Check(saved.size() == std::max(size, kSettingsFileSize),
         "save changes the file's length wrongly");
@@ -93,30 +124,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SettingsRecord again;
   LoadSettings(again, file);
   Check(again == record, "second load differs from the first");
-
-  // Draw with what was loaded, on the first sheet whose size is reduced
-  // (sheet 0 when none is).
-  DrawOptions options;
-  options.show_sheet_size = record.show_sheet_size != 0;
-  options.show_bleeds = record.show_bleeds != 0;
-  options.show_margins = record.show_margins != 0;
-  options.product_color = record.product_color;
-  int sheet = 0;
-  while (sheet + 1 < kSheetCount && record.adjust[sheet] == AdjustPair{}) {
-    ++sheet;
-  }
-  if (record.adjust[sheet] == AdjustPair{}) sheet = 0;
-  // Counting the card's columns on a sheet of a thousand kilometres takes
-  // ten million steps: the libFuzzer build leaves sheets longer than a
-  // kilometre to the replay, as it leaves pieces beyond the budget.
-  const SheetSize sheet_size = EffectiveSheetSize(
-      sheet, record.adjust[sheet].adj_long, record.adjust[sheet].adj_short);
-  constexpr int32_t kLongestSide = 1'000'000;
-  if (fuzz::kPieceBudget > 0 && (sheet_size.long_mm > kLongestSide ||
-                                 sheet_size.short_mm > kLongestSide)) {
-    return 0;
-  }
-  fuzz::RunLayout(Fields("91", "55"), false, sheet / kSaiCount,
-                  sheet % kSaiCount, record.adjust, options);
   return 0;
 }

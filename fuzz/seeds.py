@@ -126,6 +126,132 @@ DATA = {
 }
 
 
+def fnv1a(data):
+    h = 2166136261
+    for b in data:
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def comparison(fields_texts, run=("", "", ""), options=None, order=9,
+               series=0x3FF, sheet=0, more=(), count=0, image=b"",
+               every=False):
+    """One input of the comparison target (see comparison_target.cpp):
+    fields_texts as fields() takes them, the three run texts, then the
+    option bytes when options is given. every: set the bits the target
+    does not read so that the input's hash picks the whole comparison."""
+    text = "\n".join(list(fields_texts) + list(run))
+    data = text.encode("utf-8")
+    if options is None:
+        return data
+    more = (list(more) + [sheet] * 3)[:3]  # a repeated sheet adds no rows
+    data += b"\n"
+    start = len(data)
+    data += bytes([options, order]) + struct.pack("<H", series)
+    data += bytes([sheet] + more) + struct.pack("<q", count)
+    data = bytearray(data + bytes(image))
+    if every:
+        for spare in range(16 * 64):
+            data[start] = options | (spare % 16) << 4
+            data[start + 3] = series >> 8 | (spare // 16) << 2
+            if fnv1a(data) >> 26 == 0:
+                break
+        else:
+            raise ValueError("no spare bits pick the whole comparison")
+    return bytes(data)
+
+
+CARD = ["55", "91", "3", "3", "15", "1", "1", "1"]
+A4 = ["297", "210", "3", "3", "15", "1", "1", "1"]
+# 0.3 x 0.1 with a bleed down of 0.1: refused turned on the larger sheets.
+SPECKS = ["0.1", "0.3", "0.1", "0", "0", "0", "0", "0"]
+TEXTS = 0x08  # the shown rows written as text and CSV
+NO_FIT = 0x02
+ASCENDING = 0x04
+INT64_MAX = 2**63 - 1
+
+COMPARISON = {
+    "card": comparison(CARD, ("5000", "3", "10")),
+    "card_no_run": comparison(CARD),
+    "card_four_sheets": comparison(CARD, ("5000", "2.5", ""), options=0,
+                                   sheet=0, more=(13, 53, 129)),
+    "card_every_sheet": comparison(CARD, ("5000", "3", "10"),
+                                   every=True, options=NO_FIT),
+    "card_every_sheet_texts": comparison(CARD, ("1,000", "0.5", "2"),
+                                         every=True, options=TEXTS | NO_FIT,
+                                         sheet=26),
+    "a4_turned_every_sheet": comparison(A4, ("12000", "", ""),
+                                        every=True, options=1, sheet=40),
+    "specks_every_sheet": comparison(SPECKS, ("1000000", "", ""),
+                                     every=True, options=NO_FIT, order=4),
+    "specks_refused_row": comparison(SPECKS, ("100", "1", "1"),
+                                     options=1 | TEXTS, sheet=0, more=(1,)),
+    # The run fields as typed: full width, separators, unfinished, refused.
+    "full_width_run": comparison(CARD, ("５，０００", "３．５", "１０"),
+                                 options=TEXTS, more=(5, 6)),
+    "unfinished_run": comparison(CARD, ("1,00", "", ""), options=0),
+    "refused_run": comparison(CARD, ("5000部", "3%", "-1"), options=0),
+    "percent_forms": comparison(CARD, ("1", ".5", "007"), options=0),
+    "percent_point_only": comparison(CARD, ("1", "3.", ""), options=0),
+    # Figures at and past 64 bits.
+    "largest_copies": comparison(CARD, (str(INT64_MAX), "", ""), options=0,
+                                 count=1),
+    "copies_past_64_bits": comparison(CARD, (str(INT64_MAX + 1), "", ""),
+                                      options=0),
+    "percent_past_64_bits": comparison(CARD, ("1", "922337203685477581", ""),
+                                       options=0),
+    "spares_overflow": comparison(CARD, (str(INT64_MAX), "0.1", ""),
+                                  options=0, count=1),
+    "spare_sheets_overflow": comparison(CARD, (str(INT64_MAX), "",
+                                               str(INT64_MAX)),
+                                        options=0, count=3),
+    "hundred_percent": comparison(CARD, (str(INT64_MAX // 2), "100", ""),
+                                  options=0, sheet=4, count=1),
+    "count_negative": comparison(CARD, ("5000", "3", ""), options=0,
+                                 count=-132),
+    "count_largest": comparison(CARD, ("5000", "3", ""), options=0,
+                                sheet=12, count=INT64_MAX),
+    # Fields that do not read: the comparison gives no rows.
+    "empty_product": comparison(["", "91", "3", "3", "15", "1", "1", "1"]),
+    "malformed_bleed": comparison(["55", "91", "1.2.3", "3", "15", "1", "1",
+                                   "1"]),
+    "product_zero": comparison(["55", "0", "3", "3", "15", "1", "1", "1"]),
+    # Bleeds that let pieces overlap: more than the whole sheet in use.
+    "negative_bleed": comparison(["55", "91", "-20", "-40", "0", "0", "0",
+                                  "0"], ("100", "", ""), options=0, order=6),
+    # Every order, and the series ticked in part.
+    "order_series": comparison(CARD, ("5000", "", ""), options=0, order=0,
+                               sheet=3, more=(16, 29, 120)),
+    "order_cut": comparison(CARD, ("5000", "", ""), options=ASCENDING,
+                            order=1, sheet=3, more=(4, 5, 6)),
+    "order_size": comparison(CARD, ("5000", "", ""), options=0, order=2,
+                             sheet=0, more=(13, 26, 39)),
+    "order_orientation": comparison(CARD, ("5000", "", ""), options=ASCENDING,
+                                    order=3, sheet=7, more=(8, 9, 10)),
+    "order_count": comparison(CARD, ("5000", "", ""), options=NO_FIT,
+                              order=4, sheet=0, more=(12, 60, 65)),
+    "order_grid": comparison(CARD, ("5000", "", ""), options=ASCENDING,
+                             order=5, sheet=1, more=(2, 14, 15)),
+    "order_usage": comparison(CARD, ("", "", ""), options=ASCENDING, order=6,
+                              sheet=11, more=(24, 37, 50)),
+    "order_press": comparison(CARD, ("5000", "10", "5"), options=0, order=7,
+                              sheet=4, more=(17, 30, 43)),
+    "order_whole": comparison(CARD, ("5000", "10", "5"), options=ASCENDING,
+                              order=8, sheet=5, more=(18, 31, 44)),
+    "some_series": comparison(CARD, ("5000", "", ""), every=True, options=0,
+                              series=0b1000100101),
+    # Reduced sheets: one reduced, one made negative, one huge.
+    "reduced": comparison(CARD, ("5000", "", ""), options=TEXTS, sheet=26,
+                          more=(0, 1), image=with_adjust(
+                              with_adjust(default_image(), 26, 10, 3), 0,
+                              2000, 0)),
+    "reduced_every_sheet": comparison(
+        CARD, ("5000", "", ""), every=True, options=NO_FIT, image=with_adjust(
+            with_adjust(default_image(), 1, -0x80000000, -0x80000000), 2,
+            0x7FFFFFFF, 0x7FFFFFFF)),
+}
+
+
 def write(folder, seeds):
     folder = os.path.join(HERE, folder)
     os.makedirs(folder, exist_ok=True)
@@ -137,4 +263,5 @@ def write(folder, seeds):
 if __name__ == "__main__":
     write("corpus/fields", FIELDS)
     write("corpus/data", DATA)
+    write("corpus/comparison", COMPARISON)
     write("large/fields", LARGE_FIELDS)

@@ -1,0 +1,1029 @@
+// Fuzz target: the sheet comparison window. Bytes become the main window's
+// fields, the three run fields and the reductions; the rows are compared,
+// the run read and its figures set, the rows filtered and sorted, and the
+// main window's own sheet run through the output command's summary.
+//
+// All 260 rows (CompareSheets) and their order take nearly two
+// milliseconds under the sanitizers, twenty times the rest, and their
+// layouts are the fields target's work. So one input in 64, picked by a
+// hash of its bytes, compares every sheet; the others make the rows of up
+// to four sheets as the comparison makes each row, and go on with those.
+// An input that compares every sheet also checks that those rows equal the
+// comparison's own. A hash rather than a bit of the input: the whole
+// comparison passes through more counters, so libFuzzer would keep such
+// inputs ever more often and the slow runs would crowd out the rest; with
+// the hash, whatever the corpus holds, a mutation compares every sheet
+// once in 64 times.
+//
+// Input layout: the eight field texts, each ended by '\n' (s_tate, s_yoko,
+// d_tate, d_yoko, k, kj, left, right), then the three run texts, each ended
+// by '\n' (部数, 予備 %, 予備 枚); missing ones are empty. Then, all
+// optional:
+//   byte 0      bit 0 the rotation switch, bit 1 rows where nothing fits
+//               shown, bit 2 the chosen order ascending, bit 3 the shown
+//               rows also written as tab-separated text and as CSV, and
+//               the line above the table and the output command's summary
+//               written out; bits 4-7 not read
+//               (seeds.py sets them and those of byte 3 so that a seed's
+//               hash picks the whole comparison)
+//   byte 1      the order: a column (value % 10 below 9) or, for 9 and when
+//               missing, the window's default order
+//   bytes 2-3   the ticked series, bits 0-9 little-endian (default all);
+//               bits 10-15 not read
+//   byte 4      the main window's sheet (value % 130; default 0)
+//   bytes 5-7   three more sheets for the rows made one by one (value %
+//               130; missing ones none)
+//   bytes 8-15  a piece count, int64 little-endian, for one more run on
+//               the main window's cut (none when missing)
+//   then up to 1051 bytes laid over the default settings image, from which
+//   the reductions are taken.
+//
+// The run figures are checked against a computation of their own in 128
+// bits, and so is the reading of the run fields.
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks.h"
+#include "core/catalogue.h"
+#include "core/comparison.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "core/summary.h"
+
+using namespace mironea;
+using mironea::fuzz::Check;
+using mironea::fuzz::Fail;
+using mironea::fuzz::IsValidUtf8;
+
+namespace {
+
+using u128 = unsigned __int128;
+constexpr u128 kInt64Max = std::numeric_limits<int64_t>::max();
+// Digits pile up to at most this, far above any int64 and far below
+// overflowing 128 bits in the steps that follow.
+constexpr u128 kCap = u128{1} << 100;
+
+std::string ToString(u128 v) {
+  if (v == 0) return "0";
+  std::string s;
+  for (; v > 0; v /= 10) s.insert(s.begin(), static_cast<char>('0' + v % 10));
+  return s;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What a run field must read as, worked out from its text alone.
+struct Reading {
+  enum class Kind {
+    kValue,       // a number that fits: value
+    kTooLarge,    // a well-formed number beyond int64: ERunTooLarge
+    kNotANumber,  // the program's error naming the field, not ERunTooLarge
+    kEither,      // not a number, but digits before the fault are already too
+                  // large: either error
+  } kind = Kind::kValue;
+  u128 value = 0;
+};
+
+u128 PushDigit(u128 v, char digit) {
+  v = v * 10 + static_cast<unsigned>(digit - '0');
+  return std::min(v, kCap);
+}
+
+// Copies and spare sheets: digits only, empty is 0.
+Reading ReadWholeByHand(std::string_view text) {
+  u128 v = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) {
+      return {v > kInt64Max ? Reading::Kind::kEither
+                            : Reading::Kind::kNotANumber};
+    }
+    v = PushDigit(v, c);
+  }
+  if (v > kInt64Max) return {Reading::Kind::kTooLarge};
+  return {Reading::Kind::kValue, v};
+}
+
+// The spare percentage: digits, then optionally a point and at most one
+// digit; the value in tenths of a percent.
+Reading ReadTenthsByHand(std::string_view text) {
+  u128 digits = 0;
+  bool point = false;
+  bool decimal = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (IsDigit(c) && !decimal) {
+      digits = PushDigit(digits, c);
+      decimal = point;
+    } else {
+      return {digits * 10 > kInt64Max ? Reading::Kind::kEither
+                                      : Reading::Kind::kNotANumber};
+    }
+  }
+  const u128 tenths = decimal ? digits : digits * 10;
+  if (tenths > kInt64Max) return {Reading::Kind::kTooLarge};
+  return {Reading::Kind::kValue, tenths};
+}
+
+// How many sheets of a cut one whole sheet gives, from the cut's name:
+// 全紙 is one, every other name carries its number in full-width digits.
+int ReadPiecesFromName(int sai) {
+  const std::string_view name = sai_names.at(sai);
+  if (name == "全紙") return 1;
+  int n = 0;
+  for (size_t i = 0; i + 2 < name.size(); ++i) {
+    // U+FF10..U+FF19 are EF BC 90..99.
+    if (static_cast<unsigned char>(name[i]) == 0xEF &&
+        static_cast<unsigned char>(name[i + 1]) == 0xBC) {
+      const auto last = static_cast<unsigned char>(name[i + 2]);
+      if (last >= 0x90 && last <= 0x99) {
+        n = n * 10 + (last - 0x90);
+        i += 2;
+      }
+    }
+  }
+  if (n <= 0) Fail("a cut's name without its number: " + std::string(name));
+  return n;
+}
+
+int PiecesFromName(int sai) {
+  static const std::array<int, kSaiCount> pieces = [] {
+    std::array<int, kSaiCount> p;
+    for (int k = 0; k < kSaiCount; ++k) p[k] = ReadPiecesFromName(k);
+    return p;
+  }();
+  return pieces.at(sai);
+}
+
+// The figures of a run in 128 bits, none of which can overflow there: the
+// inputs are at most 2^63.
+struct Figures128 {
+  u128 spare_product = 0;  // press sheets before spares x tenths
+  u128 press = 0;
+  u128 whole = 0;
+  bool fits() const { return press <= kInt64Max; }
+};
+
+u128 CeilDiv(u128 a, u128 b) { return (a + b - 1) / b; }
+
+Figures128 RunByHand(u128 copies, u128 tenths, u128 spare_sheets, u128 count,
+                     int sai) {
+  Figures128 f;
+  const u128 sheets = CeilDiv(copies, count);
+  f.spare_product = sheets * tenths;
+  f.press = sheets + CeilDiv(f.spare_product, 1000) + spare_sheets;
+  f.whole = CeilDiv(f.press, static_cast<u128>(PiecesFromName(sai)));
+  return f;
+}
+
+std::string Describe(const Figures128& f) {
+  return "press " + ToString(f.press) + ", whole " + ToString(f.whole);
+}
+
+std::string Describe(const RunFigures& f) {
+  return "press " + std::to_string(f.press_sheets) + ", whole " +
+         std::to_string(f.whole_sheets);
+}
+
+// The figures given against the true ones; what names the row or count
+// for the message.
+void CheckFigures(const RunFigures& got, const Figures128& want,
+                  const char* what, int64_t which) {
+  const auto where = [&] { return what + std::to_string(which) + ": "; };
+  if (!want.fits()) {
+    Fail(where() + Describe(want) + " beyond 64 bits, yet the run gave " +
+         Describe(got));
+  }
+  if (static_cast<u128>(got.press_sheets) != want.press ||
+      static_cast<u128>(got.whole_sheets) != want.whole ||
+      got.press_sheets < 0 || got.whole_sheets < 0) {
+    Fail(where() + Describe(got) + ", expected " + Describe(want));
+  }
+}
+
+// The run's three fields as the window reads them.
+struct RunFields {
+  std::string copies, percent, sheets;
+};
+
+struct RunRead {
+  std::optional<RunInput> run;  // when the reading succeeded
+  std::array<Reading, 3> by_hand;
+  bool by_hand_ok() const {
+    for (const Reading& r : by_hand) {
+      if (r.kind != Reading::Kind::kValue) return false;
+    }
+    return true;
+  }
+};
+
+// ReadRunInput against the reading by hand: the first field that does not
+// read decides the error, which names that field.
+RunRead ReadRun(const RunFields& t) {
+  RunRead read;
+  read.by_hand = {ReadWholeByHand(t.copies), ReadTenthsByHand(t.percent),
+                  ReadWholeByHand(t.sheets)};
+  static constexpr std::array<std::string_view, 3> kNames = {"部数", "予備 %",
+                                                             "予備 枚"};
+  const std::array<const std::string*, 3> texts = {&t.copies, &t.percent,
+                                                   &t.sheets};
+  int first_bad = -1;
+  for (int k = 0; k < 3 && first_bad < 0; ++k) {
+    if (read.by_hand[k].kind != Reading::Kind::kValue) first_bad = k;
+  }
+  try {
+    read.run = ReadRunInput(t.copies, t.percent, t.sheets);
+  } catch (const ERunTooLarge&) {
+    Check(first_bad >= 0, "a run that fits is read as too large");
+    const auto kind = read.by_hand[first_bad].kind;
+    Check(kind == Reading::Kind::kTooLarge || kind == Reading::Kind::kEither,
+          "a field with a small number read as too large");
+    return read;
+  } catch (const Exception& e) {
+    if (first_bad < 0) Fail(std::string("a good run is refused: ") + e.what());
+    const auto kind = read.by_hand[first_bad].kind;
+    Check(kind != Reading::Kind::kTooLarge,
+          "a number beyond 64 bits is not reported as too large");
+    const std::string message = e.what();
+    if (message.find(kNames[first_bad]) == std::string::npos) {
+      Fail("the run's error does not name " + std::string(kNames[first_bad]) +
+           ": " + message);
+    }
+    if (IsValidUtf8(*texts[first_bad])) {
+      Check(IsValidUtf8(message), "the run's error is not valid UTF-8");
+    }
+    return read;
+  }
+  Check(first_bad < 0, "a run field that does not read is accepted");
+  const RunInput& r = *read.run;
+  if (static_cast<u128>(r.copies) != read.by_hand[0].value ||
+      static_cast<u128>(r.spare_tenths) != read.by_hand[1].value ||
+      static_cast<u128>(r.spare_sheets) != read.by_hand[2].value) {
+    Fail("run read as " + std::to_string(r.copies) + ", " +
+         std::to_string(r.spare_tenths) + ", " +
+         std::to_string(r.spare_sheets) + " instead of " +
+         ToString(read.by_hand[0].value) + ", " +
+         ToString(read.by_hand[1].value) + ", " +
+         ToString(read.by_hand[2].value));
+  }
+  Check(r.given() == (r.copies > 0), "a run given without copies");
+  return read;
+}
+
+// The text a run field's validator leaves: full-width digits, point and
+// comma made ASCII. Nothing when something else is in the text.
+std::optional<std::string> AsciiOf(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (IsDigit(c) || c == '.' || c == ',') {
+      out += c;
+      ++i;
+      continue;
+    }
+    // U+FF0C ，, U+FF0E ．, U+FF10..U+FF19 ０..９: EF BC 8C / 8E / 90..99.
+    if (text.size() - i < 3 || static_cast<unsigned char>(c) != 0xEF ||
+        static_cast<unsigned char>(text[i + 1]) != 0xBC) {
+      return std::nullopt;
+    }
+    const auto last = static_cast<unsigned char>(text[i + 2]);
+    if (last == 0x8C) {
+      out += ',';
+    } else if (last == 0x8E) {
+      out += '.';
+    } else if (last >= 0x90 && last <= 0x99) {
+      out += static_cast<char>('0' + (last - 0x90));
+    } else {
+      return std::nullopt;
+    }
+    i += 3;
+  }
+  return out;
+}
+
+// The validator of a run field: what it makes of the typed text, and that
+// it takes its own result again unchanged. Returns the text the field then
+// holds; a refused text is kept as it was (the field would keep its old
+// text, and the run's reading must cope with any text).
+std::string Validate(const std::string& typed, bool tenths) {
+  using State = RunText::State;
+  const RunText r = NormaliseRunText(typed, tenths);
+  if (r.state == State::kRefused) {
+    Check(r.text == typed, "a refused run text is changed");
+    return typed;
+  }
+  const auto ascii = AsciiOf(typed);
+  Check(ascii.has_value(), "a run text with other characters is taken");
+  const size_t point = ascii->find('.');
+  if (point != std::string::npos) {
+    Check(tenths, "a point taken in a whole-number field");
+    const std::string decimals = ascii->substr(point + 1);
+    Check(decimals.size() <= 1 &&
+              decimals.find_first_not_of("0123456789") == std::string::npos,
+          "a run text taken with more than one decimal");
+  }
+  // Thousands separators only between groups: one to three digits, then
+  // groups of three; a last group still short only while unfinished.
+  const std::string whole = ascii->substr(0, point);
+  if (whole.find(',') != std::string::npos) {
+    std::vector<size_t> groups(1, 0);
+    for (const char c : whole) {
+      if (c == ',') {
+        groups.push_back(0);
+      } else {
+        ++groups.back();
+      }
+    }
+    Check(groups.front() >= 1 && groups.front() <= 3,
+          "a run text taken with a first group of other than 1-3 digits");
+    for (size_t g = 1; g + 1 < groups.size(); ++g) {
+      Check(groups[g] == 3, "a run text taken with a short middle group");
+    }
+    const bool short_last = groups.back() < 3;
+    Check(groups.back() <= 3 && short_last == (r.state == State::kUnfinished),
+          "a run text's last group disagrees with its state");
+  } else {
+    Check(r.state == State::kPlain, "a run text without separators unfinished");
+  }
+  if (r.state == State::kPlain) {
+    std::string plain = *ascii;
+    std::erase(plain, ',');
+    if (r.text != plain) {
+      Fail("run text \"" + typed + "\" made \"" + r.text + "\", expected \"" +
+           plain + "\"");
+    }
+  } else {
+    Check(point == std::string::npos,
+          "a run text with a point after a short group is unfinished");
+    Check(r.text == *ascii, "an unfinished run text is not kept as typed");
+  }
+  const RunText again = NormaliseRunText(r.text, tenths);
+  Check(again.state == r.state && again.text == r.text,
+        "the validator changes its own result");
+  return r.text;
+}
+
+// The catalogue size less a reduction, clamped to 32 bits.
+int32_t Reduced(int32_t side, int32_t reduction) {
+  const int64_t v = int64_t{side} - reduction;
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                          std::numeric_limits<int32_t>::max()));
+}
+
+// A row's own rules: on its sheet, outcome and counts agreeing, the use
+// given exactly when something fits on a sheet of positive sides.
+void CheckRow(const ComparisonRow& r, int sheet, bool turned,
+              const AdjustTable& adjust) {
+  Check(r.ban == sheet / kSaiCount && r.sai == sheet % kSaiCount,
+        "row on the wrong sheet");
+  Check(r.turned == turned, "row in the wrong orientation");
+  Check(r.order() == sheet * 2 + (turned ? 1 : 0), "row's order is wrong");
+  const SheetEntry& e = size_table[sheet];
+  Check(r.sheet_long == Reduced(e.long_mm, adjust[sheet].adj_long) &&
+            r.sheet_short == Reduced(e.short_mm, adjust[sheet].adj_short),
+        "row's sheet size is not the reduced catalogue size");
+  switch (r.outcome) {
+    case Outcome::kFits:
+      Check(r.cols > 0 && r.rows > 0, "a fitting row without pieces");
+      Check(r.count() == int64_t{r.cols} * r.rows && r.count() <= kMaxPieces,
+            "a row's count is not its columns x rows within the bound");
+      break;
+    case Outcome::kNoFit:
+      Check(r.cols >= 0 && r.rows >= 0 && (r.cols == 0 || r.rows == 0),
+            "a row where nothing fits counts pieces");
+      break;
+    case Outcome::kRefused:
+      Check(r.cols == 0 && r.rows == 0, "a refused row counts pieces");
+      break;
+  }
+  Check(r.refusal.empty() == (r.outcome != Outcome::kRefused),
+        "a refusal's message where there is none, or none where there is");
+  Check(IsValidUtf8(r.refusal), "a refusal's message is not valid UTF-8");
+  Check(r.usage_percent.has_value() ==
+            (r.fits() && r.sheet_long > 0 && r.sheet_short > 0),
+        "use given where nothing fits, or missing where pieces fit");
+  Check(!r.run, "run figures before a run was set");
+}
+
+// The 260 rows of the comparison, in catalogue order.
+void CheckRows(const std::vector<ComparisonRow>& rows,
+               const AdjustTable& adjust) {
+  Check(rows.size() == size_t{kSheetCount} * 2, "not 260 rows");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CheckRow(rows[i], static_cast<int>(i / 2), i % 2 == 1, adjust);
+  }
+}
+
+// One row made as the comparison makes each of its rows: the fields read
+// for the sheet and the orientation, laid out, and the use where pieces
+// fit. For fields that read.
+ComparisonRow RowOn(const FieldTexts& fields, int sheet, bool turned,
+                    const AdjustTable& adjust) {
+  ComparisonRow row;
+  row.ban = sheet / kSaiCount;
+  row.sai = sheet % kSaiCount;
+  row.turned = turned;
+  const auto in = ReadLayoutInput(fields, turned, row.ban, row.sai, adjust);
+  if (!in) Fail("fields that read give no layout input");
+  row.sheet_long = in->sheet_long;
+  row.sheet_short = in->sheet_short;
+  LayoutTry t = TryLayout(*in);
+  row.outcome = t.outcome;
+  row.cols = t.cols;
+  row.rows = t.rows;
+  row.refusal = std::move(t.refusal);
+  if (row.fits()) row.usage_percent = UsagePercent(*in, row.count());
+  return row;
+}
+
+bool SameRow(const ComparisonRow& a, const ComparisonRow& b) {
+  return a.ban == b.ban && a.sai == b.sai && a.turned == b.turned &&
+         a.sheet_long == b.sheet_long && a.sheet_short == b.sheet_short &&
+         a.outcome == b.outcome && a.cols == b.cols && a.rows == b.rows &&
+         a.usage_percent == b.usage_percent && a.refusal == b.refusal &&
+         a.run == b.run;
+}
+
+// The row of a sheet and orientation among the rows.
+const ComparisonRow& RowOf(const std::vector<ComparisonRow>& rows, int sheet,
+                           bool turned) {
+  const int order = sheet * 2 + (turned ? 1 : 0);
+  for (const ComparisonRow& r : rows) {
+    if (r.order() == order) return r;
+  }
+  Fail("no row for sheet " + std::to_string(sheet));
+}
+
+// The use of the sheet: above 0 and finite; at most the whole sheet when
+// bleeds and margins keep the pieces apart and on the sheet.
+void CheckUsage(const std::vector<ComparisonRow>& rows, const LayoutInput& in) {
+  const bool inside = in.bleed_across >= 0 && in.bleed_down >= 0 &&
+                      in.gripper >= 0 && in.tail >= 0 && in.left >= 0 &&
+                      in.right >= 0;
+  for (const ComparisonRow& r : rows) {
+    if (!r.usage_percent) continue;
+    const Extended u = *r.usage_percent;
+    if (!(u > 0) || u > std::numeric_limits<Extended>::max()) {
+      Fail("use of the sheet out of range on row " + std::to_string(r.order()));
+    }
+    if (inside && u > 100 * (1 + 1e-12L)) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.6Lf", u);
+      Fail("pieces cover more than the sheet on row " +
+           std::to_string(r.order()) + ": " + text + " %");
+    }
+  }
+}
+
+// The run figures on every row against the computation by hand; when the
+// run was too large, that some row's figures really pass 64 bits.
+void SetAndCheckRun(std::vector<ComparisonRow>& rows, const RunRead& read) {
+  const RunInput& run = *read.run;
+  bool threw = false;
+  try {
+    SetRunFigures(rows, run);
+  } catch (const ERunTooLarge&) {
+    threw = true;
+    for (const ComparisonRow& r : rows) {
+      Check(!r.run, "a row keeps figures after a run too large");
+    }
+  }
+  bool any_beyond = false;
+  bool any_product_beyond = false;
+  for (ComparisonRow& r : rows) {
+    if (!run.given() || r.count() <= 0) {
+      Check(!r.run, "figures without a run or on a row where nothing fits");
+      continue;
+    }
+    const Figures128 want =
+        RunByHand(read.by_hand[0].value, read.by_hand[1].value,
+                  read.by_hand[2].value, static_cast<u128>(r.count()), r.sai);
+    any_beyond |= !want.fits();
+    any_product_beyond |= want.spare_product > kInt64Max;
+    if (threw) continue;
+    if (!r.run) Fail("no figures on row " + std::to_string(r.order()));
+    CheckFigures(*r.run, want, "row ", r.order());
+  }
+  if (any_beyond) Check(threw, "figures beyond 64 bits are not reported");
+  if (threw) {
+    Check(any_beyond || any_product_beyond,
+          "a run reported too large whose figures all fit");
+  }
+}
+
+// One more run on a count given directly, which can be any int64.
+void CheckOneRun(const RunRead& read, int64_t count, int sai) {
+  const RunInput& run = *read.run;
+  std::optional<RunFigures> got;
+  bool threw = false;
+  try {
+    got = ComputeRun(run, count, sai);
+  } catch (const ERunTooLarge&) {
+    threw = true;
+  }
+  if (!run.given() || count <= 0) {
+    Check(!threw && !got, "figures without a run or without pieces");
+    return;
+  }
+  const Figures128 want =
+      RunByHand(read.by_hand[0].value, read.by_hand[1].value,
+                read.by_hand[2].value, static_cast<u128>(count), sai);
+  if (threw) {
+    Check(!want.fits() || want.spare_product > kInt64Max,
+          "a run reported too large whose figures fit");
+    return;
+  }
+  Check(got.has_value(), "no figures for a run with pieces");
+  CheckFigures(*got, want, "count ", count);
+}
+
+// A row's value in a column, as the window orders by it; nothing for an
+// empty cell.
+struct SortValue {
+  bool present = false;
+  Extended first = 0;
+  Extended second = 0;
+};
+
+SortValue ValueIn(const ComparisonRow& r, Column c) {
+  switch (c) {
+    case Column::kSeries:
+      return {true, static_cast<Extended>(r.ban)};
+    case Column::kCut:
+      return {true, static_cast<Extended>(r.sai)};
+    case Column::kSize:
+      // By area, then by the side across; two int32 multiply exactly in
+      // 64 bits of mantissa.
+      return {true,
+              static_cast<Extended>(int64_t{r.sheet_long} * r.sheet_short),
+              static_cast<Extended>(r.sheet_long)};
+    case Column::kOrientation:
+      return {true, r.turned ? 1.0L : 0.0L};
+    case Column::kCount:
+      if (!r.fits()) return {};
+      return {true, static_cast<Extended>(int64_t{r.cols} * r.rows)};
+    case Column::kGrid:
+      if (!r.fits()) return {};
+      return {true, static_cast<Extended>(r.cols),
+              static_cast<Extended>(r.rows)};
+    case Column::kUsage:
+      if (!r.usage_percent) return {};
+      return {true, *r.usage_percent};
+    case Column::kPressSheets:
+      if (!r.run) return {};
+      return {true, static_cast<Extended>(r.run->press_sheets)};
+    case Column::kWholeSheets:
+      if (!r.run) return {};
+      return {true, static_cast<Extended>(r.run->whole_sheets),
+              static_cast<Extended>(r.run->press_sheets)};
+  }
+  Fail("a column outside the table");
+}
+
+// The shown rows after sorting: the same rows, those with a value first
+// and in order, ties by count from the most, then in catalogue order.
+void CheckSorted(const std::vector<ComparisonRow>& before,
+                 const std::vector<ComparisonRow>& after, SortOrder order) {
+  Check(before.size() == after.size(), "sorting changes the number of rows");
+  std::bitset<kSheetCount * 2> seen;
+  for (const ComparisonRow& r : before) seen.set(r.order());
+  for (const ComparisonRow& r : after) {
+    Check(r.order() >= 0 && r.order() < kSheetCount * 2 && seen[r.order()],
+          "sorting brings in a row");
+    seen.reset(r.order());
+  }
+  Check(seen.none(), "sorting loses a row");
+  for (size_t i = 1; i < after.size(); ++i) {
+    const ComparisonRow& a = after[i - 1];
+    const ComparisonRow& b = after[i];
+    const SortValue va = ValueIn(a, order.column);
+    const SortValue vb = ValueIn(b, order.column);
+    const auto where = [&] {
+      return " at rows " + std::to_string(a.order()) + " and " +
+             std::to_string(b.order());
+    };
+    if (va.present != vb.present) {
+      if (!va.present) Fail("a row without a value before one with" + where());
+      continue;
+    }
+    if (va.present && (va.first != vb.first || va.second != vb.second)) {
+      const bool ordered =
+          order.ascending ? (va.first < vb.first ||
+                             (va.first == vb.first && va.second < vb.second))
+                          : (va.first > vb.first ||
+                             (va.first == vb.first && va.second > vb.second));
+      if (!ordered) Fail("rows out of order" + where());
+      continue;
+    }
+    const bool tie_ordered = a.count() > b.count() ||
+                             (a.count() == b.count() && a.order() < b.order());
+    if (!tie_ordered) Fail("a tie out of order" + where());
+  }
+}
+
+std::string PercentByHand(Extended percent) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%.1Lf%%", percent);
+  return text;
+}
+
+// A row's cells against the row.
+void CheckCells(const ComparisonRow& r) {
+  const auto cells = RowCells(r);
+  for (const std::string& cell : cells) {
+    Check(IsValidUtf8(cell), "a cell is not valid UTF-8");
+    Check(cell.find_first_of("\t\r\n") == std::string::npos,
+          "a cell spans lines or columns");
+  }
+  Check(cells[0] == ban_names.at(r.ban) && cells[1] == sai_names.at(r.sai),
+        "a row's cells name another sheet");
+  Check(cells[2] ==
+            std::to_string(r.sheet_long) + "×" + std::to_string(r.sheet_short),
+        "a row's size cell is not its sheet");
+  Check(cells[3] == (r.turned ? "90°回転" : "そのまま"),
+        "a row's orientation cell is wrong");
+  const std::string grid =
+      std::to_string(r.cols) + "×" + std::to_string(r.rows);
+  switch (r.outcome) {
+    case Outcome::kFits:
+      Check(cells[4] == std::to_string(r.count()) && cells[5] == grid,
+            "a fitting row's count or grid cell is wrong");
+      break;
+    case Outcome::kNoFit:
+      Check(cells[4] == "面付不可" && cells[5] == grid,
+            "a row where nothing fits does not say so");
+      break;
+    case Outcome::kRefused:
+      Check(!cells[4].empty() && cells[5].empty(),
+            "a refused row does not show its message alone");
+      break;
+  }
+  Check(cells[6] == (r.usage_percent ? PercentByHand(*r.usage_percent) : ""),
+        "a row's use cell is wrong");
+  Check(cells[7] == (r.run ? std::to_string(r.run->press_sheets) : "") &&
+            cells[8] == (r.run ? std::to_string(r.run->whole_sheets) : ""),
+        "a row's figure cells are wrong");
+}
+
+// Splits CSV text into its records: fields separated by ',', records by
+// CR LF, a quoted field holding anything with its quotes doubled.
+std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> record;
+  std::string field;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '"') {
+      ++i;
+      for (;;) {
+        const size_t quote = text.find('"', i);
+        Check(quote != std::string_view::npos,
+              "CSV: a quoted field is not closed");
+        field.append(text.substr(i, quote - i));
+        i = quote + 1;
+        if (i < text.size() && text[i] == '"') {
+          field += '"';
+          ++i;
+        } else {
+          break;
+        }
+      }
+      Check(i < text.size() && (text[i] == ',' || text[i] == '\r'),
+            "CSV: text after a closing quote");
+    } else {
+      const size_t start = i;
+      for (; i < text.size() && text[i] != ',' && text[i] != '\r'; ++i) {
+        Check(text[i] != '"' && text[i] != '\n',
+              "CSV: a quote or line break in an unquoted field");
+      }
+      Check(i < text.size(), "CSV: the last line is not ended");
+      field.assign(text.substr(start, i - start));
+    }
+    record.push_back(std::move(field));
+    field.clear();
+    if (text[i] == ',') {
+      ++i;
+      continue;
+    }
+    Check(i + 1 < text.size() && text[i + 1] == '\n',
+          "CSV: a line not ended by CR LF");
+    i += 2;
+    records.push_back(std::move(record));
+    record.clear();
+  }
+  return records;
+}
+
+// The tab-separated text and the CSV of the shown rows read back into the
+// cells they were made from.
+void CheckTexts(const std::vector<ComparisonRow>& shown,
+                const FieldTexts& fields, const AdjustTable& adjust,
+                const RunFields& run) {
+  std::vector<std::array<std::string, kColumnCount>> table;
+  table.reserve(shown.size() + 1);
+  std::array<std::string, kColumnCount> header;
+  for (int c = 0; c < kColumnCount; ++c) {
+    header[c] = std::string(ColumnHeaders()[c]);
+  }
+  table.push_back(header);
+  for (const ComparisonRow& r : shown) table.push_back(RowCells(r));
+
+  std::string tsv;
+  for (const auto& cells : table) {
+    for (int c = 0; c < kColumnCount; ++c) {
+      if (c) tsv += '\t';
+      tsv += cells[c];
+    }
+    tsv += '\n';
+  }
+  Check(TabSeparatedText(shown) == tsv,
+        "the tab-separated text is not the cells, a line per row");
+
+  const auto job = JobItems(fields, adjust, run.copies, run.percent, run.sheets,
+                            "2001-02-03 04:05");
+  const std::string csv = CsvText(shown, job);
+  Check(csv.starts_with("\xEF\xBB\xBF"), "the CSV has no byte-order mark");
+  const auto records = ParseCsv(std::string_view(csv).substr(3));
+  Check(records.size() == job.size() + 1 + table.size(),
+        "the CSV has the wrong number of lines");
+  for (size_t k = 0; k < job.size(); ++k) {
+    Check(records[k].size() == 2 && records[k][0] == job[k].name &&
+              records[k][1] == job[k].value,
+          "a job line of the CSV does not read back");
+  }
+  Check(records[job.size()].size() == 1 && records[job.size()][0].empty(),
+        "no empty line between the job and the table");
+  for (size_t k = 0; k < table.size(); ++k) {
+    const auto& rec = records[job.size() + 1 + k];
+    Check(rec.size() == kColumnCount &&
+              std::equal(rec.begin(), rec.end(), table[k].begin()),
+          "a table line of the CSV does not read back");
+  }
+}
+
+// The main window's sheet through the output command: the same layout as
+// the comparison's row, the alternative as the other orientation's row;
+// with write_texts also the summary's lines and the picture's name.
+void CheckOutputRun(const std::vector<ComparisonRow>& rows,
+                    const FieldTexts& fields, bool turned, int sheet,
+                    const AdjustTable& adjust, bool write_texts) {
+  const int ban = sheet / kSaiCount;
+  const int sai = sheet % kSaiCount;
+  const ComparisonRow& row = RowOf(rows, sheet, turned);
+  const ComparisonRow& other = RowOf(rows, sheet, !turned);
+  std::optional<OutputRun> out;
+  try {
+    out = RunOutput(fields, turned, ban, sai, adjust);
+  } catch (const Exception& e) {
+    Check(row.outcome == Outcome::kRefused && row.refusal == e.what(),
+          "the output command is refused where the comparison is not");
+    return;
+  }
+  Check(row.outcome != Outcome::kRefused,
+        "the comparison refuses what the output command lays out");
+  Check(out.has_value(), "the output command stops where the comparison ran");
+  const RunSummary& s = out->summary;
+  Check(s.fits == row.fits() && out->result.cols == row.cols &&
+            out->result.rows == row.rows,
+        "the output command counts otherwise than the comparison");
+  if (s.fits) {
+    Check(s.cols == row.cols && s.rows == row.rows,
+          "the summary's count differs from the comparison's");
+  }
+  Check(s.usage_percent == row.usage_percent,
+        "the summary's use differs from the comparison's");
+  const Alternative& alt = s.alternative;
+  Check(alt.turned == !turned && alt.outcome == other.outcome &&
+            alt.refusal == other.refusal,
+        "the summary's alternative differs from the other orientation's row");
+  if (alt.outcome == Outcome::kFits) {
+    Check(alt.cols == other.cols && alt.rows == other.rows,
+          "the alternative's count differs from the comparison's");
+  }
+  if (!write_texts) return;
+
+  const auto summary = SummaryLines(s);
+  Check(summary.size() == (s.fits && s.usage_percent ? 3u : 2u),
+        "the summary has the wrong number of lines");
+  if (s.fits) {
+    Check(summary[0].starts_with(std::to_string(s.count()) + "面"),
+          "the summary does not start with the count");
+  } else {
+    Check(summary[0] == "面付不可", "the summary does not say nothing fits");
+  }
+  const auto info = InfoLines(s);
+  // Then the sheet, the product, the bleeds and the four margins.
+  Check(info.size() == summary.size() + 7 &&
+            std::equal(summary.begin(), summary.end(), info.begin()),
+        "the copied lines do not start with the summary");
+  for (const std::string& line : info) {
+    Check(IsValidUtf8(line), "a summary line is not valid UTF-8");
+  }
+  const std::string name = PictureFileName(s);
+  Check(IsValidUtf8(name), "the picture's name is not valid UTF-8");
+  Check(name.starts_with(std::string(ban_names[ban]) +
+                         std::string(sai_names[sai]) + "_") &&
+            name.ends_with(".png"),
+        "the picture's name does not name the sheet");
+  Check(name.find_first_of(std::string("/\\\0", 3)) == std::string::npos,
+        "the picture's name holds a folder separator");
+}
+
+// Whether the input compares every sheet: one in 64 by the input's FNV-1a
+// hash (seeds.py computes the same).
+bool ComparesEverySheet(const uint8_t* data, size_t size) {
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < size; ++i) {
+    hash = (hash ^ data[i]) * 16777619u;
+  }
+  return hash >> 26 == 0;  // the top bits, which every byte reaches
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  std::array<std::string, 11> texts;
+  for (std::string& text : texts) {
+    const size_t end = rest.find('\n');
+    if (end == std::string_view::npos) {
+      text = std::string(rest);
+      rest = {};
+      break;
+    }
+    text = std::string(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  FieldTexts fields;
+  fields.s_tate = texts[0];
+  fields.s_yoko = texts[1];
+  fields.d_tate = texts[2];
+  fields.d_yoko = texts[3];
+  fields.k = texts[4];
+  fields.kj = texts[5];
+  fields.left = texts[6];
+  fields.right = texts[7];
+
+  const auto byte = [&](size_t i, uint8_t fallback) -> uint8_t {
+    return i < rest.size() ? static_cast<uint8_t>(rest[i]) : fallback;
+  };
+  const uint8_t flags = byte(0, 0);
+  const bool turned = flags & 1;
+  const bool show_no_fit = flags & 2;
+  const bool ascending = flags & 4;
+  const bool write_texts = flags & 8;
+  const bool every_sheet = ComparesEverySheet(data, size);
+  const std::optional<int> column =
+      rest.size() > 1 && byte(1, 0) % 10 < kColumnCount
+          ? std::optional<int>(byte(1, 0) % 10)
+          : std::nullopt;
+  const unsigned ticked = byte(2, 0xFF) | (unsigned{byte(3, 0x03)} << 8);
+  std::array<bool, kBanCount> series;
+  for (int b = 0; b < kBanCount; ++b) series[b] = ticked >> b & 1;
+  const int sheet = byte(4, 0) % kSheetCount;
+  // The sheets of the rows made one by one, each once, in catalogue order.
+  std::vector<int> sheets = {sheet};
+  for (size_t k = 5; k < 8 && k < rest.size(); ++k) {
+    const int more = byte(k, 0) % kSheetCount;
+    if (std::find(sheets.begin(), sheets.end(), more) == sheets.end()) {
+      sheets.push_back(more);
+    }
+  }
+  std::sort(sheets.begin(), sheets.end());
+  std::optional<int64_t> count;
+  if (rest.size() >= 16) {
+    uint64_t v = 0;
+    for (size_t k = 0; k < 8; ++k) v |= uint64_t{byte(8 + k, 0)} << (8 * k);
+    count = static_cast<int64_t>(v);
+  }
+  auto image = EncodeSettings(SettingsRecord{});
+  if (rest.size() > 16) {
+    const size_t n = std::min(rest.size() - 16, image.size());
+    std::copy_n(rest.data() + 16, n, image.begin());
+  }
+  const AdjustTable adjust = DecodeSettings(image).adjust;
+
+  // The run fields as their validators leave them, then read.
+  const RunFields run_fields{Validate(texts[8], false),
+                             Validate(texts[9], true),
+                             Validate(texts[10], false)};
+  const RunRead read = ReadRun(run_fields);
+  if (read.run && count) CheckOneRun(read, *count, sheet % kSaiCount);
+
+  if (write_texts) {
+    // The line above the table.
+    bool texts_valid = true;
+    for (int k = 0; k < 8; ++k) texts_valid &= IsValidUtf8(texts[k]);
+    size_t reduced = 0;
+    for (const AdjustPair& p : adjust) reduced += p != AdjustPair{};
+    const std::string compared = ComparedFor(fields, adjust);
+    if (texts_valid) {
+      Check(IsValidUtf8(compared), "the request line is not UTF-8");
+    }
+    // It ends with the margins' unit, or with the reductions' count.
+    Check(reduced == 0 ? compared.ends_with(" mm")
+                       : compared.ends_with("　寸法調整 " +
+                                            std::to_string(reduced) + " 件"),
+          "the request line miscounts the reductions");
+  }
+
+  // A field that cannot be read: the window says which and shows no rows;
+  // the comparison itself raises the same error or gives no rows.
+  if (const auto problem = CheckFields(fields, turned)) {
+    const std::string name(NameOf(problem->text));
+    Check(!name.empty() && ProblemText(*problem).starts_with(name),
+          "the problem does not name its field");
+    try {
+      const auto rows = CompareSheets(fields, turned, adjust);
+      Check(problem->kind == FieldProblem::Kind::kNotPositive && rows.empty(),
+            "the comparison gives rows for fields that do not read");
+    } catch (const Exception& e) {
+      Check(problem->kind != FieldProblem::Kind::kNotPositive &&
+                problem->message == e.what(),
+            "the comparison's error is not the field's problem");
+    }
+    return 0;
+  }
+
+  std::vector<ComparisonRow> rows;
+  if (every_sheet) {
+    try {
+      rows = CompareSheets(fields, turned, adjust);
+    } catch (const Exception& e) {
+      Fail(std::string("the comparison raises an error for fields that "
+                       "read: ") +
+           e.what());
+    }
+    CheckRows(rows, adjust);
+    for (const int s : sheets) {
+      for (const bool t : {false, true}) {
+        Check(SameRow(RowOf(rows, s, t), RowOn(fields, s, t, adjust)),
+              "a row of the comparison differs from the row made alone");
+      }
+    }
+  } else {
+    for (const int s : sheets) {
+      for (const bool t : {false, true}) {
+        rows.push_back(RowOn(fields, s, t, adjust));
+        CheckRow(rows.back(), s, t, adjust);
+      }
+    }
+  }
+  CheckOutputRun(rows, fields, turned, sheet, adjust, write_texts);
+  // The fields' bleeds and margins, the same on every sheet.
+  if (const auto in = ReadLayoutInput(fields, turned, 0, 0, adjust)) {
+    CheckUsage(rows, *in);
+  } else {
+    Fail("fields that read give no layout input");
+  }
+
+  bool run_given = false;
+  if (read.run) {
+    run_given = read.run->given();
+    SetAndCheckRun(rows, read);
+  }
+
+  std::vector<ComparisonRow> shown;
+  for (const ComparisonRow& r : rows) {
+    const bool want =
+        series[r.ban] && (r.outcome != Outcome::kNoFit || show_no_fit);
+    Check(IsShown(r, series, show_no_fit) == want,
+          "a row shown against the series ticked or the no-fit switch");
+    if (want) shown.push_back(r);
+  }
+  const SortOrder order =
+      column ? SortOrder{static_cast<Column>(*column), ascending}
+             : DefaultSortOrder(run_given);
+  std::vector<ComparisonRow> sorted = shown;
+  SortRows(sorted, order);
+  CheckSorted(shown, sorted, order);
+
+  // The cells of the main window's sheet as the switch has it and of the
+  // first row shown. Writing every cell out as text (and the summary's
+  // lines) costs more than all the rest, so only inputs that ask for it do.
+  const ComparisonRow& main_row = RowOf(rows, sheet, turned);
+  CheckCells(main_row);
+  if (!sorted.empty() && sorted.front().order() != main_row.order()) {
+    CheckCells(sorted.front());
+  }
+  if (write_texts) {
+    // The first rows, as a selection is copied: more rows take longer and
+    // go through the same lines.
+    constexpr size_t kTextRows = 16;
+    const std::vector<ComparisonRow> first(
+        sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                             sorted.size(), kTextRows)));
+    CheckTexts(first, fields, adjust, run_fields);
+  }
+  return 0;
+}
