@@ -841,8 +841,8 @@ TEST_F(SettingsFileTest, WholeFilesAreWrittenOrLeftAsTheyWere) {
 // card laid out with the reductions it gave always reads and is at most
 // refused for its piece count, with no other error (run under the
 // sanitizers). Files of every other length and content are the data fuzz
-// target's, which loads, saves and loads each again and lays the card out
-// with what it loaded.
+// target's, which loads, saves and loads each again; the fields target lays
+// out and draws with any settings image.
 TEST_F(SettingsFileTest, DamagedFilesOfTellingLengths) {
   std::mt19937 rng(12345);
   const FieldTexts f = Fields("91", "55");
