@@ -23,7 +23,10 @@ constexpr int kTurned = static_cast<int>(Orientation::kTurned);
 // A layout's worth in one number, larger is better: the pieces, and among
 // equal pieces the fewer blocks. Both add up when two parts are put side by
 // side. The search only runs when at most kMaxPieces pieces can fit, so
-// pieces and blocks (never more than the pieces) stay below 2^24.
+// pieces and blocks (never more than the pieces) stay below 2^24 and every
+// worth below 2^48. The search keeps worths as doubles, which hold such
+// whole numbers and their sums exactly and let the processor take two at
+// once.
 constexpr int kBlockBits = 24;
 constexpr int64_t kPieceWorth = int64_t{1} << kBlockBits;
 static_assert(kMaxPieces < kPieceWorth);
@@ -35,10 +38,19 @@ constexpr int64_t Worth(int64_t pieces, int64_t blocks) {
 // The most cells (raster points across × down) an unbounded search keeps:
 // 128 MiB of worths.
 constexpr int64_t kMaxExactCells = int64_t{1} << 24;
-// The most normal sums of one direction an unbounded search lists, and the
-// most cut positions (over every point of both directions) it keeps.
+// The longest table from a length to the raster point below it, in units
+// of the footprints' greatest common divisor: 16 MiB.
+constexpr int64_t kMaxBelowTable = int64_t{1} << 22;
+// The search's work is counted in steps of about half a nanosecond (where
+// bench/optimum_bench.cpp was measured): a stacked cut in one cell (done for
+// whole rows at once, two cells in one instruction) is one; see SearchCost
+// for the others.
+constexpr int64_t kSideCutSteps = 2;
+constexpr int64_t kWalkingCutSteps = 8;
+constexpr int64_t kStackedCutSetUpSteps = 8;
+constexpr int64_t kCellSteps = 2;
+// The most normal sums of one direction an unbounded search lists.
 constexpr size_t kMaxExactSums = size_t{1} << 22;
-constexpr int64_t kMaxExactCuts = int64_t{1} << 25;
 
 int64_t ISqrt(int64_t n) {
   auto r = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
@@ -63,12 +75,16 @@ int64_t ISqrt(int64_t n) {
 // as they were. Large pieces give far fewer points than the normal sums.
 struct Raster {
   std::vector<int64_t> points;  // ascending, every one > 0
-  // For point i: cut positions are the points k < cuts[i] (those not past
-  // half of point i); rest[start[i] + k] is the index of the largest point
-  // not past point i less point k.
+  // For point i: the cut positions are the points k < cuts[i], those not
+  // past half of point i.
   std::vector<int32_t> cuts;
-  std::vector<int64_t> start;
-  std::vector<int32_t> rest;
+  // Every point is a multiple of unit (the footprints' greatest common
+  // divisor). When made, units[i] is point i in units and below[u] the
+  // index of the largest point not past u units: the rest of a cut is then
+  // found in one look.
+  int64_t unit = 1;
+  std::vector<int32_t> units;
+  std::vector<int32_t> below;
   int64_t cut_steps = 0;  // the sum of cuts
 };
 
@@ -122,23 +138,58 @@ bool MakeRaster(int64_t room, int64_t w1, int64_t w2, size_t cap, Raster& r) {
   return true;
 }
 
-// Lists where the rest of every cut falls; done only once the search is
-// known to run, as the list grows with the square of the points.
-void FillRest(Raster& r) {
-  const size_t n = r.points.size();
-  r.start.assign(n, 0);
-  r.rest.clear();
-  r.rest.reserve(static_cast<size_t>(r.cut_steps));
-  for (size_t i = 0; i < n; ++i) {
-    r.start[i] = static_cast<int64_t>(r.rest.size());
-    const int64_t x = r.points[i];
-    size_t down = i;
-    for (int32_t k = 0; k < r.cuts[i]; ++k) {
-      const int64_t left = x - r.points[k];
-      while (r.points[down] > left) --down;  // left ≥ point k: stops there
-      r.rest.push_back(static_cast<int32_t>(down));
-    }
+// Makes the table from a length to the raster point below it.
+void TableBelow(int64_t room, int64_t w1, int64_t w2, Raster& r) {
+  r.unit = std::gcd(w1, w2);
+  r.units.clear();
+  for (const int64_t p : r.points) {
+    r.units.push_back(static_cast<int32_t>(p / r.unit));
   }
+  r.below.assign(static_cast<size_t>(room / r.unit) + 1, 0);
+  size_t i = 0;
+  for (size_t u = 0; u < r.below.size(); ++u) {
+    while (i + 1 < r.units.size() &&
+           r.units[i + 1] <= static_cast<int64_t>(u)) {
+      ++i;
+    }
+    r.below[u] = static_cast<int32_t>(i);
+  }
+}
+
+// The index of the largest point not past length, which is at least the
+// first point.
+size_t Below(const Raster& r, int64_t length) {
+  return static_cast<size_t>(
+             std::upper_bound(r.points.begin(), r.points.end(), length) -
+             r.points.begin()) -
+         1;
+}
+
+// The work of a search with raster x across and y down: a side-by-side
+// cut in a cell, which looks its rest up in a table (kSideCutSteps, plus a
+// step for every entry of the table) or walks to it over irregularly spaced
+// points (kWalkingCutSteps: the walk mispredicts often); a stacked cut in a
+// cell (one step, and kStackedCutSetUpSteps for each row it is done for);
+// and the block in every cell (kCellSteps). A table is made only when it is
+// cheaper and not too long.
+struct SearchCost {
+  Wide steps = 0;
+  bool walk = false;
+};
+SearchCost CostOf(int64_t across, const int64_t (&widths)[2], const Raster& x,
+                  const Raster& y) {
+  const auto nx = static_cast<Wide>(x.points.size());
+  const auto ny = static_cast<Wide>(y.points.size());
+  const Wide side = static_cast<Wide>(x.cut_steps) * ny;
+  const Wide table = across / std::gcd(widths[0], widths[1]) + 1;
+  const Wide looked_up = side * kSideCutSteps + table;
+  const Wide walked = side * kWalkingCutSteps;
+  SearchCost c;
+  c.walk = table > kMaxBelowTable || walked <= looked_up;
+  c.steps = (c.walk ? walked : looked_up) +
+            (static_cast<Wide>(y.cut_steps) * (nx + kStackedCutSetUpSteps)) +
+            (nx * ny * kCellSteps);
+  return c;
 }
 
 // What the search works with: the room, and the footprints of the
@@ -193,6 +244,23 @@ class TreeBuilder {
   OptimumLayout& out_;
 };
 
+// row[i] = max(row[i], a[i] + b[i]) over three distinct rows. Written four
+// at a time so that the compiler does them two by two in vector registers
+// already at -O2 (whose cheap vectoriser leaves a loop with an uneven end
+// alone).
+__attribute__((noinline)) void MaxOfSums(double* __restrict row,
+                                         const double* __restrict a,
+                                         const double* __restrict b, size_t n) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    row[i] = std::max(row[i], a[i] + b[i]);
+    row[i + 1] = std::max(row[i + 1], a[i + 1] + b[i + 1]);
+    row[i + 2] = std::max(row[i + 2], a[i + 2] + b[i + 2]);
+    row[i + 3] = std::max(row[i + 3], a[i + 3] + b[i + 3]);
+  }
+  for (; i < n; ++i) row[i] = std::max(row[i], a[i] + b[i]);
+}
+
 // The exact search: f(X, Y), the best worth in an X × Y rectangle for X and
 // Y on the two rasters, is the best of one block of either orientation, the
 // rectangle one raster step narrower or lower (a layout fits in any larger
@@ -204,8 +272,10 @@ class TreeBuilder {
 // same row.
 class Search {
  public:
-  Search(const Room& room, const Raster& x, const Raster& y)
-      : room_(room), x_(x), y_(y) {}
+  // With transposed, the room and the rasters are the sheet's turned a
+  // quarter: the search's across is the sheet's down.
+  Search(const Room& room, const Raster& x, const Raster& y, bool transposed)
+      : room_(room), x_(x), y_(y), transposed_(transposed) {}
 
   // False when cancelled.
   bool Run(const std::atomic<bool>* cancel) {
@@ -223,28 +293,42 @@ class Search {
       if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
         return false;
       }
-      int64_t* row = &worth_[iy * nx];
+      double* row = &worth_[iy * nx];
       for (size_t ix = 0; ix < nx; ++ix) row[ix] = Leaf(ix, iy, nullptr);
       if (iy > 0) {
-        const int64_t* below = row - nx;
+        const double* below = row - nx;
         for (size_t ix = 0; ix < nx; ++ix)
           row[ix] = std::max(row[ix], below[ix]);
       }
-      const int32_t* rest_y = &y_.rest[y_.start[iy]];
+      // The rest of a cut lies on the largest point not past what the cut
+      // leaves; as the cut moves up, that point only moves down. So it is
+      // followed with a pointer rather than looked up.
+      const int64_t* py = y_.points.data();
+      size_t down = iy;
       for (int32_t k = 0; k < y_.cuts[iy]; ++k) {
-        const int64_t* a = &worth_[k * nx];
-        const int64_t* b = &worth_[rest_y[k] * nx];
-        for (size_t ix = 0; ix < nx; ++ix) {
-          row[ix] = std::max(row[ix], a[ix] + b[ix]);
-        }
+        while (py[down] > py[iy] - py[k]) --down;
+        MaxOfSums(row, &worth_[k * nx], &worth_[down * nx], nx);
       }
+      // The same for the side-by-side cuts, from the table when there is
+      // one. Both walk the row down from the cell as the cut moves up.
+      const int64_t* px = x_.points.data();
+      const int32_t* ux = x_.units.data();
+      const int32_t* below = x_.below.data();
       for (size_t ix = 0; ix < nx; ++ix) {
-        int64_t v = row[ix];
+        double v = row[ix];
         if (ix > 0) v = std::max(v, row[ix - 1]);
-        const int32_t* rest_x = &x_.rest[x_.start[ix]];
         const int32_t cuts = x_.cuts[ix];
-        for (int32_t k = 0; k < cuts; ++k) {
-          v = std::max(v, row[k] + row[rest_x[k]]);
+        if (below != nullptr) {
+          const int32_t* rest = below + ux[ix];
+          for (int32_t k = 0; k < cuts; ++k) {
+            v = std::max(v, row[k] + row[rest[-ux[k]]]);
+          }
+        } else {
+          size_t down = ix;
+          for (int32_t k = 0; k < cuts; ++k) {
+            while (px[down] > px[ix] - px[k]) --down;
+            v = std::max(v, row[k] + row[down]);
+          }
         }
         row[ix] = v;
       }
@@ -252,27 +336,25 @@ class Search {
     return true;
   }
 
-  int64_t Best() const { return worth_.back(); }
-
   // Builds the tree of the best layout of the whole room; -1 for none.
   int Build(TreeBuilder& tree) const {
     return Build(tree, x_.points.size() - 1, y_.points.size() - 1);
   }
 
  private:
-  int64_t At(size_t ix, size_t iy) const {
+  double At(size_t ix, size_t iy) const {
     return worth_[iy * x_.points.size() + ix];
   }
 
   // The better block of one orientation filling the cell (typed on a tie),
   // its orientation in *o.
-  int64_t Leaf(size_t ix, size_t iy, int* o) const {
-    int64_t best = 0;
+  double Leaf(size_t ix, size_t iy, int* o) const {
+    double best = 0;
     for (int k = 0; k < 2; ++k) {
       if (!room_.usable[k]) continue;
       const int64_t pieces = cols_[k][ix] * rows_[k][iy];
-      if (pieces > 0 && Worth(pieces, 1) > best) {
-        best = Worth(pieces, 1);
+      if (pieces > 0 && static_cast<double>(Worth(pieces, 1)) > best) {
+        best = static_cast<double>(Worth(pieces, 1));
         if (o != nullptr) *o = k;
       }
     }
@@ -284,12 +366,16 @@ class Search {
   // would be as good, and that is tried first.
   int Build(TreeBuilder& tree, size_t ix, size_t iy) const {
     for (;;) {
-      const int64_t v = At(ix, iy);
+      const double v = At(ix, iy);
       if (v == 0) return -1;
       int o = 0;
       if (Leaf(ix, iy, &o) == v) {
         const int node = tree.Reserve();
-        tree.SetBlock(node, o, cols_[o][ix], rows_[o][iy]);
+        if (transposed_) {
+          tree.SetBlock(node, o, rows_[o][iy], cols_[o][ix]);
+        } else {
+          tree.SetBlock(node, o, cols_[o][ix], rows_[o][iy]);
+        }
         return node;
       }
       if (ix > 0 && At(ix - 1, iy) == v) {
@@ -300,23 +386,25 @@ class Search {
         --iy;
         continue;
       }
-      const int32_t* rest_x = &x_.rest[x_.start[ix]];
       for (int32_t k = 0; k < x_.cuts[ix]; ++k) {
-        if (At(k, iy) + At(rest_x[k], iy) == v) {
+        const size_t rest = Below(x_, x_.points[ix] - x_.points[k]);
+        if (At(k, iy) + At(rest, iy) == v) {
           const int node = tree.Reserve();
           const int first = Build(tree, k, iy);
-          const int second = Build(tree, rest_x[k], iy);
-          tree.SetCut(node, OptimumNode::Kind::kSideBySide, first, second);
+          const int second = Build(tree, rest, iy);
+          tree.SetCut(node, transposed_ ? kStacked : kSideBySide, first,
+                      second);
           return node;
         }
       }
-      const int32_t* rest_y = &y_.rest[y_.start[iy]];
       for (int32_t k = 0; k < y_.cuts[iy]; ++k) {
-        if (At(ix, k) + At(ix, rest_y[k]) == v) {
+        const size_t rest = Below(y_, y_.points[iy] - y_.points[k]);
+        if (At(ix, k) + At(ix, rest) == v) {
           const int node = tree.Reserve();
           const int first = Build(tree, ix, k);
-          const int second = Build(tree, ix, rest_y[k]);
-          tree.SetCut(node, OptimumNode::Kind::kStacked, first, second);
+          const int second = Build(tree, ix, rest);
+          tree.SetCut(node, transposed_ ? kSideBySide : kStacked, first,
+                      second);
           return node;
         }
       }
@@ -324,10 +412,15 @@ class Search {
     }
   }
 
+  static constexpr OptimumNode::Kind kSideBySide =
+      OptimumNode::Kind::kSideBySide;
+  static constexpr OptimumNode::Kind kStacked = OptimumNode::Kind::kStacked;
+
   const Room& room_;
   const Raster& x_;
   const Raster& y_;
-  std::vector<int64_t> worth_;  // row by row, iy * nx + ix
+  const bool transposed_;
+  std::vector<double> worth_;  // row by row, iy * nx + ix
   std::vector<int64_t> cols_[2];
   std::vector<int64_t> rows_[2];
 };
@@ -626,28 +719,42 @@ OptimumLayout ComputeOptimum(const OptimumProblem& p,
   Raster x;
   Raster y;
   OptimumSearch why = OptimumSearch::kExact;
+  bool walk = true;
+  bool transposed = false;
+  Room search_room = room;
+
   if (!MakeRaster(room.across, room.w[kTyped], room.w[kTurned], cap, x) ||
       !MakeRaster(room.down, room.h[kTyped], room.h[kTurned], cap, y)) {
     why = bounded ? OptimumSearch::kBudgetReached : OptimumSearch::kTooLarge;
   } else {
+    // Whichever way round the search takes the room (turned a quarter,
+    // its across is the sheet's down) is the cheaper.
+    const SearchCost plain = CostOf(room.across, room.w, x, y);
+    const SearchCost turned = CostOf(room.down, room.h, y, x);
+    transposed = turned.steps < plain.steps;
+    if (transposed) {
+      std::swap(search_room.across, search_room.down);
+      std::swap(search_room.w, search_room.h);
+      std::swap(x, y);
+    }
     const auto nx = static_cast<int64_t>(x.points.size());
     const auto ny = static_cast<int64_t>(y.points.size());
-    const Wide steps = static_cast<Wide>(x.cut_steps) * ny +
-                       static_cast<Wide>(y.cut_steps) * nx +
-                       static_cast<Wide>(nx) * ny;
+    const Wide steps = transposed ? turned.steps : plain.steps;
+    walk = transposed ? turned.walk : plain.walk;
     out.steps = static_cast<int64_t>(
         std::min<Wide>(steps, std::numeric_limits<int64_t>::max()));
     if (bounded && steps > budget) {
       why = OptimumSearch::kBudgetReached;
-    } else if (static_cast<Wide>(nx) * ny > kMaxExactCells ||
-               x.cut_steps + y.cut_steps > kMaxExactCuts) {
+    } else if (static_cast<Wide>(nx) * ny > kMaxExactCells) {
       why = OptimumSearch::kTooLarge;
     }
   }
   if (why == OptimumSearch::kExact) {
-    FillRest(x);
-    FillRest(y);
-    Search search(room, x, y);
+    if (!walk) {
+      TableBelow(search_room.across, search_room.w[kTyped],
+                 search_room.w[kTurned], x);
+    }
+    Search search(search_room, x, y, transposed);
     if (search.Run(options.cancel)) {
       TreeBuilder tree(out);
       search.Build(tree);

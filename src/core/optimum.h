@@ -126,9 +126,9 @@ struct OptimumLayout {
   Status status = Status::kNoFit;
   // kExact, or the best layout of at most two blocks.
   OptimumSearch search = OptimumSearch::kExact;
-  // The exact search's work in steps of its inner loop, as counted before
-  // it runs: what the budget is compared with. 0 when no search was needed
-  // or the raster alone passed the budget.
+  // The exact search's work in steps of about half a nanosecond, as
+  // counted before it runs: what the budget is compared with. 0 when no
+  // search was needed or listing the raster points alone passed the budget.
   int64_t steps = 0;
   // The room and the footprints in hundredths: U × V and, by orientation,
   // the piece's trim plus its bleed on every side.
@@ -181,10 +181,11 @@ struct OptimumLayout {
   }
 };
 
-// Work units (steps of the search's inner loop) the search may take before
-// it gives the best layout of at most two blocks instead; chosen so that
-// the slowest job answers within about 20 ms.
-inline constexpr int64_t kDefaultOptimumBudget = 12'000'000;
+// Steps of the exact search (OptimumLayout::steps) it may take before it
+// gives the best layout of at most two blocks instead: about 12 ms where
+// bench/optimum_bench.cpp was measured, so that the slowest job answers
+// within 20 ms.
+inline constexpr int64_t kDefaultOptimumBudget = 24'000'000;
 // No budget: search exactly whatever it takes (to be run in the
 // background), short of the memory bound.
 inline constexpr int64_t kNoOptimumBudget = -1;
