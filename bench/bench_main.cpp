@@ -26,6 +26,11 @@ const Comparison kComparisons[] = {
     {"BM_AnswerSevenMillionPieces", "BM_AnswerCard", 20.0},
     {"BM_AnswerPiecesOfAPixel", "BM_AnswerCard", 20.0},
     {"BM_CardComparison", nullptr, 2.0},
+    {"BM_CardComparisonWithOptimum", nullptr, 5.0},
+    {"BM_OptimumNearTheBudget", nullptr, 20.0},
+    {"BM_OptimumSlowestRandomJob", nullptr, 20.0},
+    {"BM_OptimumLabelWithinTheBudget", nullptr, 20.0},
+    {"BM_OptimumTwoBlocksOnAHugeSheet", nullptr, 20.0},
 };
 
 // The console table as usual; keeps each benchmark's median (or its only
@@ -56,7 +61,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto it = figures_.find(c.name);
       if (it == figures_.end()) continue;
       const Figure& f = it->second;
-      std::printf("  %-28s %10.3f ms", c.name, f.seconds * 1e3);
+      std::printf("  %-32s %10.3f ms", c.name, f.seconds * 1e3);
       if (f.peak_mib > 0) std::printf("  peak %6.1f MiB", f.peak_mib);
       if (c.floor != nullptr) {
         const auto floor = figures_.find(c.floor);

@@ -1,0 +1,149 @@
+// Speed of 最適面付: the card's comparison with the optimum of every row, the
+// slowest single jobs within the default budget, and the exact search of a
+// small label on the largest sheet without a budget.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/comparison.h"
+#include "core/optimum.h"
+#include "core/test_fields.h"
+
+namespace mironea {
+namespace {
+
+// A job on ハトロン判 全紙 (1200 × 900) with the start margins, lengths in
+// hundredths.
+OptimumProblem OnWholeHatoron(int64_t across, int64_t down,
+                              int64_t bleed_across, int64_t bleed_down) {
+  return {.sheet_across = 120000,
+          .sheet_down = 90000,
+          .across = across,
+          .down = down,
+          .bleed_across = bleed_across,
+          .bleed_down = bleed_down,
+          .gripper = 1500,
+          .tail = 100,
+          .left = 100,
+          .right = 100};
+}
+
+void Label(benchmark::State& state, const OptimumLayout& o) {
+  state.SetLabel(std::to_string(o.count) + " pieces, " +
+                 std::to_string(o.blocks.size()) + " blocks, " +
+                 std::to_string(o.steps) + " steps, " +
+                 (o.exact() ? "exact" : "two blocks at most"));
+}
+
+// The card's comparison as BM_CardComparison computes it, and the optimum
+// of each of its 260 rows with the default budget: the fields read once,
+// each row with its own effective sheet.
+void BM_CardComparisonWithOptimum(benchmark::State& state) {
+  const FieldTexts fields = Fields("91", "55");
+  const AdjustTable adjust{};
+  const RunInput run = ReadRunInput("5000", "3", "");
+  const auto problem =
+      ToOptimumProblem(*ReadLayoutInput(fields, false, 0, 0, adjust), false);
+  std::vector<OptimumLayout> optima;
+  int64_t paying = 0;
+  for (auto _ : state) {
+    auto rows = CompareSheets(fields, false, adjust);
+    optima.clear();
+    paying = 0;
+    for (const ComparisonRow& row : rows) {
+      OptimumProblem p = *problem;
+      p.sheet_across = row.sheet_long * int64_t{100};
+      p.sheet_down = row.sheet_short * int64_t{100};
+      optima.push_back(ComputeOptimum(p));
+      paying += optima.back().pays();
+    }
+    SetRunFigures(rows, run);
+    SortRows(rows, DefaultSortOrder(true));
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(optima.data());
+  }
+  state.SetLabel("260 layouts with their optimum (" + std::to_string(paying) +
+                 " pay), run figures, sorted");
+}
+BENCHMARK(BM_CardComparisonWithOptimum)->Unit(benchmark::kMillisecond);
+
+// The job nearest the default budget found among 9,000 random products from
+// 5 to 64.5 mm in steps of 0.5 with bleeds of 0 to 3 on the largest sheet:
+// 24.5 × 26.5 mm with bleeds 0 and 1, whose exact search just fits.
+void BM_OptimumNearTheBudget(benchmark::State& state) {
+  const OptimumProblem p = OnWholeHatoron(2450, 2650, 0, 100);
+  OptimumLayout o;
+  for (auto _ : state) {
+    o = ComputeOptimum(p);
+    benchmark::DoNotOptimize(o.count);
+  }
+  Label(state, o);
+}
+BENCHMARK(BM_OptimumNearTheBudget)->Unit(benchmark::kMillisecond);
+
+// The slowest of 30,000 random jobs (sheets up to 2000 × 1500 mm, products
+// up to 300 mm with any bleed, below 0 too, that leaves a footprint, no
+// margins): 176.14 × 177.8 mm with bleeds -83.45 and -26.8 on 1581 × 470
+// mm: footprints 9.24 by 124.2 mm as typed and 10.9 by 122.54 mm turned.
+void BM_OptimumSlowestRandomJob(benchmark::State& state) {
+  const OptimumProblem p = {.sheet_across = 158100,
+                            .sheet_down = 47000,
+                            .across = 17614,
+                            .down = 17780,
+                            .bleed_across = -8345,
+                            .bleed_down = -2680};
+  OptimumLayout o;
+  for (auto _ : state) {
+    o = ComputeOptimum(p);
+    benchmark::DoNotOptimize(o.count);
+  }
+  Label(state, o);
+}
+BENCHMARK(BM_OptimumSlowestRandomJob)->Unit(benchmark::kMillisecond);
+
+// The 15 × 10 mm label on the largest sheet within the default budget: the
+// rasters are listed, found too large, and the best two blocks given.
+void BM_OptimumLabelWithinTheBudget(benchmark::State& state) {
+  const OptimumProblem p = OnWholeHatoron(1500, 1000, 300, 300);
+  OptimumLayout o;
+  for (auto _ : state) {
+    o = ComputeOptimum(p);
+    benchmark::DoNotOptimize(o.count);
+  }
+  Label(state, o);
+}
+BENCHMARK(BM_OptimumLabelWithinTheBudget)->Unit(benchmark::kMillisecond);
+
+// The longest enumeration of two blocks: a sheet enlarged to 2^31 mm by a
+// damaged settings file and two footprints of about its square root in
+// hundredths, with no common divisor, so that every count of one of them is
+// tried.
+void BM_OptimumTwoBlocksOnAHugeSheet(benchmark::State& state) {
+  OptimumProblem p = OnWholeHatoron(460000, 460001, 0, 0);
+  p.sheet_across = int64_t{2147483647} * 100;
+  p.sheet_down = 470000;
+  OptimumLayout o;
+  for (auto _ : state) {
+    o = ComputeOptimum(p);
+    benchmark::DoNotOptimize(o.count);
+  }
+  Label(state, o);
+}
+BENCHMARK(BM_OptimumTwoBlocksOnAHugeSheet)->Unit(benchmark::kMillisecond);
+
+// The same label searched exactly, as the comparison window will do in the
+// background.
+void BM_OptimumLabelExact(benchmark::State& state) {
+  const OptimumProblem p = OnWholeHatoron(1500, 1000, 300, 300);
+  OptimumLayout o;
+  for (auto _ : state) {
+    o = ComputeOptimum(p, {.budget = kNoOptimumBudget});
+    benchmark::DoNotOptimize(o.count);
+  }
+  Label(state, o);
+}
+BENCHMARK(BM_OptimumLabelExact)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace mironea
