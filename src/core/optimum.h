@@ -126,7 +126,7 @@ struct OptimumLayout {
   Status status = Status::kNoFit;
   // kExact, or the best layout of at most two blocks.
   OptimumSearch search = OptimumSearch::kExact;
-  // The exact search's work in steps of about half a nanosecond, as
+  // The exact search's work in steps of about a third of a nanosecond, as
   // counted before it runs: what the budget is compared with. 0 when no
   // search was needed or listing the raster points alone passed the budget.
   int64_t steps = 0;
@@ -182,10 +182,10 @@ struct OptimumLayout {
 };
 
 // Steps of the exact search (OptimumLayout::steps) it may take before it
-// gives the best layout of at most two blocks instead: about 12 ms where
-// bench/optimum_bench.cpp was measured, so that the slowest job answers
-// within 20 ms.
-inline constexpr int64_t kDefaultOptimumBudget = 24'000'000;
+// gives the best layout of at most two blocks instead: about 10 ms where
+// bench/optimum_bench.cpp was measured (14 ms for the slowest kind of
+// search), so that every job answers within 20 ms.
+inline constexpr int64_t kDefaultOptimumBudget = 32'000'000;
 // No budget: search exactly whatever it takes (to be run in the
 // background), short of the memory bound.
 inline constexpr int64_t kNoOptimumBudget = -1;
