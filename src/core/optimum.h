@@ -94,7 +94,7 @@ struct OptimumBlock {
 // A node of the guillotine tree: a block, or a rectangle cut edge to edge
 // into two parts, side by side (first on the left) or stacked (first on
 // top). width and height are the footprints the node's pieces use, in
-// hundredths; box is that extent on the sheet.
+// hundredths; box is that extent on the sheet, in units of 0.005 mm.
 struct OptimumNode {
   enum class Kind { kBlock, kSideBySide, kStacked };
   Kind kind = Kind::kBlock;
@@ -120,7 +120,7 @@ struct OptimumLayout {
   enum class Status {
     kFits,        // at least one piece fits
     kNoFit,       // not one piece fits
-    kTooMany,     // more than kMaxPieces pieces might fit
+    kTooMany,     // by area, more than kMaxPieces pieces might fit
     kOutOfRange,  // a value beyond kMaxOptimumFieldMm
   };
   Status status = Status::kNoFit;
@@ -139,7 +139,8 @@ struct OptimumLayout {
   int64_t footprint_across[2] = {0, 0};
   int64_t footprint_down[2] = {0, 0};
   // The single grids over the room, as typed and turned, in the same whole
-  // hundredths (counted also when nothing fits).
+  // hundredths (counted also when nothing fits; zero when kTooMany or
+  // kOutOfRange).
   OptimumGrid single[2];
   int64_t count = 0;           // pieces of the layout
   int64_t counts[2] = {0, 0};  // of them as typed and turned
@@ -203,8 +204,8 @@ struct OptimumOptions {
 OptimumLayout ComputeOptimum(const OptimumProblem& problem,
                              const OptimumOptions& options = {});
 
-// The same for what ReadLayoutInput read with the rotation switch turned;
-// the answer does not depend on the switch.
+// The same for what ReadLayoutInput read, turned being the rotation switch
+// it read with; the answer does not depend on the switch.
 OptimumLayout ComputeOptimum(const LayoutInput& in, bool turned,
                              const OptimumOptions& options = {});
 
