@@ -70,9 +70,9 @@ BENCHMARK(BM_CardComparisonWithOptimum)->Unit(benchmark::kMillisecond);
 
 // The job nearest the default budget found among 9,000 random products from
 // 5 to 64.5 mm in steps of 0.5 with bleeds of 0 to 3 on the largest sheet:
-// 24.5 × 26.5 mm with bleeds 0 and 1, whose exact search just fits.
+// 56 × 13.5 mm with bleeds 0.5 and 0, whose exact search just fits.
 void BM_OptimumNearTheBudget(benchmark::State& state) {
-  const OptimumProblem p = OnWholeHatoron(2450, 2650, 0, 100);
+  const OptimumProblem p = OnWholeHatoron(5600, 1350, 50, 0);
   OptimumLayout o;
   for (auto _ : state) {
     o = ComputeOptimum(p);
@@ -84,15 +84,14 @@ BENCHMARK(BM_OptimumNearTheBudget)->Unit(benchmark::kMillisecond);
 
 // The slowest of 30,000 random jobs (sheets up to 2000 × 1500 mm, products
 // up to 300 mm with any bleed, below 0 too, that leaves a footprint, no
-// margins): 176.14 × 177.8 mm with bleeds -83.45 and -26.8 on 1581 × 470
-// mm: footprints 9.24 by 124.2 mm as typed and 10.9 by 122.54 mm turned.
+// margins): 119.14 × 20.46 mm with bleeds -4.13 and -1.59 on 1737 × 1194 mm.
 void BM_OptimumSlowestRandomJob(benchmark::State& state) {
-  const OptimumProblem p = {.sheet_across = 158100,
-                            .sheet_down = 47000,
-                            .across = 17614,
-                            .down = 17780,
-                            .bleed_across = -8345,
-                            .bleed_down = -2680};
+  const OptimumProblem p = {.sheet_across = 173700,
+                            .sheet_down = 119400,
+                            .across = 11914,
+                            .down = 2046,
+                            .bleed_across = -413,
+                            .bleed_down = -159};
   OptimumLayout o;
   for (auto _ : state) {
     o = ComputeOptimum(p);

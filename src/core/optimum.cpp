@@ -41,14 +41,17 @@ constexpr int64_t kMaxExactCells = int64_t{1} << 24;
 // The longest table from a length to the raster point below it, in units
 // of the footprints' greatest common divisor: 16 MiB.
 constexpr int64_t kMaxBelowTable = int64_t{1} << 22;
-// The search's work is counted in steps of about half a nanosecond (where
-// bench/optimum_bench.cpp was measured): a stacked cut in one cell (done for
-// whole rows at once, two cells in one instruction) is one; see SearchCost
-// for the others.
-constexpr int64_t kSideCutSteps = 2;
-constexpr int64_t kWalkingCutSteps = 8;
-constexpr int64_t kStackedCutSetUpSteps = 8;
-constexpr int64_t kCellSteps = 2;
+// The search's work is counted in steps of about a third of a nanosecond
+// (fitted to the time of 150 random searches where bench/optimum_bench.cpp
+// was measured): a stacked cut in one cell, done for whole rows at once and
+// two cells in one instruction, is one; see SearchCost for the others.
+constexpr int64_t kSideCutSteps = 3;
+constexpr int64_t kFarSideCutSteps = 6;
+constexpr int64_t kNearTable = int64_t{1} << 16;
+constexpr int64_t kTableEntrySteps = 4;
+constexpr int64_t kWalkingCutSteps = 16;
+constexpr int64_t kStackedCutSetUpSteps = 10;
+constexpr int64_t kCellSteps = 16;
 // The most normal sums of one direction an unbounded search lists.
 constexpr size_t kMaxExactSums = size_t{1} << 22;
 
@@ -166,12 +169,13 @@ size_t Below(const Raster& r, int64_t length) {
 }
 
 // The work of a search with raster x across and y down: a side-by-side
-// cut in a cell, which looks its rest up in a table (kSideCutSteps, plus a
-// step for every entry of the table) or walks to it over irregularly spaced
-// points (kWalkingCutSteps: the walk mispredicts often); a stacked cut in a
-// cell (one step, and kStackedCutSetUpSteps for each row it is done for);
-// and the block in every cell (kCellSteps). A table is made only when it is
-// cheaper and not too long.
+// cut in a cell, which looks its rest up in a table (kSideCutSteps, or
+// kFarSideCutSteps in a table too long to stay near the processor, plus
+// kTableEntrySteps for every entry of the table) or walks to it over
+// irregularly spaced points (kWalkingCutSteps: the walk mispredicts often); a
+// stacked cut in a cell (one step, and kStackedCutSetUpSteps for each row it is
+// done for); and the block in every cell (kCellSteps). A table is made only
+// when it is cheaper and not too long.
 struct SearchCost {
   Wide steps = 0;
   bool walk = false;
@@ -182,7 +186,9 @@ SearchCost CostOf(int64_t across, const int64_t (&widths)[2], const Raster& x,
   const auto ny = static_cast<Wide>(y.points.size());
   const Wide side = static_cast<Wide>(x.cut_steps) * ny;
   const Wide table = across / std::gcd(widths[0], widths[1]) + 1;
-  const Wide looked_up = side * kSideCutSteps + table;
+  const Wide looked_up =
+      side * (table > kNearTable ? kFarSideCutSteps : kSideCutSteps) +
+      table * kTableEntrySteps;
   const Wide walked = side * kWalkingCutSteps;
   SearchCost c;
   c.walk = table > kMaxBelowTable || walked <= looked_up;
@@ -712,10 +718,16 @@ OptimumLayout ComputeOptimum(const OptimumProblem& p,
 
   const bool bounded = options.budget != kNoOptimumBudget;
   const int64_t budget = std::max<int64_t>(options.budget, 0);
-  // Each direction's raster has no more points than its normal sums, and
-  // a search over n points across does at least n² / 8 steps per row.
+  // A search over n raster points in either direction takes at least about
+  // n² / 4 steps (the cuts of each point), and the raster has no more
+  // points than the normal sums: far more sums than the budget's square
+  // root are not even listed.
   const size_t cap =
-      bounded ? static_cast<size_t>(4 * ISqrt(budget) + 64) : kMaxExactSums;
+      bounded
+          ? static_cast<size_t>(std::min<int64_t>(
+                (4 * ISqrt(std::min<int64_t>(budget, int64_t{1} << 60))) + 64,
+                kMaxExactSums))
+          : kMaxExactSums;
   Raster x;
   Raster y;
   OptimumSearch why = OptimumSearch::kExact;

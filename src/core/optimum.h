@@ -94,7 +94,7 @@ struct OptimumBlock {
 // A node of the guillotine tree: a block, or a rectangle cut edge to edge
 // into two parts, side by side (first on the left) or stacked (first on
 // top). width and height are the footprints the node's pieces use, in
-// hundredths; box is that extent on the sheet.
+// hundredths; box is that extent on the sheet, in units of 0.005 mm.
 struct OptimumNode {
   enum class Kind { kBlock, kSideBySide, kStacked };
   Kind kind = Kind::kBlock;
@@ -120,13 +120,13 @@ struct OptimumLayout {
   enum class Status {
     kFits,        // at least one piece fits
     kNoFit,       // not one piece fits
-    kTooMany,     // more than kMaxPieces pieces might fit
+    kTooMany,     // by area, more than kMaxPieces pieces might fit
     kOutOfRange,  // a value beyond kMaxOptimumFieldMm
   };
   Status status = Status::kNoFit;
   // kExact, or the best layout of at most two blocks.
   OptimumSearch search = OptimumSearch::kExact;
-  // The exact search's work in steps of about half a nanosecond, as
+  // The exact search's work in steps of about a third of a nanosecond, as
   // counted before it runs: what the budget is compared with. 0 when no
   // search was needed or listing the raster points alone passed the budget.
   int64_t steps = 0;
@@ -139,7 +139,8 @@ struct OptimumLayout {
   int64_t footprint_across[2] = {0, 0};
   int64_t footprint_down[2] = {0, 0};
   // The single grids over the room, as typed and turned, in the same whole
-  // hundredths (counted also when nothing fits).
+  // hundredths (counted also when nothing fits; zero when kTooMany or
+  // kOutOfRange).
   OptimumGrid single[2];
   int64_t count = 0;           // pieces of the layout
   int64_t counts[2] = {0, 0};  // of them as typed and turned
@@ -182,10 +183,10 @@ struct OptimumLayout {
 };
 
 // Steps of the exact search (OptimumLayout::steps) it may take before it
-// gives the best layout of at most two blocks instead: about 12 ms where
-// bench/optimum_bench.cpp was measured, so that the slowest job answers
-// within 20 ms.
-inline constexpr int64_t kDefaultOptimumBudget = 24'000'000;
+// gives the best layout of at most two blocks instead: about 10 ms where
+// bench/optimum_bench.cpp was measured (14 ms for the slowest kind of
+// search), so that every job answers within 20 ms.
+inline constexpr int64_t kDefaultOptimumBudget = 32'000'000;
 // No budget: search exactly whatever it takes (to be run in the
 // background), short of the memory bound.
 inline constexpr int64_t kNoOptimumBudget = -1;
@@ -203,8 +204,8 @@ struct OptimumOptions {
 OptimumLayout ComputeOptimum(const OptimumProblem& problem,
                              const OptimumOptions& options = {});
 
-// The same for what ReadLayoutInput read with the rotation switch turned;
-// the answer does not depend on the switch.
+// The same for what ReadLayoutInput read, turned being the rotation switch
+// it read with; the answer does not depend on the switch.
 OptimumLayout ComputeOptimum(const LayoutInput& in, bool turned,
                              const OptimumOptions& options = {});
 

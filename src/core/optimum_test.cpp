@@ -597,6 +597,9 @@ TEST(ComputeOptimumTest, TheBudgetIsTheStepsCounted) {
   EXPECT_TRUE(ComputeOptimum(*in, false, {.budget = steps}).exact());
   EXPECT_EQ(ComputeOptimum(*in, false, {.budget = steps - 1}).search,
             OptimumSearch::kBudgetReached);
+  EXPECT_TRUE(ComputeOptimum(*in, false,
+                             {.budget = std::numeric_limits<int64_t>::max()})
+                  .exact());
 }
 
 // ---------------------------------------------------------------------------
