@@ -12,8 +12,8 @@ namespace mironea {
 namespace {
 
 constexpr std::array<std::string_view, kColumnCount> kHeaders = {
-    "判",    "切",         "寸法",   "向き",    "面付数",
-    "列×行", "用紙使用率", "通し数", "全紙枚数"};
+    "判",         "切",   "寸法",       "向き",   "面付数",  "列×行",
+    "最適面付数", "構成", "用紙使用率", "通し数", "全紙枚数"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -89,6 +89,16 @@ Key SortKey(const ComparisonRow& r, Column c) {
       if (!r.fits()) return {};
       return {true, static_cast<Extended>(r.cols),
               static_cast<Extended>(r.rows)};
+    case Column::kBestCount:
+      if (r.best_count() <= 0) return {};
+      return {true, static_cast<Extended>(r.best_count()), 0};
+    case Column::kStructure:
+      // By the number of blocks, then by the count.
+      if (r.best_count() <= 0) return {};
+      return {true,
+              r.optimum_pays() ? static_cast<Extended>(r.optimum->blocks.size())
+                               : 1.0L,
+              static_cast<Extended>(r.best_count())};
     case Column::kUsage:
       if (!r.usage_percent) return {};
       return {true, *r.usage_percent, 0};
@@ -141,7 +151,8 @@ std::string Table(const std::vector<ComparisonRow>& rows, char separator,
 
 std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
                                          bool current_turned,
-                                         const AdjustTable& adjust) {
+                                         const AdjustTable& adjust,
+                                         const OptimumOptions& optimum) {
   std::vector<ComparisonRow> rows(kSheetCount * 2);
   for (const bool turned : {current_turned, !current_turned}) {
     for (int sheet = 0; sheet < kSheetCount; ++sheet) {
@@ -161,6 +172,14 @@ std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
       row.rows = t.rows;
       row.refusal = std::move(t.refusal);
       if (row.fits()) row.usage_percent = UsagePercent(*in, row.count());
+      // The optimum does not depend on the switch: computed with the first
+      // reading and shared with the other row.
+      if (turned == current_turned) {
+        row.optimum = std::make_shared<const OptimumLayout>(
+            ComputeOptimum(*in, turned, optimum));
+      } else {
+        row.optimum = rows[sheet * 2 + (current_turned ? 1 : 0)].optimum;
+      }
     }
   }
   return rows;
@@ -312,12 +331,14 @@ std::optional<RunFigures> ComputeRun(const RunInput& run, int64_t count,
   return f;
 }
 
-void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run) {
+void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
+                   bool use_optimum) {
   std::vector<std::optional<RunFigures>> figures;
   figures.reserve(rows.size());
   try {
     for (const ComparisonRow& r : rows) {
-      figures.push_back(ComputeRun(run, r.count(), r.sai));
+      figures.push_back(
+          ComputeRun(run, use_optimum ? r.best_count() : r.count(), r.sai));
     }
   } catch (const ERunTooLarge&) {
     for (ComparisonRow& r : rows) r.run.reset();
@@ -335,6 +356,7 @@ bool IsNumberColumn(Column c) {
     case Column::kSeries:
     case Column::kCut:
     case Column::kOrientation:
+    case Column::kStructure:
       return false;
     default:
       return true;
@@ -342,7 +364,7 @@ bool IsNumberColumn(Column c) {
 }
 
 bool SortsAscendingFirst(Column c) {
-  return c != Column::kCount && c != Column::kUsage;
+  return c != Column::kCount && c != Column::kBestCount && c != Column::kUsage;
 }
 
 SortOrder DefaultSortOrder(bool run_given) {
@@ -377,27 +399,45 @@ bool IsShown(const ComparisonRow& row,
 
 std::array<std::string, kColumnCount> RowCells(const ComparisonRow& r) {
   std::array<std::string, kColumnCount> cells;
-  cells[0] = std::string(ban_names.at(r.ban));
-  cells[1] = std::string(sai_names.at(r.sai));
-  cells[2] = std::to_string(r.sheet_long) + "×" + std::to_string(r.sheet_short);
-  cells[3] = r.turned ? "90°回転" : "そのまま";
+  auto cell = [&cells](Column c) -> std::string& {
+    return cells[static_cast<size_t>(c)];
+  };
+  cell(Column::kSeries) = std::string(ban_names.at(r.ban));
+  cell(Column::kCut) = std::string(sai_names.at(r.sai));
+  cell(Column::kSize) =
+      std::to_string(r.sheet_long) + "×" + std::to_string(r.sheet_short);
+  const std::string_view orientation =
+      OrientationName(r.turned ? Orientation::kTurned : Orientation::kTyped);
+  cell(Column::kOrientation) = std::string(orientation);
+  const std::string grid =
+      std::to_string(r.cols) + "×" + std::to_string(r.rows);
   switch (r.outcome) {
     case Outcome::kFits:
-      cells[4] = std::to_string(r.count());
-      cells[5] = std::to_string(r.cols) + "×" + std::to_string(r.rows);
+      cell(Column::kCount) = std::to_string(r.count());
+      cell(Column::kGrid) = grid;
       break;
     case Outcome::kNoFit:
-      cells[4] = "面付不可";
-      cells[5] = std::to_string(r.cols) + "×" + std::to_string(r.rows);
+      cell(Column::kCount) = "面付不可";
+      cell(Column::kGrid) = grid;
       break;
     case Outcome::kRefused:
-      cells[4] = OneLine(r.refusal);
+      cell(Column::kCount) = OneLine(r.refusal);
       break;
   }
-  if (r.usage_percent) cells[6] = PercentText(*r.usage_percent);
+  if (r.optimum_pays()) {
+    cell(Column::kBestCount) = std::to_string(r.optimum->count);
+    cell(Column::kStructure) = StructureText(*r.optimum);
+    if (!r.optimum->exact()) {
+      cell(Column::kStructure) += "（" + std::string(kTwoBlocksOnlyText) + "）";
+    }
+  } else if (r.fits()) {
+    cell(Column::kBestCount) = std::to_string(r.count());
+    cell(Column::kStructure) = std::string(orientation) + " " + grid;
+  }
+  if (r.usage_percent) cell(Column::kUsage) = PercentText(*r.usage_percent);
   if (r.run) {
-    cells[7] = std::to_string(r.run->press_sheets);
-    cells[8] = std::to_string(r.run->whole_sheets);
+    cell(Column::kPressSheets) = std::to_string(r.run->press_sheets);
+    cell(Column::kWholeSheets) = std::to_string(r.run->whole_sheets);
   }
   return cells;
 }

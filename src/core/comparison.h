@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "core/convert.h"
 #include "core/errors.h"
 #include "core/layout.h"
+#include "core/optimum.h"
 #include "core/settings.h"
 #include "core/summary.h"
 
@@ -42,25 +44,43 @@ struct ComparisonRow {
   std::string refusal;  // the layout's message when it was refused
   // Only when the row fits and a run was given.
   std::optional<RunFigures> run;
+  // The sheet's 最適面付, the same for both orientations' rows (it does not
+  // depend on the rotation switch); none when it was not computed.
+  std::shared_ptr<const OptimumLayout> optimum;
 
   bool fits() const { return outcome == Outcome::kFits; }
   // Pieces per sheet; 0 unless the row fits.
   int64_t count() const { return fits() ? int64_t{cols} * rows : 0; }
+  // Whether the sheet's optimum holds more pieces than both single grids.
+  bool optimum_pays() const { return optimum && optimum->pays(); }
+  // 最適面付数: the optimum's count when it pays, else the row's count.
+  int64_t best_count() const {
+    return optimum_pays() ? optimum->count : count();
+  }
   // Position in the catalogue: sheet by sheet, as typed before turned.
   int order() const { return (ban * kSaiCount + sai) * 2 + (turned ? 1 : 0); }
 };
 
+// How long the comparison's optimum may search on one sheet before it gives
+// the best layout of at most two blocks (the exact search then runs in the
+// background): a small share of the default, so that 130 sheets together
+// stay well under a tenth of a second.
+inline constexpr int64_t kComparisonOptimumBudget = 1'000'000;
+
 // Lays the fields out on each of the 130 sheets in both orientations, each
 // through ReadLayoutInput and ComputeLayout as the output command does, and
-// returns the 260 rows in catalogue order. The fields are read first with
-// the rotation switch as the main window has it (current_turned), so that a
-// field that cannot be read raises the same error as the output command.
-// Returns no rows when the reading stops early (a product side not greater
-// than 0). A layout refused by ComputeLayout (the piece-count bound, a
-// double overflow) becomes a refused row with the error's message.
-std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
-                                         bool current_turned,
-                                         const AdjustTable& adjust);
+// returns the 260 rows in catalogue order. Each sheet's 最適面付 is
+// computed once, with the options given, and shared by its two rows. The fields
+// are read first with the rotation switch as the main window has it
+// (current_turned), so that a field that cannot be read raises the same error
+// as the output command. Returns no rows when the reading stops early (a
+// product side not greater than 0). A layout refused by ComputeLayout (the
+// piece-count bound, a double overflow) becomes a refused row with the error's
+// message.
+std::vector<ComparisonRow> CompareSheets(
+    const FieldTexts& fields, bool current_turned, const AdjustTable& adjust,
+    const OptimumOptions& optimum = {Orientations::kBoth,
+                                     kComparisonOptimumBudget, nullptr});
 
 // The line that names what the comparison was computed for, the field
 // texts as typed: "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3 mm　余白
@@ -119,8 +139,10 @@ RunInput ReadRunInput(std::string_view copies, std::string_view spare_percent,
 std::optional<RunFigures> ComputeRun(const RunInput& run, int64_t count,
                                      int sai);
 
-// Sets the run figures of every row. On ERunTooLarge no row keeps figures.
-void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run);
+// Sets the run figures of every row, from 最適面付数 when use_optimum is
+// set, else from the row's own count. On ERunTooLarge no row keeps figures.
+void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
+                   bool use_optimum = false);
 
 // The table's columns, left to right.
 enum class Column {
@@ -130,11 +152,13 @@ enum class Column {
   kOrientation,  // 向き
   kCount,        // 面付数
   kGrid,         // 列×行
+  kBestCount,    // 最適面付数
+  kStructure,    // 構成
   kUsage,        // 用紙使用率
   kPressSheets,  // 通し数
   kWholeSheets,  // 全紙枚数
 };
-inline constexpr int kColumnCount = 9;
+inline constexpr int kColumnCount = 11;
 
 // The column headers.
 const std::array<std::string_view, kColumnCount>& ColumnHeaders();
@@ -167,9 +191,12 @@ bool IsShown(const ComparisonRow& row,
              const std::array<bool, kBanCount>& series, bool show_no_fit);
 
 // The texts of a row's cells, as the table shows them: "四六判", "全紙",
-// "1091×788", "そのまま" or "90°回転", "132", "11×12", "76.8%", and the run
-// figures. A row where nothing fits shows "面付不可" as its count; a refused
-// row shows the refusal's message there.
+// "1091×788", "そのまま" or "90°回転", "132", "11×12", 最適面付数 and its
+// 構成 ("142", "そのまま 8×4 / 90°回転 13×3", or the row's own count and
+// grid "そのまま 11×12" when mixing does not pay; "（2分割まで）" after a
+// structure not yet searched exactly), "76.8%", and the run figures. A row
+// where nothing fits shows "面付不可" as its count; a refused row shows the
+// refusal's message there.
 std::array<std::string, kColumnCount> RowCells(const ComparisonRow& row);
 
 // The rows as tab-separated text with the header line, each line ended by

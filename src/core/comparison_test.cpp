@@ -100,8 +100,8 @@ TEST(CompareSheetsTest, Rows) {
        0,
        0,
        Outcome::kFits,
-       {"四六判", "全紙", "1091×788", "そのまま", "132", "11×12", "76.8%", "",
-        ""}},
+       {"四六判", "全紙", "1091×788", "そのまま", "132", "11×12", "142",
+        "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7", "76.8%", "", ""}},
       {"card on 四六判 全紙 turned",
        Fields("91", "55"),
        0,
@@ -110,8 +110,8 @@ TEST(CompareSheetsTest, Rows) {
        0,
        0,
        Outcome::kFits,
-       {"四六判", "全紙", "1091×788", "90°回転", "136", "17×8", "79.2%", "",
-        ""}},
+       {"四六判", "全紙", "1091×788", "90°回転", "136", "17×8", "142",
+        "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7", "79.2%", "", ""}},
       // The reductions of the settings change the size and the count turned.
       {"card turned on a reduced sheet",
        Fields("91", "55"),
@@ -121,8 +121,9 @@ TEST(CompareSheetsTest, Rows) {
        10,
        10,
        Outcome::kFits,
-       {"四六判", "全紙", "1081×778", "90°回転", "119", "17×7", "70.8%", "",
-        ""}},
+       {"四六判", "全紙", "1081×778", "90°回転", "119", "17×7", "139",
+        "90°回転 17×1 / そのまま 11×3 / そのまま 3×8 / 90°回転 13×5", "70.8%",
+        "", ""}},
       {"nothing fits on 四六判 ８切",
        Fields("300", "300"),
        0,
@@ -131,8 +132,8 @@ TEST(CompareSheetsTest, Rows) {
        0,
        0,
        Outcome::kNoFit,
-       {"四六判", "８切", "394×272", "そのまま", "面付不可", "1×0", "", "",
-        ""}},
+       {"四六判", "８切", "394×272", "そのまま", "面付不可", "1×0", "", "", "",
+        "", ""}},
       {"refused by the piece-count bound",
        specks,
        0,
@@ -142,7 +143,7 @@ TEST(CompareSheetsTest, Rows) {
        0,
        Outcome::kRefused,
        {"四六判", "全紙", "1091×788", "90°回転",
-        "面付数が多すぎます（1000万面まで）", "", "", "", ""}},
+        "面付数が多すぎます（1000万面まで）", "", "", "", "", "", ""}},
   };
   for (const RowCase& c : cases) {
     AdjustTable adjust{};
@@ -387,9 +388,11 @@ TEST(SortTest, DefaultOrderOfTheCard) {
   // card fits 12 x 14 = 168 as typed and 19 x 9 = 171 turned; 171 goes
   // first. 5000 / 171 is 29.2, so 30 sheets, and 3 % of 30 is 0.9, so one
   // spare.
-  EXPECT_THAT(RowCells(rows[0]),
-              ElementsAre("ハトロン判", "全紙", "1200×900", "90°回転", "171",
-                          "19×9", "79.2%", "31", "31"));
+  EXPECT_THAT(
+      RowCells(rows[0]),
+      ElementsAre("ハトロン判", "全紙", "1200×900", "90°回転", "171", "19×9",
+                  "179", "90°回転 19×1 / 90°回転 7×8 / そのまま 8×13", "79.2%",
+                  "31", "31"));
 }
 
 TEST(ShownTest, SeriesAndNoFit) {
@@ -408,6 +411,9 @@ TEST(ShownTest, SeriesAndNoFit) {
   EXPECT_TRUE(IsShown(refused, all, false));
 }
 
+// The card's 最適面付 on 四六判 全紙.
+#define CARD "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"
+
 TEST(TextTest, TabSeparatedAndCsv) {
   const auto all = CompareSheets(Fields("91", "55"), false, {});
   std::vector<ComparisonRow> rows = {all[0], all[1]};
@@ -417,19 +423,77 @@ TEST(TextTest, TabSeparatedAndCsv) {
   odd.refusal = "a,\"b\"\tc";
   rows.push_back(odd);
   EXPECT_EQ(TabSeparatedText(rows),
-            "判\t切\t寸法\t向き\t面付数\t列×行\t用紙使用率\t通し数\t全紙枚数\n"
-            "四六判\t全紙\t1091×788\tそのまま\t132\t11×12\t76.8%\t40\t40\n"
-            "四六判\t全紙\t1091×788\t90°回転\t136\t17×8\t79.2%\t39\t39\n"
-            "四六判\t８切\t394×272\tそのまま\ta,\"b\" c\t\t\t\t\n");
+            "判\t切\t寸法\t向き\t面付数\t列×行\t最適面付数\t構成\t用紙使用率"
+            "\t通し数\t全紙枚数\n"
+            "四六判\t全紙\t1091×788\tそのまま\t132\t11×12\t142\t" CARD
+            "\t76.8%\t40\t40\n"
+            "四六判\t全紙\t1091×788\t90°回転\t136\t17×8\t142\t" CARD
+            "\t79.2%\t39\t39\n"
+            "四六判\t８切\t394×272\tそのまま\ta,\"b\" c\t\t\t\t\t\t\n");
   EXPECT_EQ(CsvText(rows),
             "\xEF\xBB\xBF"
-            "判,切,寸法,向き,面付数,列×行,用紙使用率,通し数,全紙枚数\r\n"
-            "四六判,全紙,1091×788,そのまま,132,11×12,76.8%,40,40\r\n"
-            "四六判,全紙,1091×788,90°回転,136,17×8,79.2%,39,39\r\n"
-            "四六判,８切,394×272,そのまま,\"a,\"\"b\"\" c\",,,,\r\n");
+            "判,切,寸法,向き,面付数,列×行,最適面付数,構成,用紙使用率,通し数,"
+            "全紙枚数\r\n"
+            "四六判,全紙,1091×788,そのまま,132,11×12,142," CARD
+            ",76.8%,40,40\r\n"
+            "四六判,全紙,1091×788,90°回転,136,17×8,142," CARD
+            ",79.2%,39,39\r\n"
+            "四六判,８切,394×272,そのまま,\"a,\"\"b\"\" c\",,,,,,\r\n");
   EXPECT_EQ(
       TabSeparatedText({}),
-      "判\t切\t寸法\t向き\t面付数\t列×行\t用紙使用率\t通し数\t全紙枚数\n");
+      "判\t切\t寸法\t向き\t面付数\t列×行\t最適面付数\t構成\t用紙使用率\t通し"
+      "数\t全紙枚数\n");
+}
+
+// 最適面付 in the comparison: one optimum per sheet for both rows, the run
+// figures from it when asked, the mark of a search cut short, and its
+// columns sorted like the counts.
+TEST(OptimumColumnsTest, TheCardsOptimumFeedsTheRunAndTheOrder) {
+  std::vector<ComparisonRow> rows =
+      CompareSheets(Fields("91", "55"), false, {});
+  const ComparisonRow& typed = RowOf(rows, 0, 0, false);
+  const ComparisonRow& turned = RowOf(rows, 0, 0, true);
+  ASSERT_TRUE(typed.optimum_pays());
+  EXPECT_EQ(typed.optimum, turned.optimum);
+  EXPECT_EQ(typed.best_count(), 142);
+  EXPECT_EQ(turned.best_count(), 142);
+
+  // 5000 copies with 3 %: 36 sheets and 2 spares from 142 pieces, where the
+  // grids' 132 and 136 need 38 + 2 and 37 + 2.
+  std::vector<ComparisonRow> card = {typed, turned};
+  SetRunFigures(card, {5000, 30, 0}, true);
+  EXPECT_EQ(card[0].run, (RunFigures{38, 38}));
+  EXPECT_EQ(card[1].run, (RunFigures{38, 38}));
+  SetRunFigures(card, {5000, 30, 0}, false);
+  EXPECT_EQ(card[0].run, (RunFigures{40, 40}));
+  EXPECT_EQ(card[1].run, (RunFigures{39, 39}));
+
+  // By 最適面付数, most first; rows with none (nothing fits) last.
+  SortRows(rows, {Column::kBestCount, false});
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i].best_count() > 0) {
+      ASSERT_GE(rows[i - 1].best_count(), rows[i].best_count()) << i;
+    } else {
+      ASSERT_TRUE(rows[i].best_count() == 0 || rows[i - 1].best_count() > 0);
+    }
+  }
+  EXPECT_FALSE(SortsAscendingFirst(Column::kBestCount));
+  EXPECT_TRUE(IsNumberColumn(Column::kBestCount));
+  EXPECT_FALSE(IsNumberColumn(Column::kStructure));
+
+  // With no budget for the exact search the card gets the best layout of
+  // two blocks, marked as such.
+  const auto quick = CompareSheets(Fields("91", "55"), false, {},
+                                   {Orientations::kBoth, 0, nullptr});
+  const ComparisonRow& q = RowOf(quick, 0, 0, false);
+  ASSERT_TRUE(q.optimum_pays());
+  EXPECT_FALSE(q.optimum->exact());
+  const auto cells = RowCells(q);
+  EXPECT_EQ(cells[static_cast<int>(Column::kBestCount)],
+            std::to_string(q.optimum->count));
+  EXPECT_THAT(cells[static_cast<int>(Column::kStructure)],
+              testing::EndsWith("（2分割まで）"));
+  EXPECT_LT(q.optimum->count, 142);
 }
 
 TEST(NormaliseRunTextTest, TakesFullWidthDigitsAndThousandsSeparators) {
