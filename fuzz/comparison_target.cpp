@@ -576,6 +576,21 @@ SortValue ValueIn(const ComparisonRow& r, Column c) {
       if (!r.fits()) return {};
       return {true, static_cast<Extended>(r.cols),
               static_cast<Extended>(r.rows)};
+    case Column::kBestCount:
+    case Column::kStructure: {
+      // The optimum's count when it beats both single grids, else the
+      // row's own; the structure by its number of blocks first.
+      const bool pays = r.optimum && r.optimum->fits() &&
+                        r.optimum->count > r.optimum->single[0].count() &&
+                        r.optimum->count > r.optimum->single[1].count();
+      const int64_t best =
+          pays ? r.optimum->count : (r.fits() ? int64_t{r.cols} * r.rows : 0);
+      if (best <= 0) return {};
+      if (c == Column::kBestCount) return {true, static_cast<Extended>(best)};
+      return {true,
+              pays ? static_cast<Extended>(r.optimum->blocks.size()) : 1.0L,
+              static_cast<Extended>(best)};
+    }
     case Column::kUsage:
       if (!r.usage_percent) return {};
       return {true, *r.usage_percent};
@@ -668,10 +683,37 @@ void CheckCells(const ComparisonRow& r) {
             "a refused row does not show its message alone");
       break;
   }
-  Check(cells[6] == (r.usage_percent ? PercentByHand(*r.usage_percent) : ""),
+  // 最適面付数 and 構成: the optimum's count and blocks when it beats both
+  // single grids, else the row's own count and grid; nothing when neither.
+  const bool pays = r.optimum && r.optimum->fits() &&
+                    r.optimum->count > r.optimum->single[0].count() &&
+                    r.optimum->count > r.optimum->single[1].count();
+  if (pays) {
+    Check(cells[6] == std::to_string(r.optimum->count),
+          "a row's 最適面付数 is not its optimum's count");
+    size_t cuts = 0;
+    for (size_t at = cells[7].find(" / "); at != std::string::npos;
+         at = cells[7].find(" / ", at + 1)) {
+      ++cuts;
+    }
+    Check(r.optimum->blocks.size() >= 2 && cuts + 1 == r.optimum->blocks.size(),
+          "a mixed layout's structure does not list its blocks");
+    Check(r.optimum->exact() ==
+              (cells[7].find("（2分割まで）") == std::string::npos),
+          "a structure searched only to two blocks is not marked, or one "
+          "searched exactly is");
+  } else if (r.fits()) {
+    Check(cells[6] == std::to_string(r.count()) &&
+              cells[7] == cells[3] + " " + grid,
+          "a row whose optimum does not pay shows other than its grid");
+  } else {
+    Check(cells[6].empty() && cells[7].empty(),
+          "a row without pieces shows a best count or a structure");
+  }
+  Check(cells[8] == (r.usage_percent ? PercentByHand(*r.usage_percent) : ""),
         "a row's use cell is wrong");
-  Check(cells[7] == (r.run ? std::to_string(r.run->press_sheets) : "") &&
-            cells[8] == (r.run ? std::to_string(r.run->whole_sheets) : ""),
+  Check(cells[9] == (r.run ? std::to_string(r.run->press_sheets) : "") &&
+            cells[10] == (r.run ? std::to_string(r.run->whole_sheets) : ""),
         "a row's figure cells are wrong");
 }
 
@@ -841,12 +883,23 @@ void CheckOutputRun(const std::vector<ComparisonRow>& rows,
 
 // Whether the input compares every sheet: one in 64 by the input's FNV-1a
 // hash (seeds.py computes the same).
-bool ComparesEverySheet(const uint8_t* data, size_t size) {
+uint32_t InputHash(const uint8_t* data, size_t size) {
   uint32_t hash = 2166136261u;
   for (size_t i = 0; i < size; ++i) {
     hash = (hash ^ data[i]) * 16777619u;
   }
-  return hash >> 26 == 0;  // the top bits, which every byte reaches
+  return hash;
+}
+
+// The top bits, which every byte reaches.
+bool ComparesEverySheet(uint32_t hash) { return hash >> 26 == 0; }
+
+// The optimum of every sheet, searched up to two blocks (the optimiser's
+// own target searches exactly): for one in eight of the inputs that compare
+// every sheet, as it costs as much again.
+std::optional<OptimumOptions> OptimumFor(uint32_t hash) {
+  if ((hash >> 23 & 7) != 0) return std::nullopt;
+  return OptimumOptions{Orientations::kBoth, 0, nullptr};
 }
 
 }  // namespace
@@ -882,7 +935,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool show_no_fit = flags & 2;
   const bool ascending = flags & 4;
   const bool write_texts = flags & 8;
-  const bool every_sheet = ComparesEverySheet(data, size);
+  const uint32_t hash = InputHash(data, size);
+  const bool every_sheet = ComparesEverySheet(hash);
   const std::optional<int> column =
       rest.size() > 1 && byte(1, 0) % 10 < kColumnCount
           ? std::optional<int>(byte(1, 0) % 10)
@@ -944,7 +998,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!name.empty() && ProblemText(*problem).starts_with(name),
           "the problem does not name its field");
     try {
-      const auto rows = CompareSheets(fields, turned, adjust);
+      const auto rows = CompareSheets(fields, turned, adjust, std::nullopt);
       Check(problem->kind == FieldProblem::Kind::kNotPositive && rows.empty(),
             "the comparison gives rows for fields that do not read");
     } catch (const Exception& e) {
@@ -958,7 +1012,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<ComparisonRow> rows;
   if (every_sheet) {
     try {
-      rows = CompareSheets(fields, turned, adjust);
+      rows = CompareSheets(fields, turned, adjust, OptimumFor(hash));
     } catch (const Exception& e) {
       Fail(std::string("the comparison raises an error for fields that "
                        "read: ") +

@@ -149,10 +149,9 @@ std::string Table(const std::vector<ComparisonRow>& rows, char separator,
 
 }  // namespace
 
-std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
-                                         bool current_turned,
-                                         const AdjustTable& adjust,
-                                         const OptimumOptions& optimum) {
+std::vector<ComparisonRow> CompareSheets(
+    const FieldTexts& fields, bool current_turned, const AdjustTable& adjust,
+    const std::optional<OptimumOptions>& optimum) {
   std::vector<ComparisonRow> rows(kSheetCount * 2);
   for (const bool turned : {current_turned, !current_turned}) {
     for (int sheet = 0; sheet < kSheetCount; ++sheet) {
@@ -174,9 +173,11 @@ std::vector<ComparisonRow> CompareSheets(const FieldTexts& fields,
       if (row.fits()) row.usage_percent = UsagePercent(*in, row.count());
       // The optimum does not depend on the switch: computed with the first
       // reading and shared with the other row.
-      if (turned == current_turned) {
+      if (!optimum) {
+        // No optimum asked for.
+      } else if (turned == current_turned) {
         row.optimum = std::make_shared<const OptimumLayout>(
-            ComputeOptimum(*in, turned, optimum));
+            ComputeOptimum(*in, turned, *optimum));
       } else {
         row.optimum = rows[sheet * 2 + (current_turned ? 1 : 0)].optimum;
       }

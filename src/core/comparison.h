@@ -66,11 +66,14 @@ struct ComparisonRow {
 // background): a small share of the default, so that 130 sheets together
 // stay well under a tenth of a second.
 inline constexpr int64_t kComparisonOptimumBudget = 1'000'000;
+inline constexpr OptimumOptions kComparisonOptimum{
+    Orientations::kBoth, kComparisonOptimumBudget, nullptr};
 
 // Lays the fields out on each of the 130 sheets in both orientations, each
 // through ReadLayoutInput and ComputeLayout as the output command does, and
 // returns the 260 rows in catalogue order. Each sheet's 最適面付 is
-// computed once, with the options given, and shared by its two rows. The fields
+// computed once, with the options given, and shared by its two rows; none
+// is computed without options. The fields
 // are read first with the rotation switch as the main window has it
 // (current_turned), so that a field that cannot be read raises the same error
 // as the output command. Returns no rows when the reading stops early (a
@@ -79,8 +82,7 @@ inline constexpr int64_t kComparisonOptimumBudget = 1'000'000;
 // message.
 std::vector<ComparisonRow> CompareSheets(
     const FieldTexts& fields, bool current_turned, const AdjustTable& adjust,
-    const OptimumOptions& optimum = {Orientations::kBoth,
-                                     kComparisonOptimumBudget, nullptr});
+    const std::optional<OptimumOptions>& optimum = kComparisonOptimum);
 
 // The line that names what the comparison was computed for, the field
 // texts as typed: "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3 mm　余白
