@@ -483,8 +483,9 @@ TEST(OptimumColumnsTest, TheCardsOptimumFeedsTheRunAndTheOrder) {
 
   // With no budget for the exact search the card gets the best layout of
   // two blocks, marked as such.
-  const auto quick = CompareSheets(Fields("91", "55"), false, {},
-                                   {Orientations::kBoth, 0, nullptr});
+  const auto quick =
+      CompareSheets(Fields("91", "55"), false, {},
+                    OptimumOptions{Orientations::kBoth, 0, nullptr});
   const ComparisonRow& q = RowOf(quick, 0, 0, false);
   ASSERT_TRUE(q.optimum_pays());
   EXPECT_FALSE(q.optimum->exact());
