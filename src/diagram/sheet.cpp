@@ -1,135 +1,17 @@
 // Clearing the diagram and drawing a computed layout into it.
 #include "diagram/sheet.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/convert.h"
 #include "diagram/glyphs.h"
+#include "diagram/sheet_parts.h"
 
 namespace mironea {
 
-namespace {
-
-// Pixel coordinates are worked out in 64 bits (or in extended precision and
-// then truncated to 32 bits). Anything beyond this bound lies far outside
-// any picture, so it is pulled in to it before it goes into a Rect; the
-// bitmap's own clipping then has room to add and subtract without overflow.
-constexpr int64_t kCoordLimit = int64_t{1} << 30;
-
-int Coord(int64_t v) {
-  return static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit));
-}
-
-Rect MakeRect(int64_t l, int64_t t, int64_t r, int64_t b) {
-  return {Coord(l), Coord(t), Coord(r), Coord(b)};
-}
-
-// The three ways millimetres are halved into pixels. Shift1 rounds toward
-// minus infinity (an arithmetic shift), Div2 toward zero.
-int64_t Shift1(int64_t n) { return n >> 1; }
-int64_t Div2(int64_t n) { return n / 2; }
-// Truncation toward zero of an extended expression, saturating at the
-// 32-bit range.
-int64_t Trunc(Extended e) { return TruncToInt32(e); }
-
-Extended X(int64_t v) { return static_cast<Extended>(v); }
-Extended X(double v) { return static_cast<Extended>(v); }
-
-void Text(Canvas& canvas, int64_t x, int64_t y, const std::string& text) {
-  canvas.TextOut(Coord(x), Coord(y), text);
-}
-
-void Glyph(Canvas& canvas, int64_t l, int64_t t, int64_t r, int64_t b,
-           const Rect& src) {
-  canvas.CopyGlyph(MakeRect(l, t, r, b), YajiBitmap(), src);
-}
-
-void SetFont(Canvas& canvas, Color color, int points) {
-  canvas.SetFontColor(color);
-  canvas.SetFontSize(points);
-}
-
-// The full-width "less than" sign that points from a band's value toward
-// the sheet.
-const char kPointer[] = "＜";
-
-// How far left of or above the picture a 10 point text may start and still
-// reach into it: more than the font's height, and more than any advance a
-// text of `bytes` UTF-8 bytes can have at that size. Texts further out set
-// no pixel; a wider guess only costs a few texts the canvas throws away.
-int64_t TextReach(size_t bytes) {
-  return 64 + 40 * static_cast<int64_t>(bytes);
-}
-
-// The first index in [lo, hi) at which a predicate that is false and then
-// true along the indices holds; hi when it never does. Each step evaluates
-// the drawing's own expression at one index, so the bounds found are those
-// a walk over every index would find.
-template <typename Pred>
-int32_t FirstWhere(int32_t lo, int32_t hi, Pred pred) {
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    if (pred(mid)) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
-}
-
-// One column's (or row's) piece edges in pixels, [lo, hi), as clamped for
-// the Rect.
-struct Band {
-  int lo;
-  int hi;
-};
-
-// Calls draw(j) for the bands among 0..n-1 whose pieces can set a pixel of
-// a picture `size` pixels long, in order: band(j) must give edges that never
-// decrease as j grows. A band that is empty or wholly outside sets nothing.
-// Of consecutive bands that start at the same pixel once clipped, the last
-// reaches at least as far and is drawn later, so it paints over every pixel
-// of the others: only it is drawn. That leaves at most one band per pixel.
-template <typename BandAt, typename Draw>
-void ForVisibleBands(int32_t n, int size, BandAt band, Draw draw) {
-  int32_t j = FirstWhere(0, n, [&](int32_t k) { return band(k).hi > 0; });
-  const int32_t end =
-      FirstWhere(j, n, [&](int32_t k) { return band(k).lo >= size; });
-  while (j < end) {
-    const int start = std::max(band(j).lo, 0);
-    const int32_t next =
-        FirstWhere(j + 1, end, [&](int32_t k) { return band(k).lo > start; });
-    const Band last = band(next - 1);
-    // With a start above 0 every band of the group starts there and the
-    // last is the longest; with a start of 0 the last ends past 0.
-    if (last.hi > last.lo) draw(next - 1);
-    j = next;
-  }
-}
-
-// Calls draw(i, v) for i in first..n-1 where the value v = value(i), which
-// never decreases as i grows, lies in [lo, hi), once for each run of equal
-// values (drawing the same thing again on the same spot sets the same
-// pixels).
-template <typename ValueAt, typename Draw>
-void ForDistinctValues(int32_t first, int32_t n, int64_t lo, int64_t hi,
-                       ValueAt value, Draw draw) {
-  if (first >= n) return;
-  int32_t i = FirstWhere(first, n, [&](int32_t k) { return value(k) >= lo; });
-  const int32_t end =
-      FirstWhere(i, n, [&](int32_t k) { return value(k) >= hi; });
-  while (i < end) {
-    const int64_t v = value(i);
-    draw(i, v);
-    i = FirstWhere(i + 1, end, [&](int32_t k) { return value(k) > v; });
-  }
-}
-
-}  // namespace
+using namespace sheet_parts;
 
 void ClearSheet(Canvas& canvas) {
   canvas.FillRect(MakeRect(0, 0, canvas.Width(), canvas.Height()));
@@ -140,33 +22,12 @@ void DrawSheet(Canvas& canvas, const LayoutInput& in, const LayoutResult& res,
                const DrawOptions& options) {
   const int64_t sheet_long = in.sheet_long;
   const int64_t sheet_short = in.sheet_short;
-  // The sheet at half scale, centred in the picture.
-  const int64_t x0 = Shift1(canvas.Width() - Shift1(sheet_long));
-  const int64_t y0 = Shift1(canvas.Height() - Shift1(sheet_short));
-  const int64_t x1 = x0 + Shift1(sheet_long);
-  const int64_t y1 = y0 + Shift1(sheet_short);
-
-  // The outline, whether anything fits or not.
-  canvas.Rectangle(MakeRect(x0, y0, x1, y1));
-
-  if (options.show_sheet_size) {
-    SetFont(canvas, kBlack, 10);
-    // Width: a line 8 pixels below the sheet with a glyph at each end and
-    // the number in the middle.
-    canvas.Rectangle(MakeRect(x0, y1 + 8, x1, y1 + 9));
-    Glyph(canvas, x0, y1 + 5, x0 + 8, y1 + 12, kYajiLeft);
-    Glyph(canvas, x1 - 8, y1 + 5, x1, y1 + 12, kYajiRight);
-    Text(canvas, Div2(x0 + x1) - 8, y1 + 3, std::to_string(in.sheet_long));
-    // Height: a line 9 pixels left of the sheet, likewise.
-    canvas.Rectangle(MakeRect(x0 - 9, y0, x0 - 8, y1));
-    Glyph(canvas, x0 - 12, y0, x0 - 5, y0 + 8, kYajiTop);
-    Glyph(canvas, x0 - 12, y1 - 8, x0 - 5, y1, kYajiBottom);
-    Text(canvas, x0 - 22, Div2(y0 + y1) - 4, std::to_string(in.sheet_short));
-  }
+  const SheetFrame frame = DrawSheetFrame(canvas, in, options);
+  const int64_t x0 = frame.x0;
+  const int64_t y0 = frame.y0;
 
   if (!res.fits) {
-    SetFont(canvas, kRed, 40);
-    Text(canvas, Shift1(x0 + x1) - 106, Shift1(y0 + y1) - 29, "面付不可");
+    DrawNoFitMessage(canvas, frame);
     return;
   }
 

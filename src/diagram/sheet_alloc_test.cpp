@@ -11,7 +11,9 @@
 
 #include "core/color.h"
 #include "core/layout.h"
+#include "core/optimum.h"
 #include "diagram/canvas.h"
+#include "diagram/optimum_sheet.h"
 #include "diagram/sheet.h"
 
 // Counts the bytes allocated while a drawing runs, to show that drawing
@@ -88,6 +90,55 @@ TEST(DrawSheetTest, NineMillionPiecesDrawOnlyWhatShows) {
   EXPECT_EQ(canvas.brush_color(), kWhite);
   // Far less than one byte per piece.
   EXPECT_LT(g_allocated_bytes.load(), 64 * 1024);
+}
+
+// The same for a layout of blocks: one block as the grid above, and two
+// blocks of millions of pieces, 0.7 x 0.4 mm as typed and turned.
+TEST(DrawOptimumSheetTest, MillionsOfPiecesDrawOnlyWhatShows) {
+  struct Case {
+    const char* name;
+    double across, down;
+    size_t blocks;
+  };
+  const Case cases[] = {{"one block of 3000 x 3000", 0.4, 0.3, 1},
+                        {"two blocks", 0.7, 0.4, 2}};
+  for (const Case& c : cases) {
+    LayoutInput in;
+    in.across = c.across;
+    in.down = c.down;
+    in.sheet_long = 1200;
+    in.sheet_short = 900;
+    const OptimumLayout layout = ComputeOptimum(in, false);
+    ASSERT_EQ(layout.blocks.size(), c.blocks) << c.name;
+    ASSERT_GT(layout.count, 3'000'000) << c.name;
+
+    DrawOptions options;
+    options.product_color = kProduct;
+    CountingCanvas canvas;
+    ClearSheet(canvas);
+    g_allocated_bytes = 0;
+    g_count_allocations = true;
+    DrawOptimumSheet(canvas, in, layout, options);
+    g_count_allocations = false;
+
+    // At most one piece per pixel, one gutter text per row of pixels and
+    // one mark per column.
+    EXPECT_LE(canvas.rectangles, 3 + (680 * 510)) << c.name;
+    EXPECT_LE(canvas.texts, 2 + 4 + 510 + 680) << c.name;
+    EXPECT_LE(canvas.glyphs, 4 + 2 + 680) << c.name;
+    EXPECT_EQ(canvas.brush_color(), kWhite) << c.name;
+    EXPECT_LT(g_allocated_bytes.load(), 64 * 1024) << c.name;
+    if (layout.blocks.size() == 1) {
+      // The grid's drawing, call for call.
+      CountingCanvas grid;
+      ClearSheet(grid);
+      DrawSheet(grid, in, ComputeLayout(in), options);
+      EXPECT_EQ(canvas.rectangles, grid.rectangles) << c.name;
+      EXPECT_EQ(canvas.pieces, grid.pieces) << c.name;
+      EXPECT_EQ(canvas.glyphs, grid.glyphs) << c.name;
+      EXPECT_EQ(canvas.texts, grid.texts) << c.name;
+    }
+  }
 }
 
 }  // namespace
