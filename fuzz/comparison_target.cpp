@@ -825,7 +825,7 @@ void CheckOutputRun(const std::vector<ComparisonRow>& rows,
   const ComparisonRow& other = RowOf(rows, sheet, !turned);
   std::optional<OutputRun> out;
   try {
-    out = RunOutput(fields, turned, ban, sai, adjust);
+    out = RunOutput(fields, turned, ban, sai, adjust, std::nullopt);
   } catch (const Exception& e) {
     Check(row.outcome == Outcome::kRefused && row.refusal == e.what(),
           "the output command is refused where the comparison is not");
