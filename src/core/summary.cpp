@@ -72,9 +72,9 @@ std::optional<Extended> UsagePercent(const LayoutInput& in, int64_t count) {
 
 std::string PercentText(Extended percent) { return OneDecimal(percent) + "%"; }
 
-std::optional<OutputRun> RunOutput(const FieldTexts& fields, bool turned,
-                                   int ban, int sai,
-                                   const AdjustTable& adjust) {
+std::optional<OutputRun> RunOutput(
+    const FieldTexts& fields, bool turned, int ban, int sai,
+    const AdjustTable& adjust, const std::optional<OptimumOptions>& optimum) {
   const auto in = ReadLayoutInput(fields, turned, ban, sai, adjust);
   if (!in) return std::nullopt;
   OutputRun run{*in, ComputeLayout(*in), {}};
@@ -90,6 +90,10 @@ std::optional<OutputRun> RunOutput(const FieldTexts& fields, bool turned,
     s.usage_percent = UsagePercent(*in, s.count());
   }
   s.alternative = Flipped(fields, turned, ban, sai, adjust);
+  if (optimum) {
+    s.optimum = std::make_shared<const OptimumLayout>(
+        ComputeOptimum(*in, turned, *optimum));
+  }
   return run;
 }
 
@@ -119,6 +123,9 @@ std::vector<std::string> SummaryLines(const RunSummary& s) {
       break;
   }
   lines.push_back(line);
+  if (s.optimum && s.optimum->pays()) {
+    lines.push_back(OptimumSummaryLine(*s.optimum));
+  }
   return lines;
 }
 

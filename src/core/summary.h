@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/convert.h"
 #include "core/layout.h"
+#include "core/optimum.h"
 #include "core/settings.h"
 
 namespace mironea {
@@ -53,6 +55,9 @@ struct RunSummary {
   // fits on a sheet whose sides are both positive.
   std::optional<Extended> usage_percent;
   Alternative alternative;
+  // The sheet's 最適面付 with the default budget; shown only when it holds
+  // more pieces than both single grids.
+  std::shared_ptr<const OptimumLayout> optimum;
 
   int64_t count() const { return int64_t{cols} * rows; }
 };
@@ -78,11 +83,17 @@ struct OutputRun {
 // Errors of the run's own reading and layout propagate; an error of the
 // flipped layout (such as the piece-count bound) becomes the alternative's
 // refusal.
-std::optional<OutputRun> RunOutput(const FieldTexts& fields, bool turned,
-                                   int ban, int sai, const AdjustTable& adjust);
+// The sheet's 最適面付 is computed with the options given, or not at all
+// without them.
+std::optional<OutputRun> RunOutput(
+    const FieldTexts& fields, bool turned, int ban, int sai,
+    const AdjustTable& adjust,
+    const std::optional<OptimumOptions>& optimum = OptimumOptions{});
 
 // The summary one item per line: "132面（11列×12行）", "用紙使用率 76.8%" and
 // "90°回転: 136面（17列×8行）"; after a no-fit "面付不可" and the alternative.
+// Then, when the optimum mixing both orientations beats both single grids,
+// "最適面付: 142面（そのまま 55 + 90°回転 87）".
 std::vector<std::string> SummaryLines(const RunSummary& s);
 
 // The summary followed by the sheet, the product size, the bleeds and the
