@@ -14,19 +14,23 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <set>
 
 #include "core/errors.h"
+#include "diagram/optimum_sheet.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/form_windows.h"
+#include "platform/raster_canvas.h"
 #include "platform/save_file.h"
 #include "platform/utf8.h"
 
@@ -69,8 +73,33 @@ class RunFieldValidator : public QValidator {
 };
 
 // Column widths in pixels at the window's 12-pixel font.
-constexpr std::array<int, kColumnCount> kColumnWidths = {76, 62, 72, 62, 54,
-                                                         60, 80, 58, 68};
+constexpr std::array<int, kColumnCount> kColumnWidths = {
+    76, 62, 72, 62, 54, 60, 70, 150, 80, 58, 68};
+
+// The colour of 最適面付数 and 構成 in rows where mixing pays.
+const QColor kMixedColor(0, 112, 48);
+
+// What the headers of the two counts mean.
+QString HeaderTip(Column c) {
+  switch (c) {
+    case Column::kCount:
+      return QStringLiteral(
+          "出力と同じ計算による、1つの向きだけで並べた面付数");
+    case Column::kBestCount:
+      return QStringLiteral(
+          "そのままと90°回転のブロックを組み合わせ、ギロチン裁断できる並べ方の"
+          "最大の面付数（0.01mm単位の厳密な計算）。組み合わせで増えない用紙は"
+          "面付数と同じです。緑の行は組み合わせで増える用紙");
+    case Column::kStructure:
+      return QStringLiteral(
+          "最適面付のブロック（列×行）を裁断の順に。「2分割まで」は厳密な"
+          "計算の途中の結果です");
+    default:
+      return {};
+  }
+}
+
+constexpr char kUseOptimumKey[] = "comparison/use_optimum";
 
 }  // namespace
 
@@ -88,6 +117,7 @@ class ComparisonModel : public QAbstractTableModel {
     cells_.clear();
     cells_.reserve(rows.size());
     refused_.assign(rows.size(), false);
+    mixed_.assign(rows.size(), QString());
     marked_ = -1;
     for (size_t i = 0; i < rows.size(); ++i) {
       const auto texts = RowCells(rows[i]);
@@ -95,12 +125,17 @@ class ComparisonModel : public QAbstractTableModel {
       for (int c = 0; c < kColumnCount; ++c) row[c] = FromUtf8(texts[c]);
       cells_.push_back(std::move(row));
       refused_[i] = rows[i].outcome == ComparisonRow::Outcome::kRefused;
+      if (rows[i].optimum_pays()) {
+        mixed_[i] = FromUtf8(OptimumSummaryLine(*rows[i].optimum));
+      }
       if (rows[i].order() == marked_order) marked_ = static_cast<int>(i);
     }
     endResetModel();
   }
 
   int marked() const { return marked_; }
+  // Whether mixing pays on the row's sheet: its optimum's cells are marked.
+  bool mixed(int row) const { return !mixed_.at(row).isEmpty(); }
 
   // The column the rows are sorted by, marked in its header.
   void SetSortOrder(SortOrder order) {
@@ -130,6 +165,10 @@ class ComparisonModel : public QAbstractTableModel {
         if (refused_[r] && c == static_cast<int>(Column::kCount)) {
           return cells_[r][c];
         }
+        if (IsOptimumColumn(c) && !mixed_[r].isEmpty()) return mixed_[r];
+        return {};
+      case Qt::ForegroundRole:
+        if (IsOptimumColumn(c) && !mixed_[r].isEmpty()) return kMixedColor;
         return {};
       case Qt::TextAlignmentRole: {
         const bool message =
@@ -165,6 +204,10 @@ class ComparisonModel : public QAbstractTableModel {
                (order_.ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
       }
       if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+      if (role == Qt::ToolTipRole) {
+        const QString tip = HeaderTip(static_cast<Column>(section));
+        if (!tip.isEmpty()) return tip;
+      }
       return {};
     }
     // The row header marks the main window's sheet.
@@ -180,9 +223,61 @@ class ComparisonModel : public QAbstractTableModel {
  private:
   std::array<QString, kColumnCount> headers_;
   std::vector<std::array<QString, kColumnCount>> cells_;
+  static bool IsOptimumColumn(int c) {
+    return c == static_cast<int>(Column::kBestCount) ||
+           c == static_cast<int>(Column::kStructure);
+  }
+
   std::vector<bool> refused_;
+  // The optimum's summary line where mixing pays, else empty.
+  std::vector<QString> mixed_;
   int marked_ = -1;
   SortOrder order_{Column::kUsage, false};
+};
+
+// The selected row's layout drawn by the diagram code into a picture of the
+// main diagram's size, shown scaled to fit, its proportions kept.
+class LayoutPreview : public QWidget {
+ public:
+  explicit LayoutPreview(QWidget* parent) : QWidget(parent) {
+    setObjectName("preview");
+    setAccessibleName(QStringLiteral("面付のプレビュー"));
+    setMinimumHeight(120);
+  }
+
+  // Draws anew with the steps given; none leaves the preview blank.
+  void Show(const std::function<void(Canvas&)>& draw) {
+    if (!draw) {
+      picture_ = QImage();
+    } else {
+      RasterCanvas canvas;
+      ClearSheet(canvas);
+      draw(canvas);
+      picture_ = canvas.image().copy();
+    }
+    update();
+  }
+  const QImage& picture() const { return picture_; }
+
+  QSize sizeHint() const override {
+    return {RasterCanvas::kDefaultWidth / 2, RasterCanvas::kDefaultHeight / 2};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (picture_.isNull()) return;
+    const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - size.width()) / 2,
+                              (height() - size.height()) / 2),
+                       size);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture_);
+  }
+
+ private:
+  QImage picture_;
 };
 
 ComparisonTable::ComparisonTable(QWidget* parent) : QTableView(parent) {}
@@ -268,6 +363,7 @@ ComparisonWindow::ComparisonWindow(Owner owner)
 }
 
 ComparisonWindow::~ComparisonWindow() {
+  StopExactSearches();
   // Deleted with its owner while open, at the program's end.
   if (isVisible()) KeepGeometry();
 }
@@ -320,6 +416,25 @@ void ComparisonWindow::BuildControls() {
   top->addWidget(label("%"));
   top->addWidget(spare_sheets_);
   top->addWidget(label("枚"));
+  top->addSpacing(16);
+  use_optimum_ = new QCheckBox(QStringLiteral("最適面付で計算"), this);
+  use_optimum_->setObjectName("use_optimum");
+  use_optimum_->setToolTip(QStringLiteral(
+      "通し数と全紙枚数を、面付数ではなく最適面付数から計算します"));
+  use_optimum_->setChecked(true);
+  if (!owner_.ini_file.isEmpty()) {
+    const QSettings ini(owner_.ini_file, QSettings::IniFormat);
+    use_optimum_->setChecked(ini.value(kUseOptimumKey, true).toBool());
+  }
+  ConnectGuarded(use_optimum_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!owner_.ini_file.isEmpty()) {
+      QSettings ini(owner_.ini_file, QSettings::IniFormat);
+      ini.setValue(kUseOptimumKey, on);
+      ini.sync();
+    }
+    UpdateRun();
+  });
+  top->addWidget(use_optimum_);
   top->addSpacing(8);
   top->addWidget(run_note_);
   top->addStretch(1);
@@ -400,6 +515,17 @@ void ComparisonWindow::BuildControls() {
                  [this] { ChooseRow(table_->currentIndex().row()); });
   ConnectGuarded(table_, &ComparisonTable::CopyRequested, this,
                  &ComparisonWindow::CopyRows);
+  ConnectGuarded(table_->selectionModel(),
+                 &QItemSelectionModel::currentRowChanged, this,
+                 &ComparisonWindow::UpdatePreview);
+  preview_ = new LayoutPreview(this);
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->setObjectName("preview_splitter");
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(table_);
+  splitter->addWidget(preview_);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 2);
 
   status_ = new QLabel(this);
   status_->setObjectName("status");
@@ -422,7 +548,7 @@ void ComparisonWindow::BuildControls() {
   layout->addLayout(top);
   layout->addLayout(series_grid);
   layout->addWidget(request_line_);
-  layout->addWidget(table_, 1);
+  layout->addWidget(splitter, 1);
   layout->addLayout(bottom);
 
   // Ctrl+C anywhere in the window but a field copies the table; Escape
@@ -439,7 +565,8 @@ void ComparisonWindow::BuildControls() {
   addAction(escape);
 
   // Top to bottom.
-  std::vector<QWidget*> order = {copies_, spare_percent_, spare_sheets_};
+  std::vector<QWidget*> order = {copies_, spare_percent_, spare_sheets_,
+                                 use_optimum_};
   for (QCheckBox* box : series_boxes_) order.push_back(box);
   order.push_back(show_no_fit_);
   order.push_back(sort_picker_);
@@ -449,7 +576,7 @@ void ComparisonWindow::BuildControls() {
     setTabOrder(order[i], order[i + 1]);
   }
 
-  resize(FittingWidth(), 560);
+  resize(FittingWidth(), 760);
 }
 
 int ComparisonWindow::FittingWidth() const {
@@ -543,6 +670,7 @@ QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,
 }
 
 void ComparisonWindow::Recompute() {
+  StopExactSearches();
   const LayoutRequest request = owner_.request();
   // A field that cannot be read empties the table; the line above it says
   // which and why, and typing goes on without an error box.
@@ -555,8 +683,69 @@ void ComparisonWindow::Recompute() {
     request_line_->setText(
         FromUtf8(ComparedFor(request.fields, request.adjust)));
     ShowAsWarning(request_line_, false);
+    StartExactSearches(request);
   }
   UpdateRun();
+}
+
+void ComparisonWindow::StartExactSearches(const LayoutRequest& request) {
+  std::vector<int> sheets;
+  for (int sheet = 0; sheet < kSheetCount; ++sheet) {
+    const auto& optimum = rows_[sheet * 2].optimum;
+    if (optimum && optimum->search == OptimumSearch::kBudgetReached) {
+      sheets.push_back(sheet);
+    }
+  }
+  pending_ = static_cast<int>(sheets.size());
+  if (sheets.empty()) return;
+  stop_search_ = std::make_shared<std::atomic<bool>>(false);
+  search_ = std::thread(
+      [this, request, sheets, stop = stop_search_, generation = generation_] {
+        for (const int sheet : sheets) {
+          const int ban = sheet / kSaiCount;
+          const int sai = sheet % kSaiCount;
+          std::shared_ptr<const OptimumLayout> optimum;
+          try {
+            const auto in = ReadLayoutInput(request.fields, request.turned, ban,
+                                            sai, request.adjust);
+            if (!in) return;
+            optimum = std::make_shared<const OptimumLayout>(ComputeOptimum(
+                *in, request.turned,
+                {Orientations::kBoth, kNoOptimumBudget, stop.get()}));
+          } catch (const std::exception&) {
+            return;  // the comparison read these fields; nothing to search
+          }
+          if (stop->load()) return;
+          // Handed to the window's thread; dropped with the window.
+          QMetaObject::invokeMethod(
+              this,
+              [this, generation, sheet, optimum] {
+                TakeExactOptimum(generation, sheet, optimum);
+              },
+              Qt::QueuedConnection);
+        }
+      });
+}
+
+void ComparisonWindow::StopExactSearches() {
+  if (stop_search_) stop_search_->store(true);
+  if (search_.joinable()) search_.join();
+  stop_search_.reset();
+  // Results already on their way belong to the computation that ends here.
+  ++generation_;
+  pending_ = 0;
+}
+
+void ComparisonWindow::TakeExactOptimum(
+    int generation, int sheet, std::shared_ptr<const OptimumLayout> optimum) {
+  if (generation != generation_) return;
+  rows_[sheet * 2].optimum = optimum;
+  rows_[sheet * 2 + 1].optimum = optimum;
+  --pending_;
+  // The table stays where the user scrolled it.
+  const int scrolled = table_->verticalScrollBar()->value();
+  UpdateRun();
+  table_->verticalScrollBar()->setValue(scrolled);
 }
 
 void ComparisonWindow::UpdateRun() {
@@ -567,7 +756,7 @@ void ComparisonWindow::UpdateRun() {
                                       spare_percent_->text().toStdString(),
                                       spare_sheets_->text().toStdString());
     run_given_ = run.given();
-    SetRunFigures(rows_, run);
+    SetRunFigures(rows_, run, use_optimum_->isChecked());
     if (run.copies == 0 && !copies_->text().isEmpty()) {
       message = QStringLiteral("部数が 0 のため通し数と全紙枚数は空欄です");
     }
@@ -655,14 +844,20 @@ void ComparisonWindow::Refill() {
   // A new order starts at its best rows; a chosen row is shown again by
   // ChooseRow.
   table_->scrollToTop();
+  UpdatePreview();
 
   ShowAsWarning(status_, false);
   if (rows_.empty()) {
     status_->setText(QString());
   } else {
-    status_->setText(QStringLiteral("%1 通り中 %2 通りを表示")
-                         .arg(rows_.size())
-                         .arg(shown_.size()));
+    QString text = QStringLiteral("%1 通り中 %2 通りを表示")
+                       .arg(rows_.size())
+                       .arg(shown_.size());
+    if (pending_ > 0) {
+      text +=
+          QStringLiteral("　最適面付を計算中（残り %1 用紙）").arg(pending_);
+    }
+    status_->setText(text);
   }
 }
 
@@ -742,6 +937,44 @@ void ComparisonWindow::FitColumns() {
     header->resizeSection(c, width);
   }
 }
+
+void ComparisonWindow::UpdatePreview() {
+  const QModelIndex current = table_->currentIndex();
+  if (!current.isValid() || current.row() >= static_cast<int>(shown_.size())) {
+    preview_->Show({});
+    return;
+  }
+  const ComparisonRow& row = shown_[current.row()];
+  const LayoutRequest request = owner_.request();
+  const DrawOptions options =
+      owner_.draw_options ? owner_.draw_options() : DrawOptions{};
+  std::optional<LayoutInput> in;
+  try {
+    in = ReadLayoutInput(request.fields, row.turned, row.ban, row.sai,
+                         request.adjust);
+  } catch (const Exception&) {
+  }
+  if (!in) {
+    preview_->Show({});
+    return;
+  }
+  if (row.optimum_pays() && use_optimum_->isChecked()) {
+    preview_->Show([in = *in, optimum = row.optimum, options](Canvas& c) {
+      DrawOptimumSheet(c, in, *optimum, options);
+    });
+    return;
+  }
+  // The grid as the output command draws it; a refused one (too many
+  // pieces) shows the blank sheet.
+  preview_->Show([in = *in, options](Canvas& c) {
+    try {
+      DrawSheet(c, in, ComputeLayout(in), options);
+    } catch (const Exception&) {
+    }
+  });
+}
+
+QImage ComparisonWindow::PreviewPicture() const { return preview_->picture(); }
 
 int ComparisonWindow::marked_row() const { return model_->marked(); }
 

@@ -7,12 +7,16 @@
 #include <QTableView>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "core/comparison.h"
 #include "core/layout.h"
+#include "diagram/sheet.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +27,7 @@ class QPushButton;
 namespace mironea {
 
 class ComparisonModel;
+class LayoutPreview;
 
 // The table: Enter chooses the current row, Ctrl+C copies, Tab leaves it.
 // The current row is the highlighted one: every key that moves it selects
@@ -69,6 +74,9 @@ class ComparisonWindow : public QWidget {
     std::function<QRect()> keep_clear;
     // The file that keeps the window's size and place between runs.
     QString ini_file;
+    // The annotations and the piece colour the owner's diagram uses, for
+    // the preview.
+    std::function<DrawOptions()> draw_options;
   };
 
   // A window of its own beside the owner, hidden until Open; the owner
@@ -88,6 +96,11 @@ class ComparisonWindow : public QWidget {
   int marked_row() const;
   // The text shown in a cell.
   QString CellText(int row, int column) const;
+  // The preview's picture (680 x 510, as the main diagram), null before
+  // anything was drawn.
+  QImage PreviewPicture() const;
+  // Sheets whose exact 最適面付 is still being searched in the background.
+  int pending_searches() const { return pending_; }
   // The folder the save dialog opens in: the last one saved into, at first
   // the documents folder.
   const QString& last_folder() const { return last_folder_; }
@@ -113,6 +126,18 @@ class ComparisonWindow : public QWidget {
   int FittingWidth() const;
   // 部数 or 予備 changed: the figures and the order again.
   void UpdateRun();
+  // Searches exactly, in the background, the optimum of every sheet whose
+  // search the comparison cut short, one sheet after the other; each
+  // result replaces the sheet's optimum in the table as it comes.
+  void StartExactSearches(const LayoutRequest& request);
+  // Draws the current row's layout in the preview: its sheet's optimum
+  // when mixing pays and 最適面付で計算 is ticked, else the row's grid.
+  void UpdatePreview();
+  // Stops the background search and waits for it.
+  void StopExactSearches();
+  // A sheet's exact optimum, from the background search of generation.
+  void TakeExactOptimum(int generation, int sheet,
+                        std::shared_ptr<const OptimumLayout> optimum);
   // A header clicked: sorted by its column, the other way when it already
   // was.
   void SortBy(int column);
@@ -144,12 +169,15 @@ class ComparisonWindow : public QWidget {
   QLineEdit* spare_percent_;
   QLineEdit* spare_sheets_;
   QLabel* run_note_;  // why a text typed or pasted was refused
+  // 最適面付で計算: the run figures from 最適面付数 rather than 面付数.
+  QCheckBox* use_optimum_;
   // Which series the table shows, and whether rows where nothing fits.
   std::array<QCheckBox*, kBanCount> series_boxes_;
   QCheckBox* show_no_fit_;  // 面付不可も表示
   QComboBox* sort_picker_;  // 並べ替え: a column and a direction
   QLabel* request_line_;    // what the table was computed for, or why empty
   ComparisonTable* table_;
+  LayoutPreview* preview_;  // below the table, behind a splitter
   QLabel* status_;            // rows shown, or why the run has no figures
   QPushButton* save_button_;  // 表を保存…
 
@@ -160,6 +188,12 @@ class ComparisonWindow : public QWidget {
   bool run_given_ = false;                 // 部数 holds a number above 0
   bool placed_ = false;
   QString last_folder_;
+  // The background search: its stop flag, its thread, which computation
+  // it belongs to and how many sheets it has left.
+  std::shared_ptr<std::atomic<bool>> stop_search_;
+  std::thread search_;
+  int generation_ = 0;
+  int pending_ = 0;
 };
 
 // Where a window of the outer size goes beside its owner's frame on the

@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSettings>
 
 #include "diagram/glyphs.h"
 #include "diagram_menu.h"
@@ -589,8 +590,8 @@ TEST_F(ComparisonTest, CtrlCCopiesTheSelectedRowsOrAllShown) {
                      mironea::TabSeparatedText(comparison()->shown_rows())));
   EXPECT_EQ(all.count('\n'), 261);
   EXPECT_TRUE(
-      all.startsWith("判\t切\t寸法\t向き\t面付数\t列×行\t用紙使用率\t"
-                     "通し数\t全紙枚数\n"));
+      all.startsWith("判\t切\t寸法\t向き\t面付数\t列×行\t最適面付数\t構成\t"
+                     "用紙使用率\t通し数\t全紙枚数\n"));
 
   // Rows 0 and 2 with the mouse, the second with Ctrl.
   auto click = [&](int row, Qt::KeyboardModifiers mods) {
@@ -610,6 +611,108 @@ TEST_F(ComparisonTest, CtrlCCopiesTheSelectedRowsOrAllShown) {
   QApplication::clipboard()->clear();
   QTest::keyClick(comparison_ui().show_no_fit, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text().count('\n'), 3);
+}
+
+// 最適面付 in the table: the card's 142 on 四六判 全紙 in both its rows,
+// marked, with its blocks; a sheet where mixing does not pay shows its own
+// grid unmarked. The check box puts the optimum into the run figures, and
+// is remembered.
+TEST_F(ComparisonTest, TheOptimumColumnsAndTheirCheckBox) {
+  Start();
+  OpenWithCard();
+  QAbstractItemModel* model = comparison_ui().table->model();
+  auto colour = [&](int row, Column c) {
+    return model->data(model->index(row, static_cast<int>(c)),
+                       Qt::ForegroundRole);
+  };
+  for (const bool turned : {false, true}) {
+    const int r = RowOf(0, 0, turned);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(Cell(r, Column::kBestCount), "142");
+    EXPECT_EQ(Cell(r, Column::kStructure),
+              "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7");
+    EXPECT_TRUE(colour(r, Column::kBestCount).isValid());
+    EXPECT_FALSE(colour(r, Column::kCount).isValid());
+    EXPECT_THAT(
+        model
+            ->data(model->index(r, static_cast<int>(Column::kBestCount)),
+                   Qt::ToolTipRole)
+            .toString()
+            .toStdString(),
+        testing::StartsWith("最適面付: 142面"));
+  }
+  const auto& rows = comparison()->shown_rows();
+  const auto plain = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+    return r.fits() && !r.optimum_pays();
+  });
+  ASSERT_NE(plain, rows.end());
+  const int p = static_cast<int>(plain - rows.begin());
+  EXPECT_EQ(Cell(p, Column::kBestCount), Cell(p, Column::kCount));
+  EXPECT_EQ(Cell(p, Column::kStructure),
+            Cell(p, Column::kOrientation) + " " + Cell(p, Column::kGrid));
+  EXPECT_FALSE(colour(p, Column::kBestCount).isValid());
+  EXPECT_FALSE(Header(Column::kBestCount).isEmpty());
+  EXPECT_FALSE(model
+                   ->headerData(static_cast<int>(Column::kBestCount),
+                                Qt::Horizontal, Qt::ToolTipRole)
+                   .toString()
+                   .isEmpty());
+
+  // 5000 copies and 3 %: from 142 pieces 36 + 2 sheets, from the grid's
+  // 132 as typed 38 + 2.
+  QCheckBox* box = comparison_ui().use_optimum;
+  EXPECT_TRUE(box->isChecked());
+  Type(comparison_ui().copies, "5000");
+  Type(comparison_ui().spare_percent, "3");
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kPressSheets), "38");
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kPressSheets), "40");
+  const QSettings ini(
+      QString::fromStdString(
+          (window().settings_file().parent_path() / "mironea.ini").string()),
+      QSettings::IniFormat);
+  EXPECT_EQ(ini.value("comparison/use_optimum").toString(), "false");
+
+  // Sorted by 最適面付数, the most first.
+  ClickHeader(Column::kBestCount);
+  EXPECT_EQ(comparison()->sort_order(),
+            (mironea::SortOrder{Column::kBestCount, false}));
+  const auto& sorted = comparison()->shown_rows();
+  for (size_t i = 1; i < sorted.size() && sorted[i].best_count() > 0; ++i) {
+    ASSERT_GE(sorted[i - 1].best_count(), sorted[i].best_count()) << i;
+  }
+}
+
+// A label so small that the comparison cuts the exact search short on the
+// large sheets: their rows first show the best of two blocks, marked, and
+// the search in the background replaces them with the exact optimum while
+// the table stays usable.
+TEST_F(ComparisonTest, TheExactOptimumArrivesFromTheBackground) {
+  Start();
+  Type(ui().product_height, "10");
+  Type(ui().product_width, "15");
+  CtrlT();
+  ASSERT_TRUE(comparison()->isVisible());
+  ASSERT_GT(comparison()->pending_searches(), 0);
+  EXPECT_TRUE(comparison_ui().status->text().contains("最適面付を計算中"));
+  const int r = RowOf(4, 0, false);  // ハトロン判 全紙
+  ASSERT_GE(r, 0);
+  EXPECT_TRUE(Cell(r, Column::kStructure).endsWith("（2分割まで）"));
+  // Typing goes on meanwhile.
+  Type(comparison_ui().copies, "100000");
+  EXPECT_FALSE(Cell(RowOf(4, 0, false), Column::kPressSheets).isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return comparison()->pending_searches() == 0; }, 120000));
+  const int exact = RowOf(4, 0, false);
+  EXPECT_EQ(Cell(exact, Column::kBestCount), "3187");
+  EXPECT_FALSE(Cell(exact, Column::kStructure).contains("2分割まで"));
+  EXPECT_FALSE(comparison_ui().status->text().contains("計算中"));
+  for (const auto& row : comparison()->shown_rows()) {
+    if (row.optimum) {
+      EXPECT_NE(row.optimum->search, mironea::OptimumSearch::kBudgetReached);
+    }
+  }
 }
 
 TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {

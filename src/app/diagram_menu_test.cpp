@@ -55,7 +55,8 @@ using window_test::Modals;
 using window_test::SettingsDialog;
 
 const QString kCardSummary =
-    "132面（11列×12行）\n用紙使用率 76.8%\n90°回転: 136面（17列×8行）";
+    "132面（11列×12行）\n用紙使用率 76.8%\n90°回転: 136面（17列×8行）"
+    "\n最適面付: 142面（そのまま 55 + 90°回転 87）";
 
 QImage Rgb32(const QImage& image) {
   return image.convertToFormat(QImage::Format_RGB32);
@@ -211,7 +212,8 @@ TEST_F(DiagramMenuTest, TooltipShowsTheSummaryOfTheLastDrawnRun) {
   } runs[] = {
       {"card", "55", "91", 0, false, false, kCardSummary, false},
       {"card turned", "55", "91", 0, true, false,
-       "136面（17列×8行）\n用紙使用率 79.2%\n回転なし: 132面（11列×12行）",
+       "136面（17列×8行）\n用紙使用率 79.2%\n回転なし: 132面（11列×12行）\n"
+       "最適面付: 142面（そのまま 55 + 90°回転 87）",
        false},
       {"width 0", "55", "0", 0, false, false, "", false},
       {"no fit, turned fits", "300", "200", 4, false, false,
@@ -271,6 +273,7 @@ TEST_F(DiagramMenuTest, CopyInfoPutsTheSummaryAndTheInputsAsText) {
             "136面（17列×8行）\n"
             "用紙使用率 79.2%\n"
             "回転なし: 143面（11列×13行）\n"
+            "最適面付: 144面（そのまま 104 + 90°回転 40）\n"
             "用紙: 四六判 全紙（1091×788mm）\n"
             "製品: 天地 55mm × 左右 91mm（90°回転）\n"
             "ドブ: 天地 2mm、左右 3mm\n"

@@ -376,9 +376,7 @@ void MainWindow::ShowLayout() {
   const auto run = RunOutput(request.fields, request.turned, request.ban,
                              request.sai, request.adjust);
   if (!run) return;
-  const DrawOptions options{
-      settings_.show_sheet_size != 0, settings_.show_margins != 0,
-      settings_.show_bleeds != 0, settings_.product_color};
+  const DrawOptions options = DrawOptionsNow();
   DrawSheet(canvas_, run->input, run->result, options);
   // A scaled screen draws the same steps again at its own scale.
   diagram_->SetDrawing(
@@ -388,6 +386,11 @@ void MainWindow::ShowLayout() {
       });
   diagram_->update();
   diagram_menu_->Keep(run->summary);
+}
+
+DrawOptions MainWindow::DrawOptionsNow() const {
+  return {settings_.show_sheet_size != 0, settings_.show_margins != 0,
+          settings_.show_bleeds != 0, settings_.product_color};
 }
 
 SettingsDialog* MainWindow::EnsureSettingsDialog() {
@@ -466,7 +469,7 @@ ComparisonWindow* MainWindow::BuildComparison() {
          [this] {
            return QRect(diagram_->mapToGlobal(QPoint(0, 0)), diagram_->size());
          },
-         FromUtf8(NativePath(ini))});
+         FromUtf8(NativePath(ini)), [this] { return DrawOptionsNow(); }});
     ConnectGuarded(
         comparison_window_, &ComparisonWindow::SheetChosen, this,
         [this](int ban, int sai, bool turned) { TakeSheet(ban, sai, turned); });

@@ -10,6 +10,7 @@
 
 #include "core/layout.h"
 #include "core/settings.h"
+#include "diagram/sheet.h"
 #include "platform/raster_canvas.h"
 
 class QAction;
@@ -58,6 +59,8 @@ class MainWindow : public QMainWindow {
   void RoundDownField(QLineEdit* field);
   // The user pressed 出力: the layout is computed and drawn.
   void ShowLayout();
+  // What the live settings ask the diagram to draw, and in which colour.
+  DrawOptions DrawOptionsNow() const;
   // The user chose 設定 in the menu: the settings dialog opens with the live
   // settings, and this window takes no input until it closes.
   void OpenSettings();

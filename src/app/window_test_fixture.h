@@ -265,6 +265,7 @@ struct ComparisonControls {
         spare_percent(Child<QLineEdit>(c, "spare_percent")),
         spare_sheets(Child<QLineEdit>(c, "spare_sheets")),
         run_note(Child<QLabel>(c, "run_note")),
+        use_optimum(Child<QCheckBox>(c, "use_optimum")),
         show_no_fit(Child<QCheckBox>(c, "show_no_fit")),
         sort_picker(Child<QComboBox>(c, "sort_picker")),
         request_line(Child<QLabel>(c, "request_line")),
@@ -281,6 +282,7 @@ struct ComparisonControls {
   QLineEdit* spare_percent;
   QLineEdit* spare_sheets;
   QLabel* run_note;
+  QCheckBox* use_optimum;
   std::array<QCheckBox*, mironea::kBanCount> series_boxes{};
   QCheckBox* show_no_fit;
   QComboBox* sort_picker;
