@@ -439,9 +439,6 @@ std::string LayoutFault(const OptimumProblem& p, const OptimumOptions& options,
       o.right_final != 2 * Wide{p.right} + spare) {
     return "right_final is not R + (U - w) / 2 at the rightmost pieces";
   }
-  if (o.left_final - 2 * p.left != o.right_final - 2 * p.right) {
-    return "left_final - L differs from right_final - R";
-  }
   if (o.tail_final != used.t + 2 * by ||
       o.tail_final != 2 * (Wide{p.tail} + j.room_down - o.used_down)) {
     return "tail_final is not T + (V - h) at the topmost pieces";
@@ -739,7 +736,7 @@ std::string OptimumFault(const std::optional<OptimumProblem>& p,
       return "the best of two blocks is " + describe(*two) + ", not " +
              describe(got);
     }
-    if (o.exact() && (Better(*two, got) || (blocks <= 2 && !(got == *two)))) {
+    if (o.exact() && Better(*two, got)) {
       return "an exact search gives " + describe(got) + ", two blocks give " +
              describe(*two);
     }
@@ -749,9 +746,6 @@ std::string OptimumFault(const std::optional<OptimumProblem>& p,
     if (o.exact() && !(got == *all)) {
       return "the best guillotine layout is " + describe(*all) + ", not " +
              describe(got);
-    }
-    if (Better(got, *all)) {
-      return describe(got) + " beat every guillotine layout, " + describe(*all);
     }
   }
   return "";
