@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
+
+#include "core/optimum.h"
+#include "optimum_checks.h"
 
 namespace mironea::fuzz {
 namespace {
@@ -69,6 +76,227 @@ TEST(CheckWriteBack, PassesStableTextsAndTheProgramsOwnErrors) {
                            "1.797693134862315e307", "1.2.3", "1e400", ""}) {
     CheckWriteBack(text);  // aborts when a rule breaks
   }
+}
+
+// ---------------------------------------------------------------------------
+// The checks of 最適面付.
+
+TEST(HundredthsByHand, CutsTheShortestDecimalTowardZero) {
+  struct Case {
+    double mm;
+    std::optional<int64_t> hundredths;
+  };
+  const Case cases[] = {
+      {147.8, 14780},
+      {0.29, 29},  // 0.29 * 100 is 28.999999999999996
+      {1.15, 115},
+      {2.675, 267},
+      {-1.239, -123},
+      {0.005, 0},
+      {-0.0, 0},
+      {1e-320, 0},
+      {0.1 + 0.2, 30},
+      {std::nextafter(0.3, 0.0), 29},
+      {std::nextafter(1.0, 0.0), 99},
+      {9999999.99, 999999999},
+      {1e7, 1000000000},
+      {-1e7, -1000000000},
+      {std::nextafter(1e7, 2e7), std::nullopt},
+      {std::numeric_limits<double>::infinity(), std::nullopt},
+      {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HundredthsByHand(c.mm), c.hundredths) << c.mm;
+  }
+}
+
+TEST(GuillotineCuttable, FindsCutsAndRejectsAPinwheel) {
+  // Two columns, the right one cut in two.
+  EXPECT_TRUE(
+      GuillotineCuttable({{0, 0, 10, 20}, {10, 0, 5, 8}, {10, 8, 5, 12}}));
+  // Four rectangles turning around a fifth in the middle: no straight cut
+  // crosses the whole without cutting one.
+  EXPECT_FALSE(GuillotineCuttable({{0, 0, 20, 10},
+                                   {20, 0, 10, 20},
+                                   {10, 20, 20, 10},
+                                   {0, 10, 10, 20},
+                                   {10, 10, 10, 10}}));
+  // The same with the middle left empty.
+  EXPECT_FALSE(GuillotineCuttable(
+      {{0, 0, 20, 10}, {20, 0, 10, 20}, {10, 20, 20, 10}, {0, 10, 10, 20}}));
+}
+
+// A room of W x H with a product a x d, no bleeds and no margins, in mm.
+OptimumProblem Room(int64_t w, int64_t h, int64_t a, int64_t d) {
+  return {w * 100, h * 100, a * 100, d * 100, 0, 0, 0, 0, 0, 0};
+}
+
+// The card on 四六判 全紙: bleeds 3, margins 15, 1, 1, 1.
+const OptimumProblem kCard = {109100, 78800, 9100, 5500, 300,
+                              300,    1500,  100,  100,  100};
+
+TEST(BruteForceOptimum, KnownRooms) {
+  // 20 x 15 with 7 x 2: typed 2 x 7 = 14, turned 10 x 2 = 20; a row of
+  // ten turned, three turned on their side and two columns typed: 21.
+  EXPECT_EQ(BruteForceOptimum(Room(20, 15, 7, 2), Orientations::kBoth, 40),
+            (OptimumBest{21, 3}));
+  EXPECT_EQ(BruteForceOptimum(Room(23, 23, 5, 2), Orientations::kBoth, 40),
+            (OptimumBest{51, 4}));
+  EXPECT_EQ(BruteForceOptimum(Room(20, 15, 7, 2), Orientations::kTypedOnly, 40),
+            (OptimumBest{14, 1}));
+  EXPECT_EQ(BruteForceOptimum(Room(5, 3, 3, 2), Orientations::kBoth, 40),
+            (OptimumBest{2, 1}));
+  EXPECT_EQ(BruteForceOptimum(Room(2, 2, 3, 3), Orientations::kBoth, 40),
+            (OptimumBest{0, 0}));
+  // Too many lengths: not searched.
+  EXPECT_FALSE(BruteForceOptimum(kCard, Orientations::kBoth, 40));
+}
+
+TEST(BestOfTwoByHand, KnownRooms) {
+  EXPECT_EQ(BestOfTwoByHand(kCard, Orientations::kBoth, 100'000),
+            (OptimumBest{140, 2}));
+  EXPECT_EQ(BestOfTwoByHand(kCard, Orientations::kTurnedOnly, 100'000),
+            (OptimumBest{136, 1}));
+  // Ten turned in a row below, two columns of typed beside the rest is
+  // three blocks: two blocks give 20.
+  EXPECT_EQ(BestOfTwoByHand(Room(20, 15, 7, 2), Orientations::kBoth, 100'000),
+            (OptimumBest{20, 1}));
+  EXPECT_FALSE(BestOfTwoByHand(kCard, Orientations::kBoth, 5));
+}
+
+// The optimiser's own layouts pass; every kind of fault in them is found.
+struct Fault {
+  const char* name;
+  std::function<void(OptimumLayout&)> edit;
+};
+
+void ExpectCaught(const OptimumProblem& p, const OptimumOptions& options,
+                  const OptimumLayout& good, const std::vector<Fault>& faults) {
+  const OptimumCheckLimits limits;
+  ASSERT_EQ(OptimumFault(p, options, good, limits), "");
+  for (const Fault& f : faults) {
+    OptimumLayout bad = good;
+    f.edit(bad);
+    EXPECT_NE(OptimumFault(p, options, bad, limits), "") << f.name;
+  }
+}
+
+TEST(OptimumFault, FindsEveryFaultInTheCardsLayout) {
+  const OptimumOptions options;
+  const OptimumLayout good = ComputeOptimum(kCard, options);
+  ASSERT_EQ(good.count, 142);
+  ASSERT_EQ(good.blocks.size(), 3u);
+  ExpectCaught(
+      kCard, options, good,
+      {
+          {"count", [](OptimumLayout& o) { ++o.count; }},
+          {"counts by orientation",
+           [](OptimumLayout& o) { std::swap(o.counts[0], o.counts[1]); }},
+          {"a block moved a unit",
+           [](OptimumLayout& o) { o.blocks[1].left += 1; }},
+          {"a block moved down",
+           [](OptimumLayout& o) { o.blocks[2].top += 2; }},
+          {"a column more", [](OptimumLayout& o) { ++o.blocks[1].cols; }},
+          {"a column more and its count",
+           [](OptimumLayout& o) {
+             ++o.blocks[1].cols;
+             o.counts[static_cast<int>(o.blocks[1].orientation)] +=
+                 o.blocks[1].rows;
+             o.count += o.blocks[1].rows;
+           }},
+          {"a row less and its count",
+           [](OptimumLayout& o) {
+             --o.blocks[2].rows;
+             o.counts[static_cast<int>(o.blocks[2].orientation)] -=
+                 o.blocks[2].cols;
+             o.count -= o.blocks[2].cols;
+           }},
+          {"a block turned",
+           [](OptimumLayout& o) {
+             o.blocks[0].orientation = Orientation::kTyped;
+           }},
+          {"left_final", [](OptimumLayout& o) { o.left_final += 1; }},
+          {"right_final", [](OptimumLayout& o) { o.right_final -= 2; }},
+          {"tail_final", [](OptimumLayout& o) { o.tail_final += 2; }},
+          {"used_across", [](OptimumLayout& o) { o.used_across -= 1; }},
+          {"a single grid", [](OptimumLayout& o) { ++o.single[1].rows; }},
+          {"room", [](OptimumLayout& o) { o.room_down += 1; }},
+          {"footprint", [](OptimumLayout& o) { o.footprint_across[0] += 1; }},
+          {"gave up within the budget",
+           [](OptimumLayout& o) { o.search = OptimumSearch::kBudgetReached; }},
+          {"no steps", [](OptimumLayout& o) { o.steps = 0; }},
+          {"cancelled",
+           [](OptimumLayout& o) { o.search = OptimumSearch::kCancelled; }},
+          {"nothing fits",
+           [](OptimumLayout& o) { o.status = OptimumLayout::Status::kNoFit; }},
+          {"the tree's cuts swapped",
+           [](OptimumLayout& o) {
+             for (OptimumNode& n : o.nodes) {
+               if (n.kind == OptimumNode::Kind::kSideBySide) {
+                 n.kind = OptimumNode::Kind::kStacked;
+                 break;
+               }
+             }
+           }},
+          {"the blocks out of cut order",
+           [](OptimumLayout& o) { std::swap(o.blocks[0], o.blocks[2]); }},
+          {"a node's box", [](OptimumLayout& o) { o.nodes[0].box.top -= 2; }},
+          {"too few nodes", [](OptimumLayout& o) { o.nodes.pop_back(); }},
+      });
+}
+
+TEST(OptimumFault, FindsAWorseLayoutCalledExact) {
+  // The best of two blocks passes as such, not as the exact optimum: in a
+  // small room the full search finds one more piece.
+  const OptimumProblem p = Room(20, 15, 7, 2);
+  const OptimumOptions none = {.budget = 0};
+  const OptimumLayout two = ComputeOptimum(p, none);
+  ASSERT_FALSE(two.exact());
+  EXPECT_EQ(OptimumFault(p, none, two, {}), "");
+  OptimumLayout called_exact = two;
+  called_exact.search = OptimumSearch::kExact;
+  called_exact.steps = 1;
+  EXPECT_NE(OptimumFault(p, {}, called_exact, {}), "");
+  // And with the two-block check left out, the full search finds it.
+  OptimumCheckLimits no_two;
+  no_two.two_block_tries = 0;
+  EXPECT_NE(OptimumFault(p, {}, called_exact, no_two), "");
+  // An exact layout reported as the best of two blocks is found too.
+  const OptimumLayout exact = ComputeOptimum(p, {});
+  ASSERT_EQ(exact.count, 21);
+  OptimumLayout called_two = exact;
+  called_two.search = OptimumSearch::kBudgetReached;
+  EXPECT_NE(OptimumFault(p, none, called_two, {}), "");
+}
+
+TEST(OptimumFault, FindsPiecesWhereNoneMayLie) {
+  // Turned pieces where only typed are allowed.
+  const OptimumOptions typed = {.orientations = Orientations::kTypedOnly};
+  EXPECT_NE(OptimumFault(kCard, typed, ComputeOptimum(kCard, {}), {}), "");
+  EXPECT_EQ(OptimumFault(kCard, typed, ComputeOptimum(kCard, typed), {}), "");
+  // A layout for a job out of range, and none for one in range.
+  EXPECT_NE(OptimumFault(std::nullopt, {}, ComputeOptimum(kCard, {}), {}), "");
+  EXPECT_NE(OptimumFault(kCard, {}, OptimumLayout{}, {}), "");
+  OptimumLayout out_of_range;
+  out_of_range.status = OptimumLayout::Status::kOutOfRange;
+  EXPECT_EQ(OptimumFault(std::nullopt, {}, out_of_range, {}), "");
+}
+
+TEST(CheckOptimum, AbortsNamingTheRule) {
+  OptimumLayout bad = ComputeOptimum(kCard, {});
+  bad.left_final += 1;
+  EXPECT_DEATH(CheckOptimum(kCard, {}, bad, {}), "最適面付: left_final");
+}
+
+TEST(OptimumDifference, NamesTheFirstField) {
+  const OptimumLayout a = ComputeOptimum(kCard, {});
+  OptimumLayout b = a;
+  EXPECT_EQ(OptimumDifference(a, b), "");
+  b.blocks[1].top += 2;
+  EXPECT_EQ(OptimumDifference(a, b), "blocks");
+  b = a;
+  b.nodes[2].box.left -= 1;
+  EXPECT_EQ(OptimumDifference(a, b), "nodes");
 }
 
 }  // namespace

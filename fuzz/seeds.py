@@ -252,6 +252,98 @@ COMPARISON = {
 }
 
 
+def optimum(s_tate, s_yoko, d_tate="3", d_yoko="3", k="15", kj="1",
+            left="1", right="1", turned=False, orientations=0, budget=0,
+            ban=0, sai=0, image=None):
+    """One input of the optimum target (see optimum_target.cpp). budget is
+    the index into its budgets: 0 the optimiser's default, 1 none at all
+    (0), 2 one step, 3 a thousand, 4 a hundred thousand, 5 the
+    comparison's, 6 unbounded, 7 the largest int64."""
+    text = "\n".join([s_tate, s_yoko, d_tate, d_yoko, k, kj, left, right])
+    flags = int(turned) | orientations << 1 | budget << 3
+    data = text.encode("utf-8") + b"\n" + bytes([flags]) + struct.pack(
+        "<bb", ban, sai)
+    return data + (bytes(image) if image is not None else b"")
+
+
+TYPED_ONLY = 1
+TURNED_ONLY = 2
+
+
+def small_sheet(across, down, sheet=0, catalogue=(1091, 788)):
+    """The settings image that cuts sheet 0 (1091 x 788) down to across x
+    down mm."""
+    return with_adjust(default_image(), sheet, catalogue[0] - across,
+                       catalogue[1] - down)
+
+
+OPTIMUM = {
+    # The card on 四六判 全紙: 142 in three blocks, whatever the switch.
+    "card": optimum("55", "91"),
+    "card_turned": optimum("55", "91", turned=True),
+    "card_typed_only": optimum("55", "91", orientations=TYPED_ONLY),
+    "card_turned_only": optimum("55", "91", orientations=TURNED_ONLY,
+                                turned=True),
+    # Every budget: two blocks at most past none, one step, a thousand.
+    "card_budget_0": optimum("55", "91", budget=1),
+    "card_budget_1": optimum("55", "91", budget=2),
+    "card_budget_1000": optimum("55", "91", budget=3),
+    "card_budget_100000": optimum("55", "91", budget=4),
+    "card_comparison_budget": optimum("55", "91", budget=5),
+    "card_unbounded": optimum("55", "91", budget=6),
+    "card_largest_budget": optimum("55", "91", budget=7, turned=True),
+    # Reductions change the answer: four blocks with the short side 10 less.
+    "card_short_reduced": optimum("55", "91", image=with_adjust(
+        default_image(), 0, 0, 10)),
+    "card_long_reduced": optimum("55", "91", image=with_adjust(
+        default_image(), 0, 10, 0)),
+    # A square product is never mixed; nothing fits; an exact boundary.
+    "square": optimum("55", "55", d_tate="1"),
+    "no_fit": optimum("300", "300", sai=4),
+    "boundary_147_8": optimum("37", "147.8", d_yoko="2.3", left="0.4",
+                              right="16", ban=2, sai=3),
+    # Past the budget: the best of two blocks, as typed and turned.
+    "label_15_10": optimum("10", "15", ban=4),
+    "label_15_10_unbounded": optimum("10", "15", ban=4, budget=6),
+    "label_on_a_cut": optimum("10", "15", ban=4, sai=5, budget=6),
+    # The card a tenth its size on a sheet of 109 x 78: lengths in tenths.
+    "card_tenth_size": optimum("5.5", "9.1", d_tate="0.3", d_yoko="0.3",
+                               k="1.5", kj="0.1", left="0.1", right="0.1",
+                               image=small_sheet(109, 78)),
+    # Small rooms, also searched in full by the checks: three and four
+    # blocks, one orientation, two blocks at most, bleeds below 0.
+    "small_three_blocks": optimum("2", "7", "0", "0", "0", "0", "0", "0",
+                                  image=small_sheet(20, 15)),
+    "small_four_blocks": optimum("2", "5", "0", "0", "0", "0", "0", "0",
+                                 turned=True, image=small_sheet(23, 23)),
+    "small_room": optimum("7", "5", "1", "1", "1", "1", "1", "1",
+                          image=small_sheet(40, 30)),
+    "small_room_turned_only": optimum("7", "5", "1", "1", "1", "1", "1", "1",
+                                      orientations=TURNED_ONLY,
+                                      image=small_sheet(40, 30)),
+    "small_room_budget_0": optimum("7", "5", "1", "1", "1", "1", "1", "1",
+                                   budget=1, image=small_sheet(40, 30)),
+    "small_negative_bleed": optimum("9", "6", "-1", "-0.5", "2", "0", "-1",
+                                    "3", image=small_sheet(50, 41)),
+    # Finer digits than the hundredths, cut toward zero; 0.29 stays 29.
+    "finer_digits": optimum("55.555", "91.0049", d_tate="2.999",
+                            d_yoko="0.29", k="14.999", left="-0.005"),
+    # A product smaller than a hundredth: pieces of bleed alone.
+    "trim_zero": optimum("0.001", "0.004", d_tate="1", d_yoko="1", k="0",
+                         kj="0", left="0", right="0",
+                         image=small_sheet(12, 9)),
+    # Out of range, too many by area, sheets made huge or negative.
+    "out_of_range": optimum("55", "91", right="2e7"),
+    "too_many": optimum("0.1", "0.1", "0", "0", "0", "0", "0", "0", ban=4),
+    "huge_sheet": optimum("55", "91", image=with_adjust(
+        default_image(), 0, -0x80000000, -0x80000000)),
+    "negative_sheet": optimum("55", "91", image=with_adjust(
+        default_image(), 0, 0x7FFFFFFF, 0x7FFFFFFF)),
+    "one_long_row": optimum("1", "700", "0", "0", "0", "0", "0", "0",
+                            image=with_adjust(default_image(), 0, -5000, 787)),
+}
+
+
 def write(folder, seeds):
     folder = os.path.join(HERE, folder)
     os.makedirs(folder, exist_ok=True)
@@ -264,4 +356,5 @@ if __name__ == "__main__":
     write("corpus/fields", FIELDS)
     write("corpus/data", DATA)
     write("corpus/comparison", COMPARISON)
+    write("corpus/optimum", OPTIMUM)
     write("large/fields", LARGE_FIELDS)
