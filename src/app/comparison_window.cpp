@@ -268,10 +268,11 @@ class LayoutPreview : public QWidget {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     if (picture_.isNull()) return;
-    const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - size.width()) / 2,
-                              (height() - size.height()) / 2),
-                       size);
+    const QSize size =
+        picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    const QRect target(
+        QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
+        size);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, picture_);
   }
@@ -576,7 +577,7 @@ void ComparisonWindow::BuildControls() {
     setTabOrder(order[i], order[i + 1]);
   }
 
-  resize(FittingWidth(), 760);
+  resize(FittingWidth(), 560);
 }
 
 int ComparisonWindow::FittingWidth() const {
@@ -619,12 +620,22 @@ void ComparisonWindow::PlaceAtFirstOpening() {
       return;
     }
   }
-  // As wide as the columns the first table needs, beside the owner.
-  resize(FittingWidth(), height());
+  // As wide as the columns the first table needs, beside the owner, but
+  // never so wide that it must cover the owner's controls left of the part
+  // to keep clear (the table then scrolls sideways); a frame of up to 16
+  // pixels is allowed for.
   const QWidget* owner = owner_.window;
   const QRect frame = owner->frameGeometry();
   const QRect screen = owner->screen()->availableGeometry();
   const QRect keep_clear = owner_.keep_clear ? owner_.keep_clear() : QRect();
+  int width = FittingWidth();
+  if (keep_clear.isValid()) {
+    const int beside = std::max(screen.right() + 1 - keep_clear.left(),
+                                frame.left() - screen.left()) -
+                       16;
+    width = std::max(std::min(width, beside), minimumSizeHint().width());
+  }
+  resize(width, height());
   PlaceFrame(this, owner, [frame, screen, keep_clear](QSize outer) {
     return PlaceBeside(screen, frame, keep_clear, outer);
   });

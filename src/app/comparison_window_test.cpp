@@ -51,6 +51,13 @@ class ComparisonTest : public WindowsTest {
     ASSERT_TRUE(comparison()->isVisible());
     QApplication::setActiveWindow(comparison());
   }
+  // The run figures from each row's own grid rather than from 最適面付数,
+  // for the tests of the run's arithmetic.
+  void FiguresFromTheGrid() {
+    QCheckBox* box = comparison_ui().use_optimum;
+    if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_FALSE(box->isChecked());
+  }
   // The shown row of a sheet in one orientation, or -1.
   int RowOf(int ban, int sai, bool turned) {
     const auto& rows = comparison()->shown_rows();
@@ -167,6 +174,7 @@ TEST_F(ComparisonTest, OpensByCtrlTAndByTheMenuItemWhile出力IsEnabled) {
 TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   Start();
   OpenWithCard();
+  FiguresFromTheGrid();
   const auto& rows = comparison()->shown_rows();
   // Without 部数: 用紙使用率 from the most, ties by the larger count.
   EXPECT_EQ(comparison()->sort_order(),
@@ -272,6 +280,7 @@ TEST_F(ComparisonTest, EveryColumnFitsItsLongestText) {
 TEST_F(ComparisonTest, RunFieldsTakeDigitsAndRecomputeAtOnce) {
   Start();
   OpenWithCard();
+  FiguresFromTheGrid();
   const int card = RowOf(0, 0, false);
   EXPECT_EQ(Cell(card, Column::kPressSheets), "");
   Type(comparison_ui().copies, "5a0-00");  // only the digits arrive
@@ -308,6 +317,7 @@ TEST_F(ComparisonTest, RunFieldsTakeDigitsAndRecomputeAtOnce) {
 TEST_F(ComparisonTest, RunFieldsTakeFullWidthDigitsAndSeparators) {
   Start();
   OpenWithCard();
+  FiguresFromTheGrid();
   struct Case {
     const char* name;
     QLineEdit* field;
@@ -694,6 +704,7 @@ TEST_F(ComparisonTest, TheExactOptimumArrivesFromTheBackground) {
   Type(ui().product_width, "15");
   CtrlT();
   ASSERT_TRUE(comparison()->isVisible());
+  QApplication::setActiveWindow(comparison());
   ASSERT_GT(comparison()->pending_searches(), 0);
   EXPECT_TRUE(comparison_ui().status->text().contains("最適面付を計算中"));
   const int r = RowOf(4, 0, false);  // ハトロン判 全紙
@@ -754,7 +765,8 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   const std::string table = bytes.substr(table_start);
   EXPECT_EQ(table, mironea::CsvText(comparison()->shown_rows()).substr(3));
   EXPECT_EQ(table.substr(0, table.find('\n') + 1),
-            "判,切,寸法,向き,面付数,列×行,用紙使用率,通し数,全紙枚数\r\n");
+            "判,切,寸法,向き,面付数,列×行,最適面付数,構成,用紙使用率,通し数,"
+            "全紙枚数\r\n");
   // Every line ends with CR LF: 8 of the job, 261 of the table.
   size_t lines = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -1034,9 +1046,9 @@ TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();
   // Tab runs top to bottom.
-  std::vector<QWidget*> expected = {comparison_ui().copies,
-                                    comparison_ui().spare_percent,
-                                    comparison_ui().spare_sheets};
+  std::vector<QWidget*> expected = {
+      comparison_ui().copies, comparison_ui().spare_percent,
+      comparison_ui().spare_sheets, comparison_ui().use_optimum};
   for (QCheckBox* box : comparison_ui().series_boxes) expected.push_back(box);
   expected.push_back(comparison_ui().show_no_fit);
   expected.push_back(comparison_ui().sort_picker);

@@ -117,7 +117,7 @@ differs_from() {  # differs_from BEFORE NAME: a screenshot NAME differing from B
 xdotool key ctrl+t
 wait_until differs_from card comparison || { echo "the comparison window did not appear"; exit 1; }
 wait_active '用紙比較' || { echo "the comparison window did not become the active window"; exit 1; }
-for _ in $(seq 15); do xdotool key --delay 60 Tab; done
+for _ in $(seq 16); do xdotool key --delay 60 Tab; done
 xdotool key --delay 100 Down Return Escape
 card_gone() {
   shot chosen
