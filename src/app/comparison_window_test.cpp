@@ -12,6 +12,7 @@
 #include <QSettings>
 
 #include "diagram/glyphs.h"
+#include "diagram/optimum_sheet.h"
 #include "diagram_menu.h"
 #include "platform/qt_pictures.h"
 #include "save_test_support.h"
@@ -692,6 +693,47 @@ TEST_F(ComparisonTest, TheOptimumColumnsAndTheirCheckBox) {
   for (size_t i = 1; i < sorted.size() && sorted[i].best_count() > 0; ++i) {
     ASSERT_GE(sorted[i - 1].best_count(), sorted[i].best_count()) << i;
   }
+}
+
+// The preview below the table follows the current row: the card's
+// optimum on 四六判 全紙 as the diagram draws it, a sheet where mixing does
+// not pay and, with 最適面付で計算 off, the card's sheet as 出力 draws them.
+TEST_F(ComparisonTest, ThePreviewFollowsTheCurrentRow) {
+  Start();
+  OpenWithCard();
+  const int card = RowOf(0, 0, false);
+  ASSERT_GE(card, 0);
+  MakeCurrent(card);
+  const QImage mixed = comparison()->PreviewPicture();
+  ASSERT_FALSE(mixed.isNull());
+  {
+    const mironea::FieldTexts fields{"55", "91", "3", "3", "15", "1", "1", "1"};
+    const auto in =
+        mironea::ReadLayoutInput(fields, false, 0, 0, mironea::AdjustTable{});
+    mironea::RasterCanvas canvas;
+    mironea::ClearSheet(canvas);
+    mironea::DrawOptimumSheet(canvas, *in,
+                              *comparison()->shown_rows()[card].optimum,
+                              mironea::DrawOptions{});
+    EXPECT_TRUE(mixed == canvas.image());
+  }
+  EXPECT_FALSE(mixed == mironea::ToQImage(CardDiagram(0, 0, false)));
+
+  const auto& rows = comparison()->shown_rows();
+  const auto plain = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+    return r.fits() && !r.optimum_pays();
+  });
+  ASSERT_NE(plain, rows.end());
+  const int p = static_cast<int>(plain - rows.begin());
+  const mironea::Bitmap plain_grid =
+      CardDiagram(plain->ban, plain->sai, plain->turned);
+  MakeCurrent(p);
+  EXPECT_TRUE(comparison()->PreviewPicture() == mironea::ToQImage(plain_grid));
+
+  MakeCurrent(RowOf(0, 0, false));
+  QTest::mouseClick(comparison_ui().use_optimum, Qt::LeftButton);
+  EXPECT_TRUE(comparison()->PreviewPicture() ==
+              mironea::ToQImage(CardDiagram(0, 0, false)));
 }
 
 // A label so small that the comparison cuts the exact search short on the
