@@ -164,7 +164,7 @@ def comparison(fields_texts, run=("", "", ""), options=None, order=9,
 CARD = ["55", "91", "3", "3", "15", "1", "1", "1"]
 A4 = ["297", "210", "3", "3", "15", "1", "1", "1"]
 # 0.3 x 0.1 with a bleed down of 0.1: refused turned on the larger sheets.
-SPECKS = ["0.1", "0.3", "0.1", "0", "0", "0", "0", "0"]
+TINY_PIECES = ["0.1", "0.3", "0.1", "0", "0", "0", "0", "0"]
 TEXTS = 0x08  # the shown rows written as text and CSV
 NO_FIT = 0x02
 ASCENDING = 0x04
@@ -182,9 +182,9 @@ COMPARISON = {
                                          sheet=26),
     "a4_turned_every_sheet": comparison(A4, ("12000", "", ""),
                                         every=True, options=1, sheet=40),
-    "specks_every_sheet": comparison(SPECKS, ("1000000", "", ""),
+    "tiny_pieces_every_sheet": comparison(TINY_PIECES, ("1000000", "", ""),
                                      every=True, options=NO_FIT, order=4),
-    "specks_refused_row": comparison(SPECKS, ("100", "1", "1"),
+    "tiny_pieces_refused_row": comparison(TINY_PIECES, ("100", "1", "1"),
                                      options=1 | TEXTS, sheet=0, more=(1,)),
     # The run fields as typed: full width, separators, unfinished, refused.
     "full_width_run": comparison(CARD, ("５，０００", "３．５", "１０"),
