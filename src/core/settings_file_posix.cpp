@@ -196,6 +196,20 @@ void RemoveLeftoversIn(int folder, const std::string& base) {
   }
 }
 
+// Creates a new temporary file beside the file named name in the folder,
+// under a name no other file has; 0 once out holds it, else the errno.
+int CreateTemporary(int folder, const std::string& name, std::string& temporary,
+                    Fd& out) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = TemporaryName(name);
+    out.Reset(::openat(folder, temporary.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (out.ok()) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
 // The folder that holds the file, as its path names it.
 fs::path FolderOf(const fs::path& file) {
   return file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -254,13 +268,9 @@ std::optional<SaveFailure> SaveSettings(
 
   std::string temporary;
   Fd out;
-  for (int attempt = 0; attempt < 100 && !out.ok(); ++attempt) {
-    temporary = TemporaryName(name);
-    out.Reset(::openat(folder.get(), temporary.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!out.ok() && errno != EEXIST) return Failure(SaveStep::kWrite, errno);
+  if (const int error = CreateTemporary(folder.get(), name, temporary, out)) {
+    return Failure(SaveStep::kWrite, error);
   }
-  if (!out.ok()) return Failure(SaveStep::kWrite, EEXIST);
 
   const auto image = EncodeSettings(record);
   std::optional<SaveFailure> failure;
@@ -335,13 +345,9 @@ std::optional<SaveFailure> WriteFileWhole(const fs::path& path,
 
   std::string temporary;
   Fd out;
-  for (int attempt = 0; attempt < 100 && !out.ok(); ++attempt) {
-    temporary = TemporaryName(name);
-    out.Reset(::openat(folder.get(), temporary.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!out.ok() && errno != EEXIST) return Failure(SaveStep::kWrite, errno);
+  if (const int error = CreateTemporary(folder.get(), name, temporary, out)) {
+    return Failure(SaveStep::kWrite, error);
   }
-  if (!out.ok()) return Failure(SaveStep::kWrite, EEXIST);
 
   std::optional<SaveFailure> failure;
   if (had_file && ::fchmod(out.get(), old.st_mode & 07777) != 0) {
