@@ -4,7 +4,7 @@
 # space bar, and finds the 132 pieces in a screenshot; then opens the
 # settings dialog from the menu, picks the pale yellow swatch, applies, and
 # finds the new colour on screen and in the "data" file, and again after a
-# restart.
+# restart; then finds the card's 最適面付数 142 in 用紙比較's copied table.
 set -euo pipefail
 
 bin=$(realpath "$1")
@@ -58,6 +58,28 @@ start_program
 type_card_and_output
 screenshot_until restart yellow || { keep; exit 1; }
 keep
+
+# 用紙比較 on the card: Ctrl+T opens it with the focus in 部数; 16 tabs
+# (past the spare fields, 最適面付で計算, the series, 面付不可も表示 and
+# 並べ替え) reach the table, whose Ctrl+C copies its rows as text. The
+# card's own row (四六判 全紙 as typed: 132 as 11 x 12) gives 142 as its
+# best guillotine layout.
+xdotool key ctrl+t
+cmp_win=$(wait_window '^用紙比較$') || { echo "用紙比較 did not open"; exit 1; }
+wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus"; exit 1; }
+for _ in $(seq 16); do xdotool key --delay 30 Tab; done
+card_row_copied() {
+  xdotool key ctrl+c
+  xclip -o -selection clipboard 2>/dev/null >"$work/table.tsv" || return 1
+  grep -qP '^四六判\t全紙\t1091×788\tそのまま\t132\t11×12\t142\t' "$work/table.tsv"
+}
+wait_until card_row_copied ||
+  { echo "用紙比較 copied no row 四六判 全紙 そのまま 132 11×12 142:"; head -3 "$work/table.tsv"; exit 1; }
+xdotool key Escape
+wait_window_gone '^用紙比較$' || { echo "Escape left 用紙比較 open"; exit 1; }
+# Without a window manager nobody hands the focus back to the main window.
+xdotool windowfocus --sync "$win"
+wait_until has_focus "$win" || { echo "the main window did not take the focus back"; exit 1; }
 
 # 用紙比較 the active window and no window manager: a click on 出力 of the
 # main window rounds the field being edited before the run, as a click

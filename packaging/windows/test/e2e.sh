@@ -4,7 +4,8 @@
 # default 四六判 全紙 with bleed 3 and margins 15/1/1/1), presses 出力,
 # and compares the diagram with the Linux build's picture of the same card;
 # then opens 設定, applies, and checks the "data" file it wrote; then opens
-# 用紙比較 with Ctrl+T and chooses rows of its table with the keyboard.
+# 用紙比較 with Ctrl+T, finds the card's 最適面付数 142 in its copied table
+# and chooses rows of its table with the keyboard.
 #   usage: e2e.sh MIRONEA.EXE [SHOT_DIR]
 # SHOT_DIR, when given, keeps the screenshots.
 # With E2E_WINEPREFIX and E2E_WORKDIR set (the setup program's test), the
@@ -118,6 +119,17 @@ xdotool key ctrl+t
 wait_until differs_from card comparison || { echo "the comparison window did not appear"; exit 1; }
 wait_active '用紙比較' || { echo "the comparison window did not become the active window"; exit 1; }
 for _ in $(seq 16); do xdotool key --delay 60 Tab; done
+# Ctrl+C in the table copies its selected row, the card's, through Wine's
+# clipboard to the X one: 四六判 全紙 as typed, 132 as 11 x 12, and 142 as
+# its best guillotine layout.
+card_row_copied() {
+  xdotool key ctrl+c
+  xclip -o -selection clipboard 2>/dev/null | tr -d '\r' >"$work/table.tsv" || return 1
+  grep -qP '^四六判\t全紙\t1091×788\tそのまま\t132\t11×12\t142\t' "$work/table.tsv"
+}
+wait_until card_row_copied ||
+  { echo "用紙比較 copied no row 四六判 全紙 そのまま 132 11×12 142:"; head -3 "$work/table.tsv"; exit 1; }
+echo "用紙比較 finds 142 for the card on 四六判 全紙"
 xdotool key --delay 100 Down Return Escape
 card_gone() {
   shot chosen
