@@ -10,13 +10,13 @@ namespace {
 
 // The card (91 x 55, the start values of the other fields) on the 260
 // layouts, the figures of a run of 5000 with 3 % spares, sorted by whole
-// sheets.
+// sheets; the grids alone, without 最適面付 (see BM_CardComparisonWithOptimum).
 void BM_CardComparison(benchmark::State& state) {
   const FieldTexts fields = Fields("91", "55");
   const AdjustTable adjust{};
   const RunInput run = ReadRunInput("5000", "3", "");
   for (auto _ : state) {
-    auto rows = CompareSheets(fields, false, adjust);
+    auto rows = CompareSheets(fields, false, adjust, std::nullopt);
     SetRunFigures(rows, run);
     SortRows(rows, DefaultSortOrder(true));
     benchmark::DoNotOptimize(rows.data());

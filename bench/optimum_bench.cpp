@@ -36,35 +36,29 @@ void Label(benchmark::State& state, const OptimumLayout& o) {
                  (o.exact() ? "exact" : "two blocks at most"));
 }
 
-// The card's comparison as BM_CardComparison computes it, and the optimum
-// of each of its 260 rows with the default budget: the fields read once,
-// each row with its own effective sheet.
+// The card's comparison as the comparison window computes it: the 260
+// layouts with each sheet's optimum (searched once per sheet, with the
+// comparison's budget), the run figures from 最適面付数, sorted.
 void BM_CardComparisonWithOptimum(benchmark::State& state) {
   const FieldTexts fields = Fields("91", "55");
   const AdjustTable adjust{};
   const RunInput run = ReadRunInput("5000", "3", "");
-  const auto problem =
-      ToOptimumProblem(*ReadLayoutInput(fields, false, 0, 0, adjust), false);
-  std::vector<OptimumLayout> optima;
   int64_t paying = 0;
+  int64_t cut_short = 0;
   for (auto _ : state) {
-    auto rows = CompareSheets(fields, false, adjust);
-    optima.clear();
-    paying = 0;
-    for (const ComparisonRow& row : rows) {
-      OptimumProblem p = *problem;
-      p.sheet_across = row.sheet_long * int64_t{100};
-      p.sheet_down = row.sheet_short * int64_t{100};
-      optima.push_back(ComputeOptimum(p));
-      paying += optima.back().pays();
-    }
-    SetRunFigures(rows, run);
+    auto rows = CompareSheets(fields, false, adjust, kComparisonOptimum);
+    SetRunFigures(rows, run, true);
     SortRows(rows, DefaultSortOrder(true));
     benchmark::DoNotOptimize(rows.data());
-    benchmark::DoNotOptimize(optima.data());
+    paying = cut_short = 0;
+    for (const ComparisonRow& row : rows) {
+      paying += row.optimum_pays();
+      cut_short += !row.optimum->exact();
+    }
   }
   state.SetLabel("260 layouts with their optimum (" + std::to_string(paying) +
-                 " pay), run figures, sorted");
+                 " rows pay, " + std::to_string(cut_short) +
+                 " cut short), run figures, sorted");
 }
 BENCHMARK(BM_CardComparisonWithOptimum)->Unit(benchmark::kMillisecond);
 
