@@ -12,8 +12,9 @@ namespace mironea {
 namespace {
 
 constexpr std::array<std::string_view, kColumnCount> kHeaders = {
-    "判",         "切",   "寸法",       "向き",   "面付数",  "列×行",
-    "最適面付数", "構成", "用紙使用率", "通し数", "全紙枚数"};
+    "判",       "切",       "寸法",     "目",       "向き",   "目の向き",
+    "面付数",   "列×行",    "最適面付数", "構成",   "用紙使用率", "通し数",
+    "全紙枚数", "用紙面積", "用紙重量", "用紙代"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -80,8 +81,17 @@ Key SortKey(const ComparisonRow& r, Column c) {
               static_cast<Extended>(r.sheet_long) *
                   static_cast<Extended>(r.sheet_short),
               static_cast<Extended>(r.sheet_long)};
+    case Column::kGrain:
+      if (r.grain_name.empty()) return {};
+      // T目, Y目, 正方形
+      return {true,
+              r.grain_name == "T目" ? 0.0L : r.grain_name == "Y目" ? 1.0L : 2.0L,
+              0};
     case Column::kOrientation:
       return {true, r.turned ? 1.0L : 0.0L, 0};
+    case Column::kGrainFit:
+      if (r.grain_fit == GrainFit::kUnknown) return {};
+      return {true, r.grain_fit == GrainFit::kWith ? 0.0L : 1.0L, 0};
     case Column::kCount:
       if (!r.fits()) return {};
       return {true, static_cast<Extended>(r.count()), 0};
@@ -108,6 +118,19 @@ Key SortKey(const ComparisonRow& r, Column c) {
     case Column::kWholeSheets:
       if (!r.run) return {};
       return {true, static_cast<Extended>(r.run->whole_sheets),
+              static_cast<Extended>(r.run->press_sheets)};
+    case Column::kArea:
+      // Weight and price follow the area: one paper, one price per kg.
+      if (!r.paper) return {};
+      return {true, static_cast<Extended>(r.paper->area_mm2),
+              static_cast<Extended>(r.run->press_sheets)};
+    case Column::kWeight:
+      if (!r.paper || !r.paper->weight_tenths) return {};
+      return {true, static_cast<Extended>(r.paper->area_mm2),
+              static_cast<Extended>(r.run->press_sheets)};
+    case Column::kPrice:
+      if (!r.paper || !r.paper->price_yen) return {};
+      return {true, static_cast<Extended>(r.paper->area_mm2),
               static_cast<Extended>(r.run->press_sheets)};
   }
   return {};
@@ -149,9 +172,17 @@ std::string Table(const std::vector<ComparisonRow>& rows, char separator,
 
 }  // namespace
 
+Orientations AllowedOrientations(int sheet_index, const GrainNeed& grain) {
+  if (!grain.required()) return Orientations::kBoth;
+  return FitOf(sheet_index, grain.sheet, grain.product, false) ==
+                 GrainFit::kWith
+             ? Orientations::kTypedOnly
+             : Orientations::kTurnedOnly;
+}
+
 std::vector<ComparisonRow> CompareSheets(
     const FieldTexts& fields, bool current_turned, const AdjustTable& adjust,
-    const std::optional<OptimumOptions>& optimum) {
+    const std::optional<OptimumOptions>& optimum, const GrainNeed& grain) {
   std::vector<ComparisonRow> rows(kSheetCount * 2);
   for (const bool turned : {current_turned, !current_turned}) {
     for (int sheet = 0; sheet < kSheetCount; ++sheet) {
@@ -159,6 +190,8 @@ std::vector<ComparisonRow> CompareSheets(
       row.ban = sheet / kSaiCount;
       row.sai = sheet % kSaiCount;
       row.turned = turned;
+      row.grain_name = GrainName(sheet, grain.sheet);
+      row.grain_fit = FitOf(sheet, grain.sheet, grain.product, turned);
       // Turning only swaps the product sides, so every reading stops early
       // when the first does, and converts as the first did.
       const auto in = ReadLayoutInput(fields, turned, row.ban, row.sai, adjust);
@@ -176,8 +209,10 @@ std::vector<ComparisonRow> CompareSheets(
       if (!optimum) {
         // No optimum asked for.
       } else if (turned == current_turned) {
+        OptimumOptions options = *optimum;
+        options.orientations = AllowedOrientations(sheet, grain);
         row.optimum = std::make_shared<const OptimumLayout>(
-            ComputeOptimum(*in, turned, *optimum));
+            ComputeOptimum(*in, turned, options));
       } else {
         row.optimum = rows[sheet * 2 + (current_turned ? 1 : 0)].optimum;
       }
@@ -332,8 +367,20 @@ std::optional<RunFigures> ComputeRun(const RunInput& run, int64_t count,
   return f;
 }
 
+PaperInput ReadPaperInput(std::string_view weight, WeightUnit unit,
+                          std::string_view price_per_kg) {
+  PaperInput paper;
+  paper.unit = unit;
+  const char* weight_name = unit == WeightUnit::kGsm ? "坪量" : "連量";
+  if (!weight.empty()) paper.weight_tenths = ReadTenths(weight, weight_name);
+  if (!price_per_kg.empty()) {
+    paper.price_tenths = ReadTenths(price_per_kg, "キロ単価");
+  }
+  return paper;
+}
+
 void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
-                   bool use_optimum) {
+                   bool use_optimum, const PaperInput& paper) {
   std::vector<std::optional<RunFigures>> figures;
   figures.reserve(rows.size());
   try {
@@ -342,10 +389,24 @@ void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
           ComputeRun(run, use_optimum ? r.best_count() : r.count(), r.sai));
     }
   } catch (const ERunTooLarge&) {
-    for (ComparisonRow& r : rows) r.run.reset();
+    for (ComparisonRow& r : rows) {
+      r.run.reset();
+      r.paper.reset();
+    }
     throw;
   }
-  for (size_t i = 0; i < rows.size(); ++i) rows[i].run = figures[i];
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].run = figures[i];
+    rows[i].paper.reset();
+  }
+  try {
+    for (ComparisonRow& r : rows) {
+      if (r.run) r.paper = ComputePaper(paper, r.run->whole_sheets, r.ban);
+    }
+  } catch (const EPaperTooLarge&) {
+    for (ComparisonRow& r : rows) r.paper.reset();
+    throw;
+  }
 }
 
 const std::array<std::string_view, kColumnCount>& ColumnHeaders() {
@@ -356,7 +417,9 @@ bool IsNumberColumn(Column c) {
   switch (c) {
     case Column::kSeries:
     case Column::kCut:
+    case Column::kGrain:
     case Column::kOrientation:
+    case Column::kGrainFit:
     case Column::kStructure:
       return false;
     default:
@@ -369,7 +432,7 @@ bool SortsAscendingFirst(Column c) {
 }
 
 SortOrder DefaultSortOrder(bool run_given) {
-  if (run_given) return {Column::kWholeSheets, true};
+  if (run_given) return {Column::kArea, true};
   return {Column::kUsage, false};
 }
 
@@ -392,10 +455,14 @@ void SortRows(std::vector<ComparisonRow>& rows, SortOrder order) {
   std::sort(rows.begin(), rows.end(), before);
 }
 
-bool IsShown(const ComparisonRow& row,
-             const std::array<bool, kBanCount>& series, bool show_no_fit) {
-  if (row.ban < 0 || row.ban >= kBanCount || !series[row.ban]) return false;
-  return row.outcome != Outcome::kNoFit || show_no_fit;
+bool IsShown(const ComparisonRow& row, const RowFilter& filter) {
+  if (row.ban < 0 || row.ban >= kBanCount || !filter.series[row.ban]) {
+    return false;
+  }
+  if (row.outcome == Outcome::kRefused) return true;
+  if (row.outcome == Outcome::kNoFit && !filter.show_no_fit) return false;
+  return !filter.hide_against_grain || row.grain_fit != GrainFit::kAgainst ||
+         row.order() == filter.marked_order;
 }
 
 std::array<std::string, kColumnCount> RowCells(const ComparisonRow& r) {
@@ -409,7 +476,9 @@ std::array<std::string, kColumnCount> RowCells(const ComparisonRow& r) {
       std::to_string(r.sheet_long) + "×" + std::to_string(r.sheet_short);
   const std::string_view orientation =
       OrientationName(r.turned ? Orientation::kTurned : Orientation::kTyped);
+  cell(Column::kGrain) = std::string(r.grain_name);
   cell(Column::kOrientation) = std::string(orientation);
+  cell(Column::kGrainFit) = std::string(GrainFitName(r.grain_fit));
   const std::string grid =
       std::to_string(r.cols) + "×" + std::to_string(r.rows);
   switch (r.outcome) {
@@ -440,6 +509,13 @@ std::array<std::string, kColumnCount> RowCells(const ComparisonRow& r) {
     cell(Column::kPressSheets) = std::to_string(r.run->press_sheets);
     cell(Column::kWholeSheets) = std::to_string(r.run->whole_sheets);
   }
+  if (r.paper) {
+    cell(Column::kArea) = AreaText(r.paper->area_mm2);
+    if (r.paper->weight_tenths) {
+      cell(Column::kWeight) = WeightText(*r.paper->weight_tenths);
+    }
+    if (r.paper->price_yen) cell(Column::kPrice) = YenText(*r.paper->price_yen);
+  }
   return cells;
 }
 
@@ -447,16 +523,49 @@ std::string TabSeparatedText(const std::vector<ComparisonRow>& rows) {
   return Table(rows, '\t', "\n", [](std::string s) { return OneLine(s); });
 }
 
+std::string_view SheetGrainName(SheetGrain g) {
+  switch (g) {
+    case SheetGrain::kT:
+      return "T目";
+    case SheetGrain::kY:
+      return "Y目";
+    case SheetGrain::kNone:
+      break;
+  }
+  return "指定なし";
+}
+
+std::string_view ProductGrainName(ProductGrain g) {
+  switch (g) {
+    case ProductGrain::kHeight:
+      return "天地に平行";
+    case ProductGrain::kWidth:
+      return "左右に平行";
+    case ProductGrain::kNone:
+      break;
+  }
+  return "指定なし";
+}
+
+std::string_view WeightUnitName(WeightUnit u) {
+  switch (u) {
+    case WeightUnit::kShirokuKg:
+      return "四六判 kg";
+    case WeightUnit::kKikuKg:
+      return "菊判 kg";
+    case WeightUnit::kGsm:
+      break;
+  }
+  return "g/m²";
+}
+
 std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
-                              std::string_view copies,
-                              std::string_view spare_percent,
-                              std::string_view spare_sheets,
-                              std::string_view created) {
+                              const JobTexts& job) {
   std::string spares;
-  if (!spare_percent.empty()) spares = std::string(spare_percent) + " %";
-  if (!spare_sheets.empty()) {
+  if (!job.spare_percent.empty()) spares = job.spare_percent + " %";
+  if (!job.spare_sheets.empty()) {
     if (!spares.empty()) spares += " ＋ ";
-    spares += std::string(spare_sheets) + " 枚";
+    spares += job.spare_sheets + " 枚";
   }
   std::string reductions;
   for (int sheet = 0; sheet < kSheetCount; ++sheet) {
@@ -469,15 +578,35 @@ std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
                   std::to_string(a.adj_short);
   }
   auto or_none = [](std::string s) { return s.empty() ? "なし" : s; };
-  return {
+  std::vector<JobItem> items = {
       {"製品", ProductText(f)},
       {"ドブ", BleedText(f)},
       {"余白", MarginText(f)},
-      {"部数", or_none(std::string(copies))},
+      {"部数", or_none(job.copies)},
       {"予備", or_none(spares)},
       {"寸法調整", or_none(reductions)},
-      {"作成日時", std::string(created)},
   };
+  if (job.grain.sheet != SheetGrain::kNone) {
+    items.push_back({"全紙の目", std::string(SheetGrainName(job.grain.sheet))});
+  }
+  if (job.grain.product != ProductGrain::kNone) {
+    items.push_back(
+        {"製品の目", std::string(ProductGrainName(job.grain.product))});
+  }
+  if (!job.weight.empty()) {
+    if (job.weight_unit == WeightUnit::kGsm) {
+      items.push_back({"坪量", job.weight + " g/m²"});
+    } else {
+      const char* basis =
+          job.weight_unit == WeightUnit::kShirokuKg ? "四六判 " : "菊判 ";
+      items.push_back({"連量", basis + job.weight + " kg"});
+    }
+  }
+  if (!job.price_per_kg.empty()) {
+    items.push_back({"キロ単価", job.price_per_kg + " 円/kg"});
+  }
+  items.push_back({"作成日時", job.created});
+  return items;
 }
 
 std::string CsvText(const std::vector<ComparisonRow>& rows,

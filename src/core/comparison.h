@@ -14,8 +14,10 @@
 #include "core/catalogue.h"
 #include "core/convert.h"
 #include "core/errors.h"
+#include "core/grain.h"
 #include "core/layout.h"
 #include "core/optimum.h"
+#include "core/paper.h"
 #include "core/settings.h"
 #include "core/summary.h"
 
@@ -44,6 +46,12 @@ struct ComparisonRow {
   std::string refusal;  // the layout's message when it was refused
   // Only when the row fits and a run was given.
   std::optional<RunFigures> run;
+  // The paper of the run's whole sheets; with the run figures only.
+  std::optional<PaperFigures> paper;
+  // The sheet's grain by its sizes ("T目", "Y目", "正方形", or "" when the
+  // whole sheets' grain is not given), and how this orientation lies on it.
+  std::string_view grain_name;
+  GrainFit grain_fit = GrainFit::kUnknown;
   // The sheet's 最適面付, the same for both orientations' rows (it does not
   // depend on the rotation switch); none when it was not computed.
   std::shared_ptr<const OptimumLayout> optimum;
@@ -69,11 +77,29 @@ inline constexpr int64_t kComparisonOptimumBudget = 1'000'000;
 inline constexpr OptimumOptions kComparisonOptimum{
     Orientations::kBoth, kComparisonOptimumBudget, nullptr};
 
+// The grain a job asks for: of the whole sheets as bought, and which side
+// of the product must run with it.
+struct GrainNeed {
+  SheetGrain sheet = SheetGrain::kNone;
+  ProductGrain product = ProductGrain::kNone;
+  // Both given: every sheet has one orientation with the grain.
+  bool required() const {
+    return sheet != SheetGrain::kNone && product != ProductGrain::kNone;
+  }
+  bool operator==(const GrainNeed&) const = default;
+};
+
+// The orientations a sheet's optimum may use: both, or only the one with
+// the grain when the grain is required (a layout of one orientation is a
+// single grid, so the optimum then never mixes).
+Orientations AllowedOrientations(int sheet_index, const GrainNeed& grain);
+
 // Lays the fields out on each of the 130 sheets in both orientations, each
 // through ReadLayoutInput and ComputeLayout as the output command does, and
-// returns the 260 rows in catalogue order. Each sheet's 最適面付 is
-// computed once, with the options given, and shared by its two rows; none
-// is computed without options. The fields
+// returns the 260 rows in catalogue order, each with its grain. Each
+// sheet's 最適面付 is computed once, with the options given and the
+// orientations the grain allows, and shared by its two rows; none is
+// computed without options. The fields
 // are read first with the rotation switch as the main window has it
 // (current_turned), so that a field that cannot be read raises the same error
 // as the output command. Returns no rows when the reading stops early (a
@@ -82,7 +108,8 @@ inline constexpr OptimumOptions kComparisonOptimum{
 // message.
 std::vector<ComparisonRow> CompareSheets(
     const FieldTexts& fields, bool current_turned, const AdjustTable& adjust,
-    const std::optional<OptimumOptions>& optimum = kComparisonOptimum);
+    const std::optional<OptimumOptions>& optimum = kComparisonOptimum,
+    const GrainNeed& grain = {});
 
 // The line that names what the comparison was computed for, the field
 // texts as typed: "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3 mm　余白
@@ -142,16 +169,27 @@ std::optional<RunFigures> ComputeRun(const RunInput& run, int64_t count,
                                      int sai);
 
 // Sets the run figures of every row, from 最適面付数 when use_optimum is
-// set, else from the row's own count. On ERunTooLarge no row keeps figures.
+// set, else from the row's own count, and the paper of its whole sheets.
+// On ERunTooLarge no row keeps figures; on EPaperTooLarge the rows keep
+// their run figures without paper.
 void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
-                   bool use_optimum = false);
+                   bool use_optimum = false, const PaperInput& paper = {});
+
+// Reads the paper fields: the weight (坪量 or 連量 in its unit) and the
+// price per kg, each with one decimal at most; an empty text is none.
+// Throws Exception naming the field for any other text, and ERunTooLarge
+// for a number beyond 64 bits.
+PaperInput ReadPaperInput(std::string_view weight, WeightUnit unit,
+                          std::string_view price_per_kg);
 
 // The table's columns, left to right.
 enum class Column {
   kSeries,       // 判
   kCut,          // 切
   kSize,         // 寸法
+  kGrain,        // 目
   kOrientation,  // 向き
+  kGrainFit,     // 目の向き
   kCount,        // 面付数
   kGrid,         // 列×行
   kBestCount,    // 最適面付数
@@ -159,8 +197,11 @@ enum class Column {
   kUsage,        // 用紙使用率
   kPressSheets,  // 通し数
   kWholeSheets,  // 全紙枚数
+  kArea,         // 用紙面積 (m²)
+  kWeight,       // 用紙重量 (kg)
+  kPrice,        // 用紙代 (円)
 };
-inline constexpr int kColumnCount = 11;
+inline constexpr int kColumnCount = 16;
 
 // The column headers.
 const std::array<std::string_view, kColumnCount>& ColumnHeaders();
@@ -172,8 +213,9 @@ bool IsNumberColumn(Column c);
 // from the most, the rest from the least.
 bool SortsAscendingFirst(Column c);
 
-// The order of a fresh table: by 全紙枚数 ascending when a run is given,
-// else by 用紙使用率 descending.
+// The order of a fresh table: by 用紙面積 ascending when a run is given
+// (the same order as weight and price, one paper costing the same per kg
+// in every series), else by 用紙使用率 descending.
 struct SortOrder {
   Column column = Column::kUsage;
   bool ascending = false;
@@ -186,19 +228,29 @@ SortOrder DefaultSortOrder(bool run_given);
 // descending, then catalogue order.
 void SortRows(std::vector<ComparisonRow>& rows, SortOrder order);
 
-// Which rows the table shows: those of the ticked series, and rows where
-// nothing fits only when asked for. Refused rows are always shown, so that
-// their message is seen.
-bool IsShown(const ComparisonRow& row,
-             const std::array<bool, kBanCount>& series, bool show_no_fit);
+// Which rows the table shows: those of the ticked series, rows where
+// nothing fits only when asked for, and rows against the grain unless
+// hidden. Refused rows are always shown, so that their message is seen,
+// and so is the main window's own row (marked_order, its catalogue order)
+// whatever its grain.
+struct RowFilter {
+  std::array<bool, kBanCount> series = {true, true, true, true, true,
+                                        true, true, true, true, true};
+  bool show_no_fit = false;
+  bool hide_against_grain = false;
+  int marked_order = -1;
+};
+bool IsShown(const ComparisonRow& row, const RowFilter& filter);
 
 // The texts of a row's cells, as the table shows them: "四六判", "全紙",
-// "1091×788", "そのまま" or "90°回転", "132", "11×12", 最適面付数 and its
+// "1091×788", its grain ("T目", ...), "そのまま" or "90°回転", "順目" or
+// "逆目", "132", "11×12", 最適面付数 and its
 // 構成 ("142", "そのまま 8×4 / 90°回転 13×3", or the row's own count and
 // grid "そのまま 11×12" when mixing does not pay; "（2分割まで）" after a
 // structure not yet searched exactly), "76.8%", and the run figures. A row
 // where nothing fits shows "面付不可" as its count; a refused row shows the
-// refusal's message there.
+// refusal's message there. Then the paper: "34.40" m², "3601.2" kg and
+// "12,345" 円 where known.
 std::array<std::string, kColumnCount> RowCells(const ComparisonRow& row);
 
 // The rows as tab-separated text with the header line, each line ended by
@@ -214,13 +266,28 @@ struct JobItem {
 
 // The job: 製品, ドブ and 余白 as the fields hold them, 部数 and 予備 as the
 // run fields hold them ("なし" when empty), the reductions in effect
-// (寸法調整, each sheet with its sides, or "なし") and 作成日時 as given.
+// (寸法調整, each sheet with its sides, or "なし"), the grain and the paper
+// when given (全紙の目, 製品の目, 坪量 or 連量, キロ単価) and 作成日時 as
+// given.
+struct JobTexts {
+  std::string copies;
+  std::string spare_percent;
+  std::string spare_sheets;
+  GrainNeed grain;
+  std::string weight;
+  WeightUnit weight_unit = WeightUnit::kGsm;
+  std::string price_per_kg;
+  std::string created;
+};
 std::vector<JobItem> JobItems(const FieldTexts& fields,
-                              const AdjustTable& adjust,
-                              std::string_view copies,
-                              std::string_view spare_percent,
-                              std::string_view spare_sheets,
-                              std::string_view created);
+                              const AdjustTable& adjust, const JobTexts& job);
+
+// The names of the grain choices as the window shows them: "T目", "Y目",
+// "指定なし"; "天地に平行", "左右に平行", "指定なし"; and of the weight units
+// "g/m²", "四六判 kg", "菊判 kg".
+std::string_view SheetGrainName(SheetGrain g);
+std::string_view ProductGrainName(ProductGrain g);
+std::string_view WeightUnitName(WeightUnit u);
 
 // The rows as CSV with the header line, after the job's items (one
 // "name,value" line each, then an empty line) when there are any: UTF-8

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -100,7 +101,7 @@ TEST(CompareSheetsTest, Rows) {
        0,
        0,
        Outcome::kFits,
-       {"四六判", "全紙", "1091×788", "そのまま", "132", "11×12", "142",
+       {"四六判", "全紙", "1091×788", "", "そのまま", "", "132", "11×12", "142",
         "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7", "76.8%", "", ""}},
       {"card on 四六判 全紙 turned",
        Fields("91", "55"),
@@ -110,7 +111,7 @@ TEST(CompareSheetsTest, Rows) {
        0,
        0,
        Outcome::kFits,
-       {"四六判", "全紙", "1091×788", "90°回転", "136", "17×8", "142",
+       {"四六判", "全紙", "1091×788", "", "90°回転", "", "136", "17×8", "142",
         "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7", "79.2%", "", ""}},
       // The reductions of the settings change the size and the count turned.
       {"card turned on a reduced sheet",
@@ -121,7 +122,7 @@ TEST(CompareSheetsTest, Rows) {
        10,
        10,
        Outcome::kFits,
-       {"四六判", "全紙", "1081×778", "90°回転", "119", "17×7", "139",
+       {"四六判", "全紙", "1081×778", "", "90°回転", "", "119", "17×7", "139",
         "90°回転 17×1 / そのまま 11×3 / そのまま 3×8 / 90°回転 13×5", "70.8%",
         "", ""}},
       {"nothing fits on 四六判 ８切",
@@ -132,7 +133,7 @@ TEST(CompareSheetsTest, Rows) {
        0,
        0,
        Outcome::kNoFit,
-       {"四六判", "８切", "394×272", "そのまま", "面付不可", "1×0", "", "", "",
+       {"四六判", "８切", "394×272", "", "そのまま", "", "面付不可", "1×0", "", "", "",
         "", ""}},
       {"refused by the piece-count bound",
        specks,
@@ -142,7 +143,7 @@ TEST(CompareSheetsTest, Rows) {
        0,
        0,
        Outcome::kRefused,
-       {"四六判", "全紙", "1091×788", "90°回転",
+       {"四六判", "全紙", "1091×788", "", "90°回転", "",
         "面付数が多すぎます（1000万面まで）", "", "", "", "", "", ""}},
   };
   for (const RowCase& c : cases) {
@@ -368,31 +369,45 @@ TEST(SortTest, OrdersWithTiesAndMissingValuesLast) {
 }
 
 TEST(SortTest, DefaultOrderOfTheCard) {
-  EXPECT_EQ(DefaultSortOrder(true), (SortOrder{Column::kWholeSheets, true}));
+  EXPECT_EQ(DefaultSortOrder(true), (SortOrder{Column::kArea, true}));
   EXPECT_EQ(DefaultSortOrder(false), (SortOrder{Column::kUsage, false}));
   auto rows = CompareSheets(Fields("91", "55"), false, {});
   SetRunFigures(rows, ReadRunInput("5000", "3", ""));
+  auto by_whole_sheets = rows;
   SortRows(rows, DefaultSortOrder(true));
-  // Every row of the card fits; whole sheets never fall, and equal whole
-  // sheets go by count, the larger first.
+  // Every row of the card fits; the paper used never falls, and equal
+  // areas go by press sheets, then by count, the larger first.
   for (size_t i = 1; i < rows.size(); ++i) {
-    ASSERT_TRUE(rows[i].run);
-    const RunFigures& a = *rows[i - 1].run;
-    const RunFigures& b = *rows[i].run;
-    ASSERT_LE(a.whole_sheets, b.whole_sheets) << i;
-    if (a.whole_sheets == b.whole_sheets && a.press_sheets == b.press_sheets) {
-      ASSERT_GE(rows[i - 1].count(), rows[i].count()) << i;
+    ASSERT_TRUE(rows[i].paper);
+    const ComparisonRow& a = rows[i - 1];
+    const ComparisonRow& b = rows[i];
+    ASSERT_LE(a.paper->area_mm2, b.paper->area_mm2) << i;
+    if (a.paper->area_mm2 == b.paper->area_mm2 &&
+        a.run->press_sheets == b.run->press_sheets) {
+      ASSERT_GE(a.count(), b.count()) << i;
     }
   }
-  // The fewest whole sheets: 31 on ハトロン判 全紙 (1200 x 900), where the
-  // card fits 12 x 14 = 168 as typed and 19 x 9 = 171 turned; 171 goes
-  // first. 5000 / 171 is 29.2, so 30 sheets, and 3 % of 30 is 0.9, so one
-  // spare.
+  // By whole sheets ハトロン判 全紙 comes first, 31 of them (the card fits
+  // 12 x 14 = 168 as typed and 19 x 9 = 171 turned; 5000 / 171 is 29.2, so
+  // 30 sheets, and 3 % of 30 is 0.9, so one spare), but its 1200 x 900
+  // sheets make 33.48 m²: not fewer than the 40 四六判 sheets as typed make,
+  // 34.39 m², by far.
+  SortRows(by_whole_sheets, {Column::kWholeSheets, true});
   EXPECT_THAT(
-      RowCells(rows[0]),
-      ElementsAre("ハトロン判", "全紙", "1200×900", "90°回転", "171", "19×9",
-                  "179", "90°回転 19×1 / 90°回転 7×8 / そのまま 8×13", "79.2%",
-                  "31", "31"));
+      RowCells(by_whole_sheets[0]),
+      ElementsAre("ハトロン判", "全紙", "1200×900", "", "90°回転", "", "171",
+                  "19×9", "179", "90°回転 19×1 / 90°回転 7×8 / そのまま 8×13",
+                  "79.2%", "31", "31", "33.48", "", ""));
+  const auto shiroku = std::find_if(rows.begin(), rows.end(), [](auto& r) {
+    return r.ban == 0 && r.sai == 0 && !r.turned;
+  });
+  EXPECT_EQ(RowCells(*shiroku)[static_cast<int>(Column::kArea)], "34.39");
+  // The least paper of all: 144 press sheets of L判 ４切, 36 whole sheets of
+  // 1100 x 800.
+  EXPECT_THAT(RowCells(rows[0]),
+              ElementsAre("Ｌ判", "４切", "550×400", "", "90°回転", "", "36",
+                          "9×4", "36", "90°回転 9×4", "81.9%", "144", "36",
+                          "31.68", "", ""));
 }
 
 TEST(ShownTest, SeriesAndNoFit) {
@@ -404,11 +419,18 @@ TEST(ShownTest, SeriesAndNoFit) {
   refused.outcome = Outcome::kRefused;
   const ComparisonRow fits = Made(1, 0, false, 2, 2, 10, std::nullopt);
   const ComparisonRow no_fit = Made(0, 4, false, 1, 0, 0, std::nullopt);
-  EXPECT_TRUE(IsShown(fits, all, false));
-  EXPECT_FALSE(IsShown(fits, no_b, true));
-  EXPECT_FALSE(IsShown(no_fit, all, false));
-  EXPECT_TRUE(IsShown(no_fit, all, true));
-  EXPECT_TRUE(IsShown(refused, all, false));
+  auto filter = [&](const std::array<bool, kBanCount>& series,
+                    bool show_no_fit) {
+    RowFilter f;
+    f.series = series;
+    f.show_no_fit = show_no_fit;
+    return f;
+  };
+  EXPECT_TRUE(IsShown(fits, filter(all, false)));
+  EXPECT_FALSE(IsShown(fits, filter(no_b, true)));
+  EXPECT_FALSE(IsShown(no_fit, filter(all, false)));
+  EXPECT_TRUE(IsShown(no_fit, filter(all, true)));
+  EXPECT_TRUE(IsShown(refused, filter(all, false)));
 }
 
 // The card's 最適面付 on 四六判 全紙.
@@ -423,26 +445,27 @@ TEST(TextTest, TabSeparatedAndCsv) {
   odd.refusal = "a,\"b\"\tc";
   rows.push_back(odd);
   EXPECT_EQ(TabSeparatedText(rows),
-            "判\t切\t寸法\t向き\t面付数\t列×行\t最適面付数\t構成\t用紙使用率"
-            "\t通し数\t全紙枚数\n"
-            "四六判\t全紙\t1091×788\tそのまま\t132\t11×12\t142\t" CARD
-            "\t76.8%\t40\t40\n"
-            "四六判\t全紙\t1091×788\t90°回転\t136\t17×8\t142\t" CARD
-            "\t79.2%\t39\t39\n"
-            "四六判\t８切\t394×272\tそのまま\ta,\"b\" c\t\t\t\t\t\t\n");
+            "判\t切\t寸法\t目\t向き\t目の向き\t面付数\t列×行\t最適面付数\t構成"
+            "\t用紙使用率\t通し数\t全紙枚数\t用紙面積\t用紙重量\t用紙代\n"
+            "四六判\t全紙\t1091×788\t\tそのまま\t\t132\t11×12\t142\t" CARD
+            "\t76.8%\t40\t40\t34.39\t\t\n"
+            "四六判\t全紙\t1091×788\t\t90°回転\t\t136\t17×8\t142\t" CARD
+            "\t79.2%\t39\t39\t33.53\t\t\n"
+            "四六判\t８切\t394×272\t\tそのまま\t\ta,\"b\" c"
+            "\t\t\t\t\t\t\t\t\t\n");
   EXPECT_EQ(CsvText(rows),
             "\xEF\xBB\xBF"
-            "判,切,寸法,向き,面付数,列×行,最適面付数,構成,用紙使用率,通し数,"
-            "全紙枚数\r\n"
-            "四六判,全紙,1091×788,そのまま,132,11×12,142," CARD
-            ",76.8%,40,40\r\n"
-            "四六判,全紙,1091×788,90°回転,136,17×8,142," CARD
-            ",79.2%,39,39\r\n"
-            "四六判,８切,394×272,そのまま,\"a,\"\"b\"\" c\",,,,,,\r\n");
+            "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
+            "通し数,全紙枚数,用紙面積,用紙重量,用紙代\r\n"
+            "四六判,全紙,1091×788,,そのまま,,132,11×12,142," CARD
+            ",76.8%,40,40,34.39,,\r\n"
+            "四六判,全紙,1091×788,,90°回転,,136,17×8,142," CARD
+            ",79.2%,39,39,33.53,,\r\n"
+            "四六判,８切,394×272,,そのまま,,\"a,\"\"b\"\" c\",,,,,,,,,\r\n");
   EXPECT_EQ(
       TabSeparatedText({}),
-      "判\t切\t寸法\t向き\t面付数\t列×行\t最適面付数\t構成\t用紙使用率\t通し"
-      "数\t全紙枚数\n");
+      "判\t切\t寸法\t目\t向き\t目の向き\t面付数\t列×行\t最適面付数\t構成\t"
+      "用紙使用率\t通し数\t全紙枚数\t用紙面積\t用紙重量\t用紙代\n");
 }
 
 // 最適面付 in the comparison: one optimum per sheet for both rows, the run
@@ -540,8 +563,10 @@ TEST(NormaliseRunTextTest, TakesFullWidthDigitsAndThousandsSeparators) {
 TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
   AdjustTable adjust{};
   adjust[0] = {10, 5};
-  const auto job = JobItems(Fields("91", "55"), adjust, "5000", "3", "10",
-                            "2026-12-16 17:55");
+  const auto job =
+      JobItems(Fields("91", "55"), adjust,
+               {.copies = "5000", .spare_percent = "3", .spare_sheets = "10",
+                .created = "2026-12-16 17:55"});
   EXPECT_THAT(
       job, ElementsAre(JobItem{"製品", "天地 55 × 左右 91 mm"},
                        JobItem{"ドブ", "天地 3・左右 3 mm"},
@@ -549,12 +574,44 @@ TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
                        JobItem{"部数", "5000"}, JobItem{"予備", "3 % ＋ 10 枚"},
                        JobItem{"寸法調整", "四六判 全紙 長辺 -10 短辺 -5"},
                        JobItem{"作成日時", "2026-12-16 17:55"}));
-  const auto bare = JobItems(Fields("91", "55"), {}, "", "", "", "t");
+  const auto bare = JobItems(Fields("91", "55"), {}, {.created = "t"});
   EXPECT_EQ(bare[3].value, "なし");
   EXPECT_EQ(bare[4].value, "なし");
   EXPECT_EQ(bare[5].value, "なし");
-  EXPECT_EQ(JobItems(Fields("91", "55"), {}, "", "", "7", "t")[4].value,
+  EXPECT_EQ(bare.size(), 7u);
+  EXPECT_EQ(JobItems(Fields("91", "55"), {}, {.spare_sheets = "7"})[4].value,
             "7 枚");
+  // The grain and the paper when given, before 作成日時.
+  struct PaperCase {
+    JobTexts texts;
+    std::vector<JobItem> items;
+  } paper[] = {
+      {{.grain = {SheetGrain::kT, ProductGrain::kHeight},
+        .weight = "104.7",
+        .price_per_kg = "250",
+        .created = "t"},
+       {{"全紙の目", "T目"},
+        {"製品の目", "天地に平行"},
+        {"坪量", "104.7 g/m²"},
+        {"キロ単価", "250 円/kg"},
+        {"作成日時", "t"}}},
+      {{.grain = {SheetGrain::kY, ProductGrain::kNone},
+        .weight = "90",
+        .weight_unit = WeightUnit::kShirokuKg,
+        .created = "t"},
+       {{"全紙の目", "Y目"}, {"連量", "四六判 90 kg"}, {"作成日時", "t"}}},
+      {{.grain = {SheetGrain::kNone, ProductGrain::kWidth},
+        .weight = "62.5",
+        .weight_unit = WeightUnit::kKikuKg,
+        .created = "t"},
+       {{"製品の目", "左右に平行"}, {"連量", "菊判 62.5 kg"}, {"作成日時", "t"}}},
+  };
+  for (const PaperCase& c : paper) {
+    const auto items = JobItems(Fields("91", "55"), {}, c.texts);
+    EXPECT_THAT(std::vector<JobItem>(items.begin() + 6, items.end()),
+                ElementsAreArray(c.items))
+        << c.items[0].name;
+  }
 
   // In the CSV: a line each, quoted where needed, an empty line, the table.
   const std::vector<ComparisonRow> rows =
@@ -585,6 +642,114 @@ TEST(ProblemTextTest, SaysWhichFieldAndWhy) {
             "ドブ 左右: '1.2.3' は浮動小数点数ではありません");
   EXPECT_EQ(ProblemText({&FieldTexts::s_yoko, Kind::kNotPositive, ""}),
             "製品 左右 が 0 以下のため面付できません");
+}
+
+}  // namespace
+}  // namespace mironea
+
+namespace mironea {
+namespace {
+
+// The grain in the comparison: each row's name and fit, the optimum kept
+// to the orientation with the grain when the grain is required, and the
+// rows against it hidden on request, but never the main window's own.
+TEST(GrainComparisonTest, RowsOptimumAndFilter) {
+  const FieldTexts card = Fields("91", "55");
+  const auto free = CompareSheets(card, false, {});
+  const auto named = CompareSheets(card, false, {}, kComparisonOptimum,
+                                   {SheetGrain::kT, ProductGrain::kNone});
+  const auto required = CompareSheets(card, false, {}, kComparisonOptimum,
+                                      {SheetGrain::kT, ProductGrain::kHeight});
+  ASSERT_EQ(required.size(), 260u);
+  // 四六判 全紙 T目, 天地 with the grain: turned is 順目; the card does not
+  // mix there any more (142 without the grain), and 最適面付数 is each
+  // row's own grid.
+  const ComparisonRow& typed = required[0];
+  const ComparisonRow& turned = required[1];
+  EXPECT_THAT(RowCells(typed),
+              ElementsAre("四六判", "全紙", "1091×788", "T目", "そのまま", "逆目",
+                          "132", "11×12", "132", "そのまま 11×12", "76.8%", "",
+                          "", "", "", ""));
+  EXPECT_EQ(RowCells(turned)[static_cast<int>(Column::kGrainFit)], "順目");
+  EXPECT_EQ(RowCells(turned)[static_cast<int>(Column::kBestCount)], "136");
+  EXPECT_TRUE(free[0].optimum_pays());
+  EXPECT_EQ(RowCells(named[0])[static_cast<int>(Column::kBestCount)], "142");
+  EXPECT_EQ(RowCells(named[0])[static_cast<int>(Column::kGrainFit)], "");
+  for (size_t i = 0; i < required.size(); i += 2) {
+    const ComparisonRow& a = required[i];
+    const ComparisonRow& b = required[i + 1];
+    EXPECT_NE(a.grain_fit, b.grain_fit) << i;
+    EXPECT_EQ(a.grain_name, GrainName(static_cast<int>(i / 2), SheetGrain::kT));
+    // Blocks of the orientation with the grain only: never mixed.
+    ASSERT_TRUE(a.optimum) << i;
+    EXPECT_FALSE(a.optimum->pays()) << i;
+    const Orientation with = a.grain_fit == GrainFit::kWith
+                                 ? Orientation::kTyped
+                                 : Orientation::kTurned;
+    for (const OptimumBlock& block : a.optimum->blocks) {
+      EXPECT_EQ(block.orientation, with) << i;
+    }
+  }
+  // 逆目を隠す: the rows against the grain go, but the main window's own row
+  // (四六判 全紙 as typed, order 0) stays.
+  RowFilter filter;
+  filter.hide_against_grain = true;
+  filter.marked_order = 0;
+  EXPECT_TRUE(IsShown(typed, filter));
+  EXPECT_TRUE(IsShown(turned, filter));
+  EXPECT_FALSE(IsShown(required[3], filter) && IsShown(required[2], filter));
+  filter.marked_order = 1;
+  EXPECT_FALSE(IsShown(typed, filter));
+  // Without a required grain nothing is against it.
+  EXPECT_TRUE(IsShown(named[0], filter));
+}
+
+// The paper of the run in every row, its fields read as the run's are, and
+// figures too large said while the run figures stay.
+TEST(PaperComparisonTest, FiguresFieldsAndTooLarge) {
+  auto rows = CompareSheets(Fields("91", "55"), false, {});
+  const PaperInput paper = ReadPaperInput("90", WeightUnit::kShirokuKg, "250");
+  EXPECT_EQ(paper, (PaperInput{900, WeightUnit::kShirokuKg, 2500}));
+  SetRunFigures(rows, ReadRunInput("5000", "3", ""), false, paper);
+  // 40 四六判 sheets as typed: 34.39 m², 40 / 1000 of 90 kg is 3.6 kg, 900 円.
+  const auto cells = RowCells(rows[0]);
+  EXPECT_EQ(cells[static_cast<int>(Column::kArea)], "34.39");
+  EXPECT_EQ(cells[static_cast<int>(Column::kWeight)], "3.6");
+  EXPECT_EQ(cells[static_cast<int>(Column::kPrice)], "900");
+  // A weight alone gives no price; no run, no paper.
+  SetRunFigures(rows, ReadRunInput("5000", "", ""), false,
+                ReadPaperInput("104.7", WeightUnit::kGsm, ""));
+  EXPECT_EQ(RowCells(rows[0])[static_cast<int>(Column::kPrice)], "");
+  EXPECT_TRUE(rows[0].paper->weight_tenths);
+  SetRunFigures(rows, ReadRunInput("", "", ""), false, paper);
+  EXPECT_FALSE(rows[0].paper);
+  EXPECT_EQ(ReadPaperInput("", WeightUnit::kGsm, ""), PaperInput{});
+  struct Bad {
+    const char* weight;
+    WeightUnit unit;
+    const char* price;
+    const char* message;
+  } bad[] = {
+      {"90kg", WeightUnit::kGsm, "", "坪量「90kg」は小数1桁までの数ではありません"},
+      {"90.25", WeightUnit::kKikuKg, "", "連量「90.25」は小数1桁までの数ではありません"},
+      {"", WeightUnit::kGsm, "¥250", "キロ単価「¥250」は小数1桁までの数ではありません"},
+  };
+  for (const Bad& b : bad) {
+    try {
+      ReadPaperInput(b.weight, b.unit, b.price);
+      ADD_FAILURE() << b.message;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), b.message);
+    }
+  }
+  // So many copies that the area of the whole sheets passes 64 bits.
+  EXPECT_THROW(SetRunFigures(rows, {std::numeric_limits<int64_t>::max() / 2, 0, 0},
+                             false, paper),
+               EPaperTooLarge);
+  for (const ComparisonRow& r : rows) {
+    EXPECT_TRUE(r.run) << r.order();
+    EXPECT_FALSE(r.paper) << r.order();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+// Paper grain from the catalogue's sizes, in whole-number arithmetic.
+#include "core/grain.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/catalogue.h"
+
+namespace mironea {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+// How well a cut of side p along the whole's side P and q along Q divides
+// the whole into pieces: whether the rounded counts multiply to pieces, and
+// the summed relative misfit |P / p - n| / n + |Q / q - m| / m as a
+// fraction.
+struct Fit {
+  bool divides = false;
+  Wide misfit_num = 0;
+  Wide misfit_den = 1;
+};
+
+Fit FitOfCut(int64_t P, int64_t Q, int64_t p, int64_t q, int pieces) {
+  const int64_t n = (2 * P + p) / (2 * p);  // P / p to the nearest
+  const int64_t m = (2 * Q + q) / (2 * q);
+  Fit f;
+  f.divides = n >= 1 && m >= 1 && n * m == pieces;
+  if (!f.divides) return f;
+  // |P - n p| / (p n) + |Q - m q| / (q m)
+  const Wide a = std::llabs(P - n * p), b = Wide{p} * n;
+  const Wide c = std::llabs(Q - m * q), d = Wide{q} * m;
+  f.misfit_num = a * d + c * b;
+  f.misfit_den = b * d;
+  return f;
+}
+
+}  // namespace
+
+bool CutAcrossAlongWholeAcross(int sheet_index) {
+  const SheetEntry& cut = size_table.at(static_cast<size_t>(sheet_index));
+  const SheetEntry& whole =
+      size_table.at(static_cast<size_t>(cut.ban * kSaiCount));
+  const int pieces = kPiecesPerWholeSheet.at(static_cast<size_t>(cut.sai));
+  const Fit along = FitOfCut(whole.long_mm, whole.short_mm, cut.long_mm,
+                             cut.short_mm, pieces);
+  const Fit turned = FitOfCut(whole.long_mm, whole.short_mm, cut.short_mm,
+                              cut.long_mm, pieces);
+  if (along.divides != turned.divides) return along.divides;
+  // Both or neither divide: the closer fit, along when equal.
+  return turned.misfit_num * along.misfit_den >=
+         along.misfit_num * turned.misfit_den;
+}
+
+std::optional<bool> FibresAcross(int sheet_index, SheetGrain whole) {
+  if (whole == SheetGrain::kNone) return std::nullopt;
+  const SheetEntry& cut = size_table.at(static_cast<size_t>(sheet_index));
+  const SheetEntry& w =
+      size_table.at(static_cast<size_t>(cut.ban * kSaiCount));
+  // The fibres along the whole sheet's longer side (T目) or shorter one.
+  const bool whole_across_is_long = w.long_mm >= w.short_mm;
+  const bool fibres_along_whole_across =
+      (whole == SheetGrain::kT) == whole_across_is_long;
+  return fibres_along_whole_across == CutAcrossAlongWholeAcross(sheet_index);
+}
+
+std::string_view GrainName(int sheet_index, SheetGrain whole) {
+  const std::optional<bool> across = FibresAcross(sheet_index, whole);
+  if (!across) return "";
+  const SheetEntry& cut = size_table.at(static_cast<size_t>(sheet_index));
+  if (cut.long_mm == cut.short_mm) return "正方形";
+  const bool across_is_long = cut.long_mm > cut.short_mm;
+  return *across == across_is_long ? "T目" : "Y目";
+}
+
+GrainFit FitOf(int sheet_index, SheetGrain whole, ProductGrain product,
+               bool turned) {
+  const std::optional<bool> across = FibresAcross(sheet_index, whole);
+  if (!across || product == ProductGrain::kNone) return GrainFit::kUnknown;
+  // As typed 左右 lies across; turned, 天地 does.
+  const bool needed_across = (product == ProductGrain::kWidth) != turned;
+  return needed_across == *across ? GrainFit::kWith : GrainFit::kAgainst;
+}
+
+std::string_view GrainFitName(GrainFit fit) {
+  switch (fit) {
+    case GrainFit::kWith:
+      return "順目";
+    case GrainFit::kAgainst:
+      return "逆目";
+    case GrainFit::kUnknown:
+      break;
+  }
+  return "";
+}
+
+}  // namespace mironea

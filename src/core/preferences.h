@@ -1,0 +1,64 @@
+// mironea.ini: what 用紙比較 remembers from one start to the next (the run,
+// the paper, the grain, its check boxes and its place), in a plain UTF-8
+// INI file beside the settings file. Its keys are part of the program's
+// interface: a shop may hand every desk the same file.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/catalogue.h"
+#include "core/grain.h"
+#include "core/paper.h"
+#include "core/settings.h"
+
+namespace mironea {
+
+inline constexpr char kPreferencesFileName[] = "mironea.ini";
+
+// The remembered values. Texts are as the fields take them (made plain:
+// ASCII digits, no separators), so a value read back is one the field
+// would accept.
+struct ComparisonPreferences {
+  std::string copies;         // 部数
+  std::string spare_percent;  // 予備 %
+  std::string spare_sheets;   // 予備 枚
+  SheetGrain sheet_grain = SheetGrain::kNone;        // 全紙の目
+  ProductGrain product_grain = ProductGrain::kNone;  // 製品の目
+  std::string weight;                                // 坪量 or 連量
+  WeightUnit weight_unit = WeightUnit::kGsm;
+  std::string price_per_kg;  // キロ単価
+  bool optimum = true;       // 最適面付で計算
+  bool hide_against_grain = false;  // 逆目を隠す
+  bool show_no_fit = false;         // 面付不可も表示
+  std::array<bool, kBanCount> series = {true, true, true, true, true,
+                                        true, true, true, true, true};
+  // The window's size and place as the toolkit saves them, in base64.
+  std::string geometry;
+  bool operator==(const ComparisonPreferences&) const = default;
+};
+
+// Reads the [comparison] section of the file's bytes. Anything else is
+// ignored: other sections, unknown keys, comments (lines starting with ';'
+// or '#', and a value's rest from ';'), a byte-order mark. A key whose
+// value its field would not take keeps its default; the last of repeated
+// keys counts.
+ComparisonPreferences ReadPreferences(std::string_view bytes);
+
+// The file's text: the [comparison] section with every key, each line
+// ended by "\n", and a comment on what each key takes.
+std::string PreferencesText(const ComparisonPreferences& prefs);
+
+// The file's values, or the defaults when it is missing, unreadable, larger
+// than any file the program writes, or damaged.
+ComparisonPreferences LoadPreferences(const std::filesystem::path& file);
+
+// Writes the file whole (a temporary file renamed into place); nothing on
+// success, else the step that failed and why.
+std::optional<SaveFailure> SavePreferences(
+    const ComparisonPreferences& prefs, const std::filesystem::path& file);
+
+}  // namespace mironea

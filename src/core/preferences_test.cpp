@@ -1,0 +1,205 @@
+// Tests of mironea.ini: its keys read and written, bad values, damaged and
+// missing files.
+#include "core/preferences.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace mironea {
+namespace {
+
+namespace fs = std::filesystem;
+
+ComparisonPreferences Everything() {
+  ComparisonPreferences p;
+  p.copies = "5000";
+  p.spare_percent = "2.5";
+  p.spare_sheets = "10";
+  p.sheet_grain = SheetGrain::kY;
+  p.product_grain = ProductGrain::kWidth;
+  p.weight = "90";
+  p.weight_unit = WeightUnit::kKikuKg;
+  p.price_per_kg = "250.5";
+  p.optimum = false;
+  p.hide_against_grain = true;
+  p.show_no_fit = true;
+  p.series = {true, false, true, false, false, false, false, false, false, true};
+  p.geometry = "AdnQywADAAAAAAIAAAA+";
+  return p;
+}
+
+TEST(PreferencesTest, WrittenAndReadBack) {
+  for (const ComparisonPreferences& p : {ComparisonPreferences{}, Everything()}) {
+    EXPECT_EQ(ReadPreferences(PreferencesText(p)), p);
+  }
+  EXPECT_THAT(PreferencesText(Everything()),
+              testing::AllOf(testing::StartsWith("; "),
+                             testing::HasSubstr("\n[comparison]\n"),
+                             testing::HasSubstr("\nseries=四六判,菊判,AB判\n"),
+                             testing::HasSubstr("\nweight_unit=kiku-kg\n")));
+  EXPECT_EQ(ReadPreferences(""), ComparisonPreferences{});
+}
+
+TEST(PreferencesTest, TheFileAShopWrites) {
+  // Comments after values, CR LF, a byte-order mark, spaces around '=',
+  // another section and keys of another program.
+  const ComparisonPreferences p = ReadPreferences(
+      "\xEF\xBB\xBF; paper for every desk\r\n"
+      "[other]\r\ncopies=1\r\n"
+      "[comparison]\r\n"
+      "copies = 5,000\r\n"
+      "spare_percent=3\r\n"
+      "spare_sheets=\r\n"
+      "sheet_grain=T            ; T, Y or empty\r\n"
+      "product_grain=height     ; height or width\r\n"
+      "weight=90\r\n"
+      "weight_unit=shiroku-kg   ; gsm, shiroku-kg or kiku-kg\r\n"
+      "price_per_kg=２５０\r\n"
+      "optimum=true\r\n"
+      "colour=blue\r\n");
+  ComparisonPreferences expected;
+  expected.copies = "5000";
+  expected.spare_percent = "3";
+  expected.sheet_grain = SheetGrain::kT;
+  expected.product_grain = ProductGrain::kHeight;
+  expected.weight = "90";
+  expected.weight_unit = WeightUnit::kShirokuKg;
+  expected.price_per_kg = "250";
+  EXPECT_EQ(p, expected);
+  // An earlier version's key for 最適面付で計算; the new one wins.
+  EXPECT_FALSE(ReadPreferences("[comparison]\nuse_optimum=false\n").optimum);
+  EXPECT_TRUE(
+      ReadPreferences("[comparison]\noptimum=true\nuse_optimum=false\n").optimum);
+}
+
+TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
+  struct Case {
+    const char* line;
+    std::function<bool(const ComparisonPreferences&)> holds;
+  } cases[] = {
+      {"copies=5a", [](auto& p) { return p.copies.empty(); }},
+      {"copies=-5", [](auto& p) { return p.copies.empty(); }},
+      {"copies=99999999999999999999", [](auto& p) { return p.copies.empty(); }},
+      {"spare_percent=3.25", [](auto& p) { return p.spare_percent.empty(); }},
+      {"spare_sheets=1.5", [](auto& p) { return p.spare_sheets.empty(); }},
+      {"sheet_grain=t", [](auto& p) { return p.sheet_grain == SheetGrain::kNone; }},
+      {"product_grain=天地",
+       [](auto& p) { return p.product_grain == ProductGrain::kNone; }},
+      {"weight=heavy", [](auto& p) { return p.weight.empty(); }},
+      {"weight_unit=lbs",
+       [](auto& p) { return p.weight_unit == WeightUnit::kGsm; }},
+      {"price_per_kg=1,00", [](auto& p) { return p.price_per_kg.empty(); }},
+      {"optimum=maybe", [](auto& p) { return p.optimum; }},
+      {"hide_against_grain=yes", [](auto& p) { return !p.hide_against_grain; }},
+      {"series=四六判,Z判",
+       [](auto& p) { return p.series == ComparisonPreferences{}.series; }},
+      {"series=", [](auto& p) { return p.series == std::array<bool, 10>{}; }},
+      {"geometry=@ByteArray(\\x1\\xd9)", [](auto& p) { return p.geometry.empty(); }},
+  };
+  for (const Case& c : cases) {
+    const std::string text = PreferencesText(Everything());
+    // The key's line replaced, every other key kept.
+    const std::string line = c.line;
+    const std::string key = line.substr(0, line.find('=') + 1);
+    const size_t at = text.find("\n" + key) + 1;
+    const std::string damaged =
+        text.substr(0, at) + line + text.substr(text.find('\n', at));
+    const ComparisonPreferences p = ReadPreferences(damaged);
+    EXPECT_TRUE(c.holds(p)) << c.line;
+    // Only that key changed.
+    ComparisonPreferences back = p;
+    const ComparisonPreferences all = Everything();
+    if (key == "copies=") back.copies = all.copies;
+    if (key == "spare_percent=") back.spare_percent = all.spare_percent;
+    if (key == "spare_sheets=") back.spare_sheets = all.spare_sheets;
+    if (key == "sheet_grain=") back.sheet_grain = all.sheet_grain;
+    if (key == "product_grain=") back.product_grain = all.product_grain;
+    if (key == "weight=") back.weight = all.weight;
+    if (key == "weight_unit=") back.weight_unit = all.weight_unit;
+    if (key == "price_per_kg=") back.price_per_kg = all.price_per_kg;
+    if (key == "optimum=") back.optimum = all.optimum;
+    if (key == "hide_against_grain=") {
+      back.hide_against_grain = all.hide_against_grain;
+    }
+    if (key == "series=") back.series = all.series;
+    if (key == "geometry=") back.geometry = all.geometry;
+    EXPECT_EQ(back, all) << c.line;
+  }
+}
+
+TEST(PreferencesTest, CutShortOrGarbage) {
+  // Cut at every length, the keys whose whole line survives keep their
+  // values and the rest their defaults or a shorter value; nothing throws.
+  const std::string text = PreferencesText(Everything());
+  for (size_t n = 0; n <= text.size(); ++n) {
+    const ComparisonPreferences p = ReadPreferences(text.substr(0, n));
+    if (n == text.size()) EXPECT_EQ(p, Everything());
+    const auto whole = [&](const char* key) {
+      const size_t at = text.find(std::string("\n") + key + "=");
+      return text.find('\n', at + 1) < n;
+    };
+    if (whole("copies")) EXPECT_EQ(p.copies, "5000") << n;
+    if (whole("weight_unit")) EXPECT_EQ(p.weight_unit, WeightUnit::kKikuKg) << n;
+    if (whole("series")) EXPECT_EQ(p.series, Everything().series) << n;
+    EXPECT_TRUE(Everything().copies.starts_with(p.copies)) << n;
+  }
+  // Random bytes, and runs of the characters the reader looks for.
+  std::mt19937 random(7);
+  const std::string alphabet = "[]=;#\r\n \tcomparison";
+  for (int i = 0; i < 2000; ++i) {
+    std::string bytes(random() % 300, '\0');
+    for (char& c : bytes) {
+      c = i % 2 ? static_cast<char>(random())
+                : alphabet[random() % alphabet.size()];
+    }
+    const ComparisonPreferences p = ReadPreferences(bytes);
+    EXPECT_EQ(ReadPreferences(PreferencesText(p)), p) << i;
+  }
+}
+
+class PreferencesFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("mironea-prefs-" + std::to_string(::testing::UnitTest::GetInstance()
+                                                  ->random_seed()) +
+            "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(PreferencesFileTest, SavedWholeAndLoaded) {
+  const fs::path file = dir_ / kPreferencesFileName;
+  EXPECT_EQ(LoadPreferences(file), ComparisonPreferences{});  // missing
+  EXPECT_FALSE(SavePreferences(Everything(), file));
+  EXPECT_EQ(LoadPreferences(file), Everything());
+  // Nothing but the file is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+            1);
+  // A file larger than any the program writes is damaged.
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << std::string(70 * 1024, ';');
+  }
+  EXPECT_EQ(LoadPreferences(file), ComparisonPreferences{});
+  // A folder in its place reads as none and cannot be written.
+  const fs::path folder = dir_ / "folder.ini";
+  fs::create_directory(folder);
+  EXPECT_EQ(LoadPreferences(folder), ComparisonPreferences{});
+  EXPECT_TRUE(SavePreferences(Everything(), folder));
+  // Nor can a file in a folder that is not there.
+  EXPECT_TRUE(SavePreferences(Everything(), dir_ / "none" / "mironea.ini"));
+}
+
+}  // namespace
+}  // namespace mironea
