@@ -1,6 +1,7 @@
 #!/bin/sh
 # Starts Mironea in its data directory, where the program keeps its settings
-# file "data": $XDG_DATA_HOME/mironea, or ~/.local/share/mironea. The
+# file "data" and 用紙比較's mironea.ini: $XDG_DATA_HOME/mironea, or
+# ~/.local/share/mironea. The
 # directory is made when missing; when it cannot be made or entered the
 # program is not started at all.
 set -u

@@ -69,12 +69,13 @@ FunctionEnd
 Section "${PRODUCT}"
   SetOutPath "$INSTDIR"
   ; Over an older version the files are replaced; the data folder and its
-  ; "data" file are never touched.
+  ; "data" and "mironea.ini" files are never touched.
   File "/oname=mironea.exe" "${EXE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The shortcut's working folder is the output path at the time it is
-  ; made: the data folder, so "data" is read and written there.
+  ; made: the data folder, so "data" and "mironea.ini" are read and written
+  ; there.
   CreateDirectory "${DATA_DIR}"
   SetOutPath "${DATA_DIR}"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\mironea.exe" "" "$INSTDIR\mironea.exe" 0
@@ -96,7 +97,7 @@ Section "${PRODUCT}"
 SectionEnd
 
 ; Removes the program, its shortcut and its entry; the data folder with the
-; user's settings stays.
+; user's settings ("data" and "mironea.ini") stays.
 Section "Uninstall"
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\mironea.exe"

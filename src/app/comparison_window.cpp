@@ -18,13 +18,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <set>
 
 #include "core/errors.h"
+#include "diagram/grain_arrow.h"
 #include "diagram/optimum_sheet.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -74,10 +74,12 @@ class RunFieldValidator : public QValidator {
 
 // Column widths in pixels at the window's 12-pixel font.
 constexpr std::array<int, kColumnCount> kColumnWidths = {
-    76, 62, 72, 62, 54, 60, 70, 150, 80, 58, 68};
+    76, 62, 72, 44, 62, 60, 54, 60, 70, 150, 80, 58, 68, 70, 70, 80};
 
-// The colour of 最適面付数 and 構成 in rows where mixing pays.
+// The colour of 最適面付数 and 構成 in rows where mixing pays, and of the
+// rows against the grain.
 const QColor kMixedColor(0, 112, 48);
+const QColor kAgainstGrainColor(192, 0, 0);
 
 // What the headers of the two counts mean.
 QString HeaderTip(Column c) {
@@ -94,12 +96,42 @@ QString HeaderTip(Column c) {
       return QStringLiteral(
           "最適面付のブロック（列×行）を裁断の順に。「2分割まで」は厳密な"
           "計算の途中の結果です");
+    case Column::kGrain:
+      return QStringLiteral(
+          "全紙の目と切り方から見た、この用紙の目。T目は長辺に、Y目は短辺に"
+          "沿って繊維が流れます");
+    case Column::kGrainFit:
+      return QStringLiteral(
+          "製品の目に指定した辺が紙の目に沿えば順目、直角なら逆目（赤）");
+    case Column::kArea:
+      return QStringLiteral("全紙枚数 × 全紙の面積（寸法調整前）、m²");
+    case Column::kWeight:
+      return QStringLiteral("用紙面積 × 坪量、kg");
+    case Column::kPrice:
+      return QStringLiteral("用紙重量 × キロ単価、円");
     default:
       return {};
   }
 }
 
-constexpr char kUseOptimumKey[] = "comparison/use_optimum";
+// A combo box's items with their values.
+template <typename Value>
+QComboBox* Picker(QWidget* parent, const char* name,
+                  std::initializer_list<std::pair<std::string_view, Value>> items,
+                  Value current) {
+  auto* picker = new QComboBox(parent);
+  picker->setObjectName(name);
+  for (const auto& [text, value] : items) {
+    picker->addItem(FromUtf8(text), static_cast<int>(value));
+    if (value == current) picker->setCurrentIndex(picker->count() - 1);
+  }
+  return picker;
+}
+
+template <typename Value>
+Value PickedValue(const QComboBox* picker) {
+  return static_cast<Value>(picker->currentData().toInt());
+}
 
 }  // namespace
 
@@ -118,6 +150,7 @@ class ComparisonModel : public QAbstractTableModel {
     cells_.reserve(rows.size());
     refused_.assign(rows.size(), false);
     mixed_.assign(rows.size(), QString());
+    against_.assign(rows.size(), false);
     marked_ = -1;
     for (size_t i = 0; i < rows.size(); ++i) {
       const auto texts = RowCells(rows[i]);
@@ -128,6 +161,7 @@ class ComparisonModel : public QAbstractTableModel {
       if (rows[i].optimum_pays()) {
         mixed_[i] = FromUtf8(OptimumSummaryLine(*rows[i].optimum));
       }
+      against_[i] = rows[i].grain_fit == GrainFit::kAgainst;
       if (rows[i].order() == marked_order) marked_ = static_cast<int>(i);
     }
     endResetModel();
@@ -169,6 +203,7 @@ class ComparisonModel : public QAbstractTableModel {
         return {};
       case Qt::ForegroundRole:
         if (IsOptimumColumn(c) && !mixed_[r].isEmpty()) return kMixedColor;
+        if (against_[r]) return kAgainstGrainColor;
         return {};
       case Qt::TextAlignmentRole: {
         const bool message =
@@ -231,6 +266,7 @@ class ComparisonModel : public QAbstractTableModel {
   std::vector<bool> refused_;
   // The optimum's summary line where mixing pays, else empty.
   std::vector<QString> mixed_;
+  std::vector<bool> against_;  // rows against the grain
   int marked_ = -1;
   SortOrder order_{Column::kUsage, false};
 };
@@ -358,6 +394,15 @@ ComparisonWindow::ComparisonWindow(Owner owner)
       owner_(std::move(owner)),
       model_(new ComparisonModel(this)),
       last_folder_(StartFolder(QStandardPaths::DocumentsLocation)) {
+  // A missing or damaged file means the defaults, silently.
+  if (!owner_.ini_file.isEmpty()) {
+    kept_ = LoadPreferences(
+        std::filesystem::path(owner_.ini_file.toStdU16String()));
+  }
+  keep_timer_.setSingleShot(true);
+  keep_timer_.setInterval(400);
+  ConnectGuarded(&keep_timer_, &QTimer::timeout, this,
+                 [this] { KeepNow(); });
   BuildControls();
   // Closing the owner ends the program, with this window open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -365,8 +410,12 @@ ComparisonWindow::ComparisonWindow(Owner owner)
 
 ComparisonWindow::~ComparisonWindow() {
   StopExactSearches();
-  // Deleted with its owner while open, at the program's end.
-  if (isVisible()) KeepGeometry();
+  // Deleted with its owner at the program's end, open or with changes not
+  // yet written: no box any more for a failure.
+  if (isVisible() || keep_timer_.isActive()) {
+    keep_failure_shown_ = true;
+    KeepNow();
+  }
 }
 
 void ComparisonWindow::BuildControls() {
@@ -405,6 +454,9 @@ void ComparisonWindow::BuildControls() {
   copies_ = field("copies", false, 80);
   spare_percent_ = field("spare_percent", true, 44);
   spare_sheets_ = field("spare_sheets", false, 44);
+  copies_->setText(FromUtf8(kept_.copies));
+  spare_percent_->setText(FromUtf8(kept_.spare_percent));
+  spare_sheets_->setText(FromUtf8(kept_.spare_sheets));
   QLabel* copies_label = label("部数");
   copies_label->setBuddy(copies_);
   QLabel* spare_label = label("予備");
@@ -422,17 +474,9 @@ void ComparisonWindow::BuildControls() {
   use_optimum_->setObjectName("use_optimum");
   use_optimum_->setToolTip(QStringLiteral(
       "通し数と全紙枚数を、面付数ではなく最適面付数から計算します"));
-  use_optimum_->setChecked(true);
-  if (!owner_.ini_file.isEmpty()) {
-    const QSettings ini(owner_.ini_file, QSettings::IniFormat);
-    use_optimum_->setChecked(ini.value(kUseOptimumKey, true).toBool());
-  }
-  ConnectGuarded(use_optimum_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!owner_.ini_file.isEmpty()) {
-      QSettings ini(owner_.ini_file, QSettings::IniFormat);
-      ini.setValue(kUseOptimumKey, on);
-      ini.sync();
-    }
+  use_optimum_->setChecked(kept_.optimum);
+  ConnectGuarded(use_optimum_, &QCheckBox::toggled, this, [this] {
+    KeepSoon();
     UpdateRun();
   });
   top->addWidget(use_optimum_);
@@ -440,9 +484,85 @@ void ComparisonWindow::BuildControls() {
   top->addWidget(run_note_);
   top->addStretch(1);
   for (QLineEdit* e : {copies_, spare_percent_, spare_sheets_}) {
-    ConnectGuarded(e, &QLineEdit::textChanged, this,
-                   &ComparisonWindow::UpdateRun);
+    ConnectGuarded(e, &QLineEdit::textChanged, this, [this] {
+      KeepSoon();
+      UpdateRun();
+    });
   }
+
+  // The grain and the paper, on a line of their own.
+  auto* paper_row = new QHBoxLayout;
+  sheet_grain_ = Picker<SheetGrain>(
+      this, "sheet_grain",
+      {{SheetGrainName(SheetGrain::kT), SheetGrain::kT},
+       {SheetGrainName(SheetGrain::kY), SheetGrain::kY},
+       {SheetGrainName(SheetGrain::kNone), SheetGrain::kNone}},
+      kept_.sheet_grain);
+  sheet_grain_->setToolTip(QStringLiteral(
+      "購入する全紙の目。T目（縦目）は長辺に、Y目（横目）は短辺に沿って"
+      "繊維が流れます"));
+  product_grain_ = Picker<ProductGrain>(
+      this, "product_grain",
+      {{ProductGrainName(ProductGrain::kNone), ProductGrain::kNone},
+       {ProductGrainName(ProductGrain::kHeight), ProductGrain::kHeight},
+       {ProductGrainName(ProductGrain::kWidth), ProductGrain::kWidth}},
+      kept_.product_grain);
+  product_grain_->setToolTip(QStringLiteral(
+      "紙の目に沿わせる製品の辺（天地は入力した天地、左右は左右）"));
+  hide_against_grain_ = new QCheckBox(QStringLiteral("逆目を隠す"), this);
+  hide_against_grain_->setObjectName("hide_against_grain");
+  hide_against_grain_->setChecked(kept_.hide_against_grain);
+  weight_ = field("weight", true, 56);
+  weight_->setText(FromUtf8(kept_.weight));
+  weight_->setToolTip(QStringLiteral(
+      "坪量（g/m²）または連量（全紙1,000枚の kg）。小数1桁まで"));
+  weight_unit_ = Picker<WeightUnit>(
+      this, "weight_unit",
+      {{WeightUnitName(WeightUnit::kGsm), WeightUnit::kGsm},
+       {WeightUnitName(WeightUnit::kShirokuKg), WeightUnit::kShirokuKg},
+       {WeightUnitName(WeightUnit::kKikuKg), WeightUnit::kKikuKg}},
+      kept_.weight_unit);
+  weight_conversion_ = new QLabel(this);
+  weight_conversion_->setObjectName("weight_conversion");
+  price_per_kg_ = field("price_per_kg", true, 56);
+  price_per_kg_->setText(FromUtf8(kept_.price_per_kg));
+  QLabel* sheet_grain_label = label("全紙の目");
+  sheet_grain_label->setBuddy(sheet_grain_);
+  QLabel* product_grain_label = label("製品の目");
+  product_grain_label->setBuddy(product_grain_);
+  QLabel* weight_label = label("坪量・連量");
+  weight_label->setBuddy(weight_);
+  QLabel* price_label = label("キロ単価");
+  price_label->setBuddy(price_per_kg_);
+  paper_row->addWidget(sheet_grain_label);
+  paper_row->addWidget(sheet_grain_);
+  paper_row->addWidget(product_grain_label);
+  paper_row->addWidget(product_grain_);
+  paper_row->addWidget(hide_against_grain_);
+  paper_row->addSpacing(16);
+  paper_row->addWidget(weight_label);
+  paper_row->addWidget(weight_);
+  paper_row->addWidget(weight_unit_);
+  paper_row->addWidget(weight_conversion_);
+  paper_row->addSpacing(16);
+  paper_row->addWidget(price_label);
+  paper_row->addWidget(price_per_kg_);
+  paper_row->addWidget(label("円/kg"));
+  paper_row->addStretch(1);
+  for (QComboBox* picker : {sheet_grain_, product_grain_}) {
+    ConnectGuarded(picker, &QComboBox::activated, this,
+                   &ComparisonWindow::GrainChanged);
+  }
+  ConnectGuarded(hide_against_grain_, &QCheckBox::toggled, this, [this] {
+    KeepSoon();
+    Refill();
+  });
+  for (QLineEdit* e : {weight_, price_per_kg_}) {
+    ConnectGuarded(e, &QLineEdit::textChanged, this,
+                   &ComparisonWindow::PaperChanged);
+  }
+  ConnectGuarded(weight_unit_, &QComboBox::activated, this,
+                 &ComparisonWindow::PaperChanged);
 
   auto* series_grid = new QGridLayout;
   series_grid->setHorizontalSpacing(10);
@@ -450,15 +570,21 @@ void ComparisonWindow::BuildControls() {
   for (int b = 0; b < kBanCount; ++b) {
     auto* box = new QCheckBox(FromUtf8(ban_names[b]), this);
     box->setObjectName(QStringLiteral("series_%1").arg(b));
-    box->setChecked(true);
-    ConnectGuarded(box, &QCheckBox::toggled, this, &ComparisonWindow::Refill);
+    box->setChecked(kept_.series[b]);
+    ConnectGuarded(box, &QCheckBox::toggled, this, [this] {
+      KeepSoon();
+      Refill();
+    });
     series_boxes_[b] = box;
     series_grid->addWidget(box, b / 5, b % 5);
   }
   show_no_fit_ = new QCheckBox(QStringLiteral("面付不可も表示"), this);
   show_no_fit_->setObjectName("show_no_fit");
-  ConnectGuarded(show_no_fit_, &QCheckBox::toggled, this,
-                 &ComparisonWindow::Refill);
+  show_no_fit_->setChecked(kept_.show_no_fit);
+  ConnectGuarded(show_no_fit_, &QCheckBox::toggled, this, [this] {
+    KeepSoon();
+    Refill();
+  });
   series_grid->addWidget(show_no_fit_, 2, 0, 1, 3);
 
   // Sorting from the keyboard: each column in each direction.
@@ -547,6 +673,7 @@ void ComparisonWindow::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addLayout(top);
+  layout->addLayout(paper_row);
   layout->addLayout(series_grid);
   layout->addWidget(request_line_);
   layout->addWidget(splitter, 1);
@@ -566,8 +693,11 @@ void ComparisonWindow::BuildControls() {
   addAction(escape);
 
   // Top to bottom.
-  std::vector<QWidget*> order = {copies_, spare_percent_, spare_sheets_,
-                                 use_optimum_};
+  std::vector<QWidget*> order = {
+      copies_,         spare_percent_, spare_sheets_,
+      use_optimum_,    sheet_grain_,   product_grain_,
+      hide_against_grain_, weight_,    weight_unit_,
+      price_per_kg_};
   for (QCheckBox* box : series_boxes_) order.push_back(box);
   order.push_back(show_no_fit_);
   order.push_back(sort_picker_);
@@ -577,7 +707,101 @@ void ComparisonWindow::BuildControls() {
     setTabOrder(order[i], order[i + 1]);
   }
 
+  ShowColumnsInUse();
+  weight_conversion_->setText(FromUtf8(WeightConversionText(
+      [this] {
+        try {
+          return Paper();
+        } catch (const Exception&) {
+          return PaperInput{};
+        }
+      }())));
   resize(FittingWidth(), 560);
+}
+
+GrainNeed ComparisonWindow::Grain() const {
+  return {PickedValue<SheetGrain>(sheet_grain_),
+          PickedValue<ProductGrain>(product_grain_)};
+}
+
+PaperInput ComparisonWindow::Paper() const {
+  return ReadPaperInput(weight_->text().toStdString(),
+                        PickedValue<WeightUnit>(weight_unit_),
+                        price_per_kg_->text().toStdString());
+}
+
+void ComparisonWindow::GrainChanged() {
+  KeepSoon();
+  ShowColumnsInUse();
+  if (isVisible()) Recompute();
+}
+
+void ComparisonWindow::PaperChanged() {
+  KeepSoon();
+  ShowColumnsInUse();
+  PaperInput paper;
+  try {
+    paper = Paper();
+  } catch (const Exception&) {
+    // Said below the table by UpdateRun.
+  }
+  weight_conversion_->setText(FromUtf8(WeightConversionText(paper)));
+  UpdateRun();
+}
+
+void ComparisonWindow::ShowColumnsInUse() {
+  const bool weight = !weight_->text().isEmpty();
+  table_->setColumnHidden(static_cast<int>(Column::kGrainFit),
+                          !Grain().required());
+  table_->setColumnHidden(static_cast<int>(Column::kWeight), !weight);
+  table_->setColumnHidden(static_cast<int>(Column::kPrice),
+                          !weight || price_per_kg_->text().isEmpty());
+}
+
+ComparisonPreferences ComparisonWindow::Preferences() const {
+  ComparisonPreferences p;
+  p.copies = copies_->text().toStdString();
+  p.spare_percent = spare_percent_->text().toStdString();
+  p.spare_sheets = spare_sheets_->text().toStdString();
+  p.sheet_grain = PickedValue<SheetGrain>(sheet_grain_);
+  p.product_grain = PickedValue<ProductGrain>(product_grain_);
+  p.weight = weight_->text().toStdString();
+  p.weight_unit = PickedValue<WeightUnit>(weight_unit_);
+  p.price_per_kg = price_per_kg_->text().toStdString();
+  p.optimum = use_optimum_->isChecked();
+  p.hide_against_grain = hide_against_grain_->isChecked();
+  p.show_no_fit = show_no_fit_->isChecked();
+  for (int b = 0; b < kBanCount; ++b) p.series[b] = series_boxes_[b]->isChecked();
+  // Before the first opening the place is the one the file held.
+  p.geometry = placed_ ? saveGeometry().toBase64().toStdString()
+                       : kept_.geometry;
+  return p;
+}
+
+void ComparisonWindow::KeepSoon() {
+  if (!owner_.ini_file.isEmpty()) keep_timer_.start();
+}
+
+void ComparisonWindow::KeepNow() {
+  keep_timer_.stop();
+  if (owner_.ini_file.isEmpty()) return;
+  const ComparisonPreferences now = Preferences();
+  const std::filesystem::path file(owner_.ini_file.toStdU16String());
+  // Texts on their way to a number ("1,00") are kept as they will read:
+  // ReadPreferences drops them, so they are not written.
+  const ComparisonPreferences written = ReadPreferences(PreferencesText(now));
+  if (written == kept_ && std::filesystem::exists(file)) return;
+  const std::optional<SaveFailure> failure = SavePreferences(written, file);
+  if (!failure) {
+    kept_ = written;
+    return;
+  }
+  if (keep_failure_shown_) return;
+  keep_failure_shown_ = true;
+  ShowError("「" + owner_.ini_file.toStdString() +
+            "」に用紙比較の入力を保存できませんでした（" +
+            SaveStepText(failure->step) + ": " + failure->reason +
+            "）。この後も保存できないときは、次回の起動で既定の値に戻ります");
 }
 
 int ComparisonWindow::FittingWidth() const {
@@ -603,23 +827,12 @@ void ComparisonWindow::Open() {
   if (!was_visible) table_->scrollToTop();
 }
 
-namespace {
-
-constexpr char kGeometryKey[] = "comparison/geometry";
-
-}  // namespace
-
 void ComparisonWindow::PlaceAtFirstOpening() {
-  if (!owner_.ini_file.isEmpty()) {
-    const QSettings ini(owner_.ini_file, QSettings::IniFormat);
-    const QByteArray kept = ini.value(kGeometryKey).toByteArray();
-    // A damaged or foreign value, or a place on no screen of today's, is
-    // as good as none.
-    if (ini.status() == QSettings::NoError && !kept.isEmpty() &&
-        restoreGeometry(kept)) {
-      return;
-    }
-  }
+  // A damaged or foreign value, or a place on no screen of today's, is as
+  // good as none.
+  const QByteArray kept =
+      QByteArray::fromBase64(QByteArray::fromStdString(kept_.geometry));
+  if (!kept.isEmpty() && restoreGeometry(kept)) return;
   // As wide as the columns the first table needs, beside the owner, but
   // never so wide that it must cover the owner's controls left of the part
   // to keep clear (the table then scrolls sideways); a frame of up to 16
@@ -644,14 +857,7 @@ void ComparisonWindow::PlaceAtFirstOpening() {
 void ComparisonWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Not when the window is only minimised.
-  if (!event->spontaneous()) KeepGeometry();
-}
-
-void ComparisonWindow::KeepGeometry() {
-  if (owner_.ini_file.isEmpty()) return;
-  QSettings ini(owner_.ini_file, QSettings::IniFormat);
-  ini.setValue(kGeometryKey, saveGeometry());
-  ini.sync();
+  if (!event->spontaneous()) KeepNow();
 }
 
 QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,
@@ -690,7 +896,8 @@ void ComparisonWindow::Recompute() {
     request_line_->setText(FromUtf8(ProblemText(*problem)));
     ShowAsWarning(request_line_, true);
   } else {
-    rows_ = CompareSheets(request.fields, request.turned, request.adjust);
+    rows_ = CompareSheets(request.fields, request.turned, request.adjust,
+                          kComparisonOptimum, Grain());
     request_line_->setText(
         FromUtf8(ComparedFor(request.fields, request.adjust)));
     ShowAsWarning(request_line_, false);
@@ -711,7 +918,8 @@ void ComparisonWindow::StartExactSearches(const LayoutRequest& request) {
   if (sheets.empty()) return;
   stop_search_ = std::make_shared<std::atomic<bool>>(false);
   search_ = std::thread(
-      [this, request, sheets, stop = stop_search_, generation = generation_] {
+      [this, request, sheets, grain = Grain(), stop = stop_search_,
+       generation = generation_] {
         for (const int sheet : sheets) {
           const int ban = sheet / kSaiCount;
           const int sai = sheet % kSaiCount;
@@ -722,7 +930,8 @@ void ComparisonWindow::StartExactSearches(const LayoutRequest& request) {
             if (!in) return;
             optimum = std::make_shared<const OptimumLayout>(ComputeOptimum(
                 *in, request.turned,
-                {Orientations::kBoth, kNoOptimumBudget, stop.get()}));
+                {AllowedOrientations(sheet, grain), kNoOptimumBudget,
+                 stop.get()}));
           } catch (const std::exception&) {
             return;  // the comparison read these fields; nothing to search
           }
@@ -762,18 +971,31 @@ void ComparisonWindow::TakeExactOptimum(
 void ComparisonWindow::UpdateRun() {
   QString message;
   run_given_ = false;
+  // A paper field that does not read leaves the run without paper.
+  PaperInput paper;
+  try {
+    paper = Paper();
+  } catch (const Exception& e) {
+    message = ErrorBoxText(e.what());
+  }
   try {
     const RunInput run = ReadRunInput(copies_->text().toStdString(),
                                       spare_percent_->text().toStdString(),
                                       spare_sheets_->text().toStdString());
     run_given_ = run.given();
-    SetRunFigures(rows_, run, use_optimum_->isChecked());
+    SetRunFigures(rows_, run, use_optimum_->isChecked(), paper);
     if (run.copies == 0 && !copies_->text().isEmpty()) {
       message = QStringLiteral("部数が 0 のため通し数と全紙枚数は空欄です");
     }
+  } catch (const EPaperTooLarge& e) {
+    // The run figures stand without their paper.
+    message = ErrorBoxText(e.what());
   } catch (const Exception& e) {
     // Typing goes on: the message stands below the table, not in a box.
-    for (ComparisonRow& r : rows_) r.run.reset();
+    for (ComparisonRow& r : rows_) {
+      r.run.reset();
+      r.paper.reset();
+    }
     message = ErrorBoxText(e.what());
   }
   Refill();
@@ -807,16 +1029,21 @@ void ComparisonWindow::Refill() {
   const int current_order =
       current.isValid() ? shown_.at(current.row()).order() : -1;
 
-  std::array<bool, kBanCount> series;
-  for (int b = 0; b < kBanCount; ++b) series[b] = series_boxes_[b]->isChecked();
+  const int marked = RequestedOrder();
+  RowFilter filter;
+  for (int b = 0; b < kBanCount; ++b) {
+    filter.series[b] = series_boxes_[b]->isChecked();
+  }
+  filter.show_no_fit = show_no_fit_->isChecked();
+  filter.hide_against_grain = hide_against_grain_->isChecked();
+  filter.marked_order = marked;
   shown_.clear();
   for (const ComparisonRow& r : rows_) {
-    if (IsShown(r, series, show_no_fit_->isChecked())) shown_.push_back(r);
+    if (IsShown(r, filter)) shown_.push_back(r);
   }
   const SortOrder order = sort_order();
   SortRows(shown_, order);
 
-  const int marked = RequestedOrder();
   table_->clearSpans();
   model_->Reset(shown_, marked);
   for (int r = 0; r < static_cast<int>(shown_.size()); ++r) {
@@ -911,14 +1138,20 @@ void ComparisonWindow::CopyRows() {
 void ComparisonWindow::SaveTable() {
   // The table as it is now; the dialog is modal, so it stays so.
   const LayoutRequest request = owner_.request();
+  const ComparisonPreferences inputs = Preferences();
+  JobTexts job;
+  job.copies = inputs.copies;
+  job.spare_percent = inputs.spare_percent;
+  job.spare_sheets = inputs.spare_sheets;
+  job.grain = Grain();
+  job.weight = inputs.weight;
+  job.weight_unit = inputs.weight_unit;
+  job.price_per_kg = inputs.price_per_kg;
+  job.created = QDateTime::currentDateTime()
+                    .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                    .toStdString();
   const std::string bytes =
-      CsvText(shown_, JobItems(request.fields, request.adjust,
-                               copies_->text().toStdString(),
-                               spare_percent_->text().toStdString(),
-                               spare_sheets_->text().toStdString(),
-                               QDateTime::currentDateTime()
-                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                   .toStdString()));
+      CsvText(shown_, JobItems(request.fields, request.adjust, job));
   const QString path = AskSavePath(this, QStringLiteral("表を保存"),
                                    last_folder_, QStringLiteral("用紙比較.csv"),
                                    QStringLiteral("CSV ファイル (*.csv)"),
@@ -969,19 +1202,31 @@ void ComparisonWindow::UpdatePreview() {
     preview_->Show({});
     return;
   }
+  // The grain as an arrow in the corner, when the whole sheets' is given.
+  const std::optional<bool> fibres_across =
+      FibresAcross(FindSheet(row.ban, row.sai), Grain().sheet);
+  auto grain = [fibres_across](Canvas& c) {
+    if (fibres_across) DrawGrainArrow(c, *fibres_across);
+  };
+  preview_->setToolTip(fibres_across
+                           ? QStringLiteral("左下の矢印は紙の目（繊維の向き）")
+                           : QString());
   if (row.optimum_pays() && use_optimum_->isChecked()) {
-    preview_->Show([in = *in, optimum = row.optimum, options](Canvas& c) {
-      DrawOptimumSheet(c, in, *optimum, options);
-    });
+    preview_->Show(
+        [in = *in, optimum = row.optimum, options, grain](Canvas& c) {
+          DrawOptimumSheet(c, in, *optimum, options);
+          grain(c);
+        });
     return;
   }
   // The grid as the output command draws it; a refused one (too many
   // pieces) shows the blank sheet.
-  preview_->Show([in = *in, options](Canvas& c) {
+  preview_->Show([in = *in, options, grain](Canvas& c) {
     try {
       DrawSheet(c, in, ComputeLayout(in), options);
     } catch (const Exception&) {
     }
+    grain(c);
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <atomic>
@@ -16,6 +17,7 @@
 
 #include "core/comparison.h"
 #include "core/layout.h"
+#include "core/preferences.h"
 #include "diagram/sheet.h"
 
 class QCheckBox;
@@ -72,7 +74,8 @@ class ComparisonWindow : public QWidget {
     // The part of the owner, on the screen, that the window covers as
     // little as it can (the diagram).
     std::function<QRect()> keep_clear;
-    // The file that keeps the window's size and place between runs.
+    // The file that keeps the window's inputs, check boxes, size and place
+    // between runs (mironea.ini); none keeps nothing.
     QString ini_file;
     // The annotations and the piece colour the owner's diagram uses, for
     // the preview.
@@ -104,6 +107,8 @@ class ComparisonWindow : public QWidget {
   // The folder the save dialog opens in: the last one saved into, at first
   // the documents folder.
   const QString& last_folder() const { return last_folder_; }
+  // What the window would keep in mironea.ini now.
+  ComparisonPreferences Preferences() const;
 
  public slots:
   // The layouts again from the request, keeping the order and the selected
@@ -155,8 +160,21 @@ class ComparisonWindow : public QWidget {
   // Where the window first opens: as it was left in an earlier run, or
   // beside the owner.
   void PlaceAtFirstOpening();
-  // Writes the window's size and place to the owner's ini file.
-  void KeepGeometry();
+  // The grain and the paper as the inputs hold them.
+  GrainNeed Grain() const;
+  PaperInput Paper() const;
+  // The grain inputs changed: the layouts again (the optimum keeps to the
+  // grain), the columns shown, and the inputs kept.
+  void GrainChanged();
+  // The paper inputs changed: the conversion beside them, the figures.
+  void PaperChanged();
+  // Shows the columns that have something to say: 目の向き with both
+  // grains given, 用紙重量 with a weight, 用紙代 with a price too.
+  void ShowColumnsInUse();
+  // The inputs, check boxes, size and place into mironea.ini: soon (many
+  // changes in a row write once), or now.
+  void KeepSoon();
+  void KeepNow();
 
  protected:
   // Hidden (Escape, the close button): its size and place are kept.
@@ -171,6 +189,16 @@ class ComparisonWindow : public QWidget {
   QLabel* run_note_;  // why a text typed or pasted was refused
   // 最適面付で計算: the run figures from 最適面付数 rather than 面付数.
   QCheckBox* use_optimum_;
+  // The grain: 全紙の目, 製品の目 and 逆目を隠す.
+  QComboBox* sheet_grain_;
+  QComboBox* product_grain_;
+  QCheckBox* hide_against_grain_;
+  // The paper: 坪量 or 連量 in its unit, what that is in the others, and
+  // キロ単価.
+  QLineEdit* weight_;
+  QComboBox* weight_unit_;
+  QLabel* weight_conversion_;
+  QLineEdit* price_per_kg_;
   // Which series the table shows, and whether rows where nothing fits.
   std::array<QCheckBox*, kBanCount> series_boxes_;
   QCheckBox* show_no_fit_;  // 面付不可も表示
@@ -188,6 +216,11 @@ class ComparisonWindow : public QWidget {
   bool run_given_ = false;                 // 部数 holds a number above 0
   bool placed_ = false;
   QString last_folder_;
+  // What mironea.ini held at the start (the place among it), when to write
+  // it next, and whether a failed write was shown (it is, once).
+  ComparisonPreferences kept_;
+  QTimer keep_timer_;
+  bool keep_failure_shown_ = false;
   // The background search: its stop flag, its thread, which computation
   // it belongs to and how many sheets it has left.
   std::shared_ptr<std::atomic<bool>> stop_search_;

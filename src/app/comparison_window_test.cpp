@@ -9,9 +9,9 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QScrollBar>
-#include <QSettings>
 
 #include "diagram/glyphs.h"
+#include "diagram/grain_arrow.h"
 #include "diagram/optimum_sheet.h"
 #include "diagram_menu.h"
 #include "platform/qt_pictures.h"
@@ -185,23 +185,28 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   }
   // The sorted column's header says the order: ▼ descending, ▲ ascending.
   EXPECT_EQ(Header(Column::kUsage), "用紙使用率 ▼");
-  EXPECT_EQ(Header(Column::kWholeSheets), "全紙枚数");
+  EXPECT_EQ(Header(Column::kArea), "用紙面積");
   EXPECT_EQ(Cell(0, Column::kPressSheets), "");
 
-  // With 部数 5000 and 3 %: 全紙枚数 from the fewest.
+  // With 部数 5000 and 3 %: 用紙面積 from the least, the paper bought.
   Type(comparison_ui().copies, "5000");
   Type(comparison_ui().spare_percent, "3");
   EXPECT_EQ(comparison()->sort_order(),
-            (mironea::SortOrder{Column::kWholeSheets, true}));
-  EXPECT_EQ(Header(Column::kWholeSheets), "全紙枚数 ▲");
+            (mironea::SortOrder{Column::kArea, true}));
+  EXPECT_EQ(Header(Column::kArea), "用紙面積 ▲");
   EXPECT_EQ(Header(Column::kUsage), "用紙使用率");
   for (size_t i = 1; i < rows.size(); ++i) {
-    ASSERT_LE(rows[i - 1].run->whole_sheets, rows[i].run->whole_sheets) << i;
+    ASSERT_LE(rows[i - 1].paper->area_mm2, rows[i].paper->area_mm2) << i;
   }
-  EXPECT_EQ(Cell(0, Column::kSeries), "ハトロン判");
+  // 36 whole sheets of L判 (1100 x 800) for 144 press sheets of ４切:
+  // 31.68 m², less than the 31 sheets of ハトロン判 全紙 (33.48 m²) that
+  // are the fewest whole sheets.
+  EXPECT_EQ(Cell(0, Column::kSeries), "Ｌ判");
+  EXPECT_EQ(Cell(0, Column::kCut), "４切");
   EXPECT_EQ(Cell(0, Column::kOrientation), "90°回転");
-  EXPECT_EQ(Cell(0, Column::kCount), "171");
-  EXPECT_EQ(Cell(0, Column::kWholeSheets), "31");
+  EXPECT_EQ(Cell(0, Column::kCount), "36");
+  EXPECT_EQ(Cell(0, Column::kWholeSheets), "36");
+  EXPECT_EQ(Cell(0, Column::kArea), "31.68");
   // The card's own sheet: 38 sheets and 2 spares.
   const int card = RowOf(0, 0, false);
   EXPECT_EQ(Cell(card, Column::kPressSheets), "40");
@@ -243,14 +248,14 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   } steps[] = {
       {Qt::Key_Down, {Column::kSeries, false}},
       {Qt::Key_Down, {Column::kCut, true}},
-      {Qt::Key_End, {Column::kWholeSheets, false}},
+      {Qt::Key_End, {Column::kPrice, false}},
   };
   for (const Step& step : steps) {
     QTest::keyClick(picker, step.key);
     EXPECT_EQ(comparison()->sort_order(), step.order)
         << picker->currentText().toStdString();
   }
-  EXPECT_EQ(Header(Column::kWholeSheets), "全紙枚数 ▼");
+  EXPECT_EQ(Header(Column::kPrice), "用紙代 ▼");
   Tab();
   EXPECT_EQ(QApplication::focusWidget(), comparison_ui().table);
 }
@@ -268,6 +273,8 @@ TEST_F(ComparisonTest, EveryColumnFitsItsLongestText) {
   const QFontMetrics metrics(bold);
   QHeaderView* header = table->horizontalHeader();
   for (int c = 0; c < mironea::kColumnCount; ++c) {
+    // 目の向き, 用紙重量 and 用紙代 are hidden without their inputs.
+    if (header->isSectionHidden(c)) continue;
     const int width = header->sectionSize(c);
     EXPECT_GE(width, header->sectionSizeHint(c)) << c;
     for (int r = 0; r < table->model()->rowCount(); ++r) {
@@ -600,9 +607,9 @@ TEST_F(ComparisonTest, CtrlCCopiesTheSelectedRowsOrAllShown) {
   EXPECT_EQ(all, QString::fromStdString(
                      mironea::TabSeparatedText(comparison()->shown_rows())));
   EXPECT_EQ(all.count('\n'), 261);
-  EXPECT_TRUE(
-      all.startsWith("判\t切\t寸法\t向き\t面付数\t列×行\t最適面付数\t構成\t"
-                     "用紙使用率\t通し数\t全紙枚数\n"));
+  EXPECT_TRUE(all.startsWith(
+      "判\t切\t寸法\t目\t向き\t目の向き\t面付数\t列×行\t最適面付数\t構成\t"
+      "用紙使用率\t通し数\t全紙枚数\t用紙面積\t用紙重量\t用紙代\n"));
 
   // Rows 0 and 2 with the mouse, the second with Ctrl.
   auto click = [&](int row, Qt::KeyboardModifiers mods) {
@@ -679,11 +686,11 @@ TEST_F(ComparisonTest, TheOptimumColumnsAndTheirCheckBox) {
   QTest::mouseClick(box, Qt::LeftButton);
   EXPECT_FALSE(box->isChecked());
   EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kPressSheets), "40");
-  const QSettings ini(
-      QString::fromStdString(
-          (window().settings_file().parent_path() / "mironea.ini").string()),
-      QSettings::IniFormat);
-  EXPECT_EQ(ini.value("comparison/use_optimum").toString(), "false");
+  // Kept in mironea.ini, soon after the click.
+  const fs::path ini = window().settings_file().parent_path() / "mironea.ini";
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return !mironea::LoadPreferences(ini).optimum;
+  }));
 
   // Sorted by 最適面付数, the most first.
   ClickHeader(Column::kBestCount);
@@ -734,6 +741,256 @@ TEST_F(ComparisonTest, ThePreviewFollowsTheCurrentRow) {
   QTest::mouseClick(comparison_ui().use_optimum, Qt::LeftButton);
   EXPECT_TRUE(comparison()->PreviewPicture() ==
               mironea::ToQImage(CardDiagram(0, 0, false)));
+}
+
+// Picks an item of a combo box from the keyboard, as a user would: the
+// focus on it, then Up or Down until the item is current.
+void Pick(QComboBox* picker, const QString& item) {
+  const int want = picker->findText(item);
+  ASSERT_GE(want, 0) << item.toStdString();
+  picker->setFocus();
+  while (picker->currentIndex() != want) {
+    QTest::keyClick(picker, picker->currentIndex() < want ? Qt::Key_Down
+                                                           : Qt::Key_Up);
+  }
+}
+
+// The grain: 目 for every row once the whole sheets' grain is given,
+// 目の向き with 順目 or 逆目 once the product's is given too, 逆目 rows in
+// the warning colour and hidden on request (but never the main window's
+// own), the optimum then kept to 順目 blocks, and the arrow in the preview.
+TEST_F(ComparisonTest, TheGrainInputsAndColumns) {
+  Start();
+  OpenWithCard();
+  QTableView* table = comparison_ui().table;
+  const int grain_fit = static_cast<int>(Column::kGrainFit);
+  EXPECT_TRUE(table->isColumnHidden(grain_fit));
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kGrain), "");
+  Pick(comparison_ui().sheet_grain, "T目");
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kGrain), "T目");
+  EXPECT_EQ(Cell(RowOf(0, 1, false), Column::kGrain), "Y目");  // ２切
+  EXPECT_EQ(Cell(RowOf(4, 11, false), Column::kGrain), "正方形");
+  EXPECT_TRUE(table->isColumnHidden(grain_fit));
+  // Without the product's grain the optimum still mixes.
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kBestCount), "142");
+
+  Pick(comparison_ui().product_grain, "天地に平行");
+  EXPECT_FALSE(table->isColumnHidden(grain_fit));
+  const int typed = RowOf(0, 0, false);
+  const int turned = RowOf(0, 0, true);
+  EXPECT_EQ(Cell(typed, Column::kGrainFit), "逆目");
+  EXPECT_EQ(Cell(turned, Column::kGrainFit), "順目");
+  // 順目 blocks only: nothing mixes any more.
+  EXPECT_EQ(Cell(typed, Column::kBestCount), "132");
+  EXPECT_EQ(Cell(turned, Column::kBestCount), "136");
+  for (const ComparisonRow& r : comparison()->shown_rows()) {
+    ASSERT_FALSE(r.optimum_pays()) << r.order();
+  }
+  // Every cell of a 逆目 row in the warning colour, none of a 順目 row.
+  QAbstractItemModel* model = table->model();
+  for (int c = 0; c < mironea::kColumnCount; ++c) {
+    EXPECT_EQ(model->data(model->index(typed, c), Qt::ForegroundRole)
+                  .value<QColor>(),
+              QColor(192, 0, 0))
+        << c;
+    EXPECT_FALSE(model->data(model->index(turned, c), Qt::ForegroundRole)
+                     .isValid())
+        << c;
+  }
+  // 逆目を隠す: half the rows go, but not the main window's 四六判 全紙 as
+  // typed, 逆目 though it is.
+  const size_t all = comparison()->shown_rows().size();
+  QTest::mouseClick(comparison_ui().hide_against_grain, Qt::LeftButton);
+  EXPECT_EQ(comparison()->shown_rows().size(), all / 2 + 1);
+  EXPECT_GE(RowOf(0, 0, false), 0);
+  EXPECT_EQ(comparison()->marked_row(), RowOf(0, 0, false));
+  EXPECT_LT(RowOf(0, 1, true), 0);  // ２切 turned: 逆目
+  for (const ComparisonRow& r : comparison()->shown_rows()) {
+    EXPECT_TRUE(r.grain_fit == mironea::GrainFit::kWith || r.order() == 0)
+        << r.order();
+  }
+  // The preview's arrow: the card's 順目 row drawn with the fibres across.
+  MakeCurrent(RowOf(0, 0, true));
+  {
+    const mironea::FieldTexts fields{"55", "91", "3", "3", "15", "1", "1", "1"};
+    const auto in =
+        mironea::ReadLayoutInput(fields, true, 0, 0, mironea::AdjustTable{});
+    mironea::RasterCanvas canvas;
+    mironea::ClearSheet(canvas);
+    mironea::DrawSheet(canvas, *in, mironea::ComputeLayout(*in),
+                       mironea::DrawOptions{});
+    const QImage without = canvas.image().copy();
+    mironea::DrawGrainArrow(canvas, true);
+    EXPECT_TRUE(comparison()->PreviewPicture() == canvas.image());
+    EXPECT_FALSE(comparison()->PreviewPicture() == without);
+  }
+  // Back to 指定なし: no grain, all rows, the optimum mixing again.
+  Pick(comparison_ui().sheet_grain, "指定なし");
+  EXPECT_TRUE(table->isColumnHidden(grain_fit));
+  EXPECT_EQ(comparison()->shown_rows().size(), all);
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kBestCount), "142");
+}
+
+// The paper: the weight shown in the other units, the area, weight and
+// price of every run, their columns shown once they have figures, the
+// table sorted by the area, and figures too large said below the table.
+TEST_F(ComparisonTest, ThePaperInputsAndColumns) {
+  Start();
+  OpenWithCard();
+  FiguresFromTheGrid();
+  QTableView* table = comparison_ui().table;
+  const int weight = static_cast<int>(Column::kWeight);
+  const int price = static_cast<int>(Column::kPrice);
+  EXPECT_TRUE(table->isColumnHidden(weight));
+  EXPECT_TRUE(table->isColumnHidden(price));
+  Type(comparison_ui().copies, "5000");
+  Type(comparison_ui().spare_percent, "3");
+  EXPECT_EQ(comparison()->sort_order(),
+            (mironea::SortOrder{Column::kArea, true}));
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kArea), "34.39");
+  EXPECT_EQ(Cell(RowOf(4, 0, true), Column::kArea), "33.48");
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kWeight), "");
+
+  Type(comparison_ui().weight, "90");
+  Pick(comparison_ui().weight_unit, "四六判 kg");
+  EXPECT_EQ(comparison_ui().weight_conversion->text(),
+            "＝ 104.7 g/m²・菊判 62.5 kg");
+  EXPECT_FALSE(table->isColumnHidden(weight));
+  EXPECT_TRUE(table->isColumnHidden(price));
+  // 40 whole sheets of 四六判: 40 / 1000 of 90 kg.
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kWeight), "3.6");
+  Type(comparison_ui().price_per_kg, "250");
+  EXPECT_FALSE(table->isColumnHidden(price));
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kPrice), "900");
+  // The same 90 kg as 坪量 104.7: the weight from 104.7 g/m², not 90 kg.
+  Type(comparison_ui().weight, "104.7");
+  Pick(comparison_ui().weight_unit, "g/m²");
+  EXPECT_EQ(comparison_ui().weight_conversion->text(),
+            "＝ 四六判 90.0 kg・菊判 62.5 kg");
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kWeight), "3.6");
+  // Sorted by the area, and so by weight and price: never more paper above.
+  const auto& rows = comparison()->shown_rows();
+  for (size_t i = 1; i < rows.size() && rows[i].paper; ++i) {
+    ASSERT_LE(rows[i - 1].paper->area_mm2, rows[i].paper->area_mm2) << i;
+  }
+  // The copied table carries the columns with their figures.
+  QApplication::clipboard()->clear();
+  Focus(comparison_ui().show_no_fit);
+  QTest::keyClick(comparison_ui().show_no_fit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains("\t34.39\t3.6\t900\n"));
+  // So many copies that the paper passes 64 bits: said, and the run's own
+  // figures stay.
+  Type(comparison_ui().copies, "1000000000000000");
+  EXPECT_TRUE(comparison_ui().status->text().startsWith(
+      "用紙の量が大きすぎて重量・用紙代を計算できません"));
+  EXPECT_FALSE(Cell(RowOf(0, 0, false), Column::kPressSheets).isEmpty());
+  EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kArea), "");
+}
+
+// mironea.ini: the inputs and check boxes written soon after a change,
+// read back by the next start; any damage means the defaults or values the
+// fields take, never a refused start; a file that cannot be written is
+// said once, with its path.
+TEST_F(ComparisonTest, TheInputsLastInTheIniFile) {
+  Start();
+  OpenWithCard();
+  const fs::path ini = window().settings_file().parent_path() / "mironea.ini";
+  Type(comparison_ui().copies, "5,000");
+  Type(comparison_ui().spare_sheets, "10");
+  Pick(comparison_ui().sheet_grain, "Y目");
+  Pick(comparison_ui().product_grain, "左右に平行");
+  Type(comparison_ui().weight, "62.5");
+  Pick(comparison_ui().weight_unit, "菊判 kg");
+  Type(comparison_ui().price_per_kg, "180.5");
+  for (QCheckBox* box :
+       {comparison_ui().hide_against_grain, comparison_ui().series_boxes[1],
+        comparison_ui().show_no_fit}) {
+    Focus(box);
+    QTest::keyClick(box, Qt::Key_Space);
+  }
+  mironea::ComparisonPreferences want;
+  want.copies = "5000";
+  want.spare_sheets = "10";
+  want.sheet_grain = mironea::SheetGrain::kY;
+  want.product_grain = mironea::ProductGrain::kWidth;
+  want.weight = "62.5";
+  want.weight_unit = mironea::WeightUnit::kKikuKg;
+  want.price_per_kg = "180.5";
+  want.hide_against_grain = true;
+  want.show_no_fit = true;
+  want.series[1] = false;
+  auto without_place = [](mironea::ComparisonPreferences p) {
+    p.geometry.clear();
+    return p;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return without_place(mironea::LoadPreferences(ini)) == want; }))
+      << mironea::PreferencesText(mironea::LoadPreferences(ini));
+  EXPECT_FALSE(fs::exists("data")) << "data is not touched";
+
+  // The next start shows them all.
+  window_.reset();
+  Start();
+  OpenWithCard();
+  EXPECT_EQ(without_place(comparison()->Preferences()), want);
+  EXPECT_EQ(comparison_ui().copies->text(), "5000");
+  EXPECT_EQ(comparison_ui().sheet_grain->currentText(), "Y目");
+  EXPECT_EQ(comparison_ui().weight_unit->currentText(), "菊判 kg");
+  EXPECT_FALSE(comparison_ui().series_boxes[1]->isChecked());
+  EXPECT_EQ(Cell(0, Column::kGrainFit), "順目");
+
+  // Cut at every length and garbage: a window built on it always opens,
+  // with each input its default or a value its field takes.
+  window_.reset();
+  std::string text;
+  {
+    std::ifstream in(ini, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> damaged;
+  for (size_t n = 0; n <= text.size(); ++n) damaged.push_back(text.substr(0, n));
+  damaged.push_back("\xff\xfe[comparison]\x00\ncopies=\xe3\x80\n" + text);
+  damaged.push_back(std::string(4096, '['));
+  QWidget owner;
+  for (const std::string& bytes : damaged) {
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << bytes;
+    mironea::ComparisonWindow w({&owner, [] { return mironea::LayoutRequest{}; },
+                                 {}, Q(ini), {}});
+    const mironea::ComparisonPreferences p = w.Preferences();
+    const mironea::ComparisonPreferences d;
+    ASSERT_TRUE(p.copies.empty() || want.copies.starts_with(p.copies))
+        << bytes.size();
+    ASSERT_TRUE(p.weight.empty() || want.weight.starts_with(p.weight))
+        << bytes.size();
+    ASSERT_TRUE(p.sheet_grain == d.sheet_grain || p.sheet_grain == want.sheet_grain)
+        << bytes.size();
+    ASSERT_TRUE(p.weight_unit == d.weight_unit || p.weight_unit == want.weight_unit)
+        << bytes.size();
+    if (bytes.size() == text.size()) ASSERT_EQ(without_place(p), want);
+    if (bytes.size() < 10) ASSERT_EQ(without_place(p), without_place(d));
+  }
+
+  // A folder in the file's place: the defaults, and the first failed write
+  // is said with the path, the next ones not.
+  fs::remove(ini);
+  fs::create_directory(ini);
+  Start();
+  OpenWithCard();
+  EXPECT_EQ(comparison_ui().copies->text(), "");
+  const ErrorBox first = CloseErrorBoxes([&] {
+    Type(comparison_ui().copies, "100");
+    QTest::qWait(600);
+  });
+  EXPECT_TRUE(first.seen);
+  EXPECT_THAT(first.text.toStdString(),
+              testing::HasSubstr("「" + Q(ini).toStdString() + "」"));
+  const ErrorBox next = CloseErrorBoxes([&] {
+    Type(comparison_ui().copies, "200");
+    QTest::qWait(600);
+    QTest::keyClick(comparison_ui().copies, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(next.seen);
+  EXPECT_TRUE(fs::is_directory(ini));
 }
 
 // A label so small that the comparison cuts the exact search short on the
@@ -807,8 +1064,8 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   const std::string table = bytes.substr(table_start);
   EXPECT_EQ(table, mironea::CsvText(comparison()->shown_rows()).substr(3));
   EXPECT_EQ(table.substr(0, table.find('\n') + 1),
-            "判,切,寸法,向き,面付数,列×行,最適面付数,構成,用紙使用率,通し数,"
-            "全紙枚数\r\n");
+            "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
+            "通し数,全紙枚数,用紙面積,用紙重量,用紙代\r\n");
   // Every line ends with CR LF: 8 of the job, 261 of the table.
   size_t lines = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -1089,8 +1346,11 @@ TEST_F(ComparisonTest, KeyboardOnly) {
   OpenWithCard();
   // Tab runs top to bottom.
   std::vector<QWidget*> expected = {
-      comparison_ui().copies, comparison_ui().spare_percent,
-      comparison_ui().spare_sheets, comparison_ui().use_optimum};
+      comparison_ui().copies,        comparison_ui().spare_percent,
+      comparison_ui().spare_sheets,  comparison_ui().use_optimum,
+      comparison_ui().sheet_grain,   comparison_ui().product_grain,
+      comparison_ui().hide_against_grain, comparison_ui().weight,
+      comparison_ui().weight_unit,   comparison_ui().price_per_kg};
   for (QCheckBox* box : comparison_ui().series_boxes) expected.push_back(box);
   expected.push_back(comparison_ui().show_no_fit);
   expected.push_back(comparison_ui().sort_picker);

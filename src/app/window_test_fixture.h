@@ -266,6 +266,13 @@ struct ComparisonControls {
         spare_sheets(Child<QLineEdit>(c, "spare_sheets")),
         run_note(Child<QLabel>(c, "run_note")),
         use_optimum(Child<QCheckBox>(c, "use_optimum")),
+        sheet_grain(Child<QComboBox>(c, "sheet_grain")),
+        product_grain(Child<QComboBox>(c, "product_grain")),
+        hide_against_grain(Child<QCheckBox>(c, "hide_against_grain")),
+        weight(Child<QLineEdit>(c, "weight")),
+        weight_unit(Child<QComboBox>(c, "weight_unit")),
+        weight_conversion(Child<QLabel>(c, "weight_conversion")),
+        price_per_kg(Child<QLineEdit>(c, "price_per_kg")),
         show_no_fit(Child<QCheckBox>(c, "show_no_fit")),
         sort_picker(Child<QComboBox>(c, "sort_picker")),
         request_line(Child<QLabel>(c, "request_line")),
@@ -283,6 +290,13 @@ struct ComparisonControls {
   QLineEdit* spare_sheets;
   QLabel* run_note;
   QCheckBox* use_optimum;
+  QComboBox* sheet_grain;
+  QComboBox* product_grain;
+  QCheckBox* hide_against_grain;
+  QLineEdit* weight;
+  QComboBox* weight_unit;
+  QLabel* weight_conversion;
+  QLineEdit* price_per_kg;
   std::array<QCheckBox*, mironea::kBanCount> series_boxes{};
   QCheckBox* show_no_fit;
   QComboBox* sort_picker;

@@ -59,19 +59,19 @@ type_card_and_output
 screenshot_until restart yellow || { keep; exit 1; }
 keep
 
-# 用紙比較 on the card: Ctrl+T opens it with the focus in 部数; 16 tabs
-# (past the spare fields, 最適面付で計算, the series, 面付不可も表示 and
-# 並べ替え) reach the table, whose Ctrl+C copies its rows as text. The
+# 用紙比較 on the card: Ctrl+T opens it with the focus in 部数; 22 tabs
+# (past the spare fields, 最適面付で計算, the grain and paper inputs, the
+# series, 面付不可も表示 and 並べ替え) reach the table, whose Ctrl+C copies its rows as text. The
 # card's own row (四六判 全紙 as typed: 132 as 11 x 12) gives 142 as its
 # best guillotine layout.
 xdotool key ctrl+t
 cmp_win=$(wait_window '^用紙比較$') || { echo "用紙比較 did not open"; exit 1; }
 wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus"; exit 1; }
-for _ in $(seq 16); do xdotool key --delay 30 Tab; done
+for _ in $(seq 22); do xdotool key --delay 30 Tab; done
 card_row_copied() {
   xdotool key ctrl+c
   xclip -o -selection clipboard 2>/dev/null >"$work/table.tsv" || return 1
-  grep -qP '^四六判\t全紙\t1091×788\tそのまま\t132\t11×12\t142\t' "$work/table.tsv"
+  grep -qP '^四六判\t全紙\t1091×788\t\tそのまま\t\t132\t11×12\t142\t' "$work/table.tsv"
 }
 wait_until card_row_copied ||
   { echo "用紙比較 copied no row 四六判 全紙 そのまま 132 11×12 142:"; head -3 "$work/table.tsv"; exit 1; }

@@ -102,8 +102,8 @@ if [ "$got" != "$expected" ] || [ "$size" != 1051 ]; then
   exit 1
 fi
 
-# 用紙比較: Ctrl+T opens it with the focus in 部数, and 15 tabs (past the
-# check boxes and 並べ替え) reach its
+# 用紙比較: Ctrl+T opens it with the focus in 部数, and 22 tabs (past the
+# run, grain and paper inputs, the check boxes and 並べ替え) reach its
 # table, whose current row is the main window's sheet (四六判 全紙 as
 # typed). Down and Enter choose the next row: the main window draws another
 # layout. Escape closes the window; Ctrl+T, Up and Enter choose the card's
@@ -118,14 +118,14 @@ differs_from() {  # differs_from BEFORE NAME: a screenshot NAME differing from B
 xdotool key ctrl+t
 wait_until differs_from card comparison || { echo "the comparison window did not appear"; exit 1; }
 wait_active '用紙比較' || { echo "the comparison window did not become the active window"; exit 1; }
-for _ in $(seq 16); do xdotool key --delay 60 Tab; done
+for _ in $(seq 22); do xdotool key --delay 60 Tab; done
 # Ctrl+C in the table copies its selected row, the card's, through Wine's
 # clipboard to the X one: 四六判 全紙 as typed, 132 as 11 x 12, and 142 as
 # its best guillotine layout.
 card_row_copied() {
   xdotool key ctrl+c
   xclip -o -selection clipboard 2>/dev/null | tr -d '\r' >"$work/table.tsv" || return 1
-  grep -qP '^四六判\t全紙\t1091×788\tそのまま\t132\t11×12\t142\t' "$work/table.tsv"
+  grep -qP '^四六判\t全紙\t1091×788\t\tそのまま\t\t132\t11×12\t142\t' "$work/table.tsv"
 }
 wait_until card_row_copied ||
   { echo "用紙比較 copied no row 四六判 全紙 そのまま 132 11×12 142:"; head -3 "$work/table.tsv"; exit 1; }

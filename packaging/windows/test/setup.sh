@@ -3,8 +3,9 @@
 # silently, checks the files, the Start-menu shortcut and its working
 # folder, and the uninstall entry; starts the installed program from its
 # data folder and applies the settings there (with e2e.sh); installs again
-# over it, keeping "data"; then uninstalls silently and checks that the
-# program, its shortcut and its entry are gone and "data" is kept.
+# over it, keeping "data" and "mironea.ini"; then uninstalls silently and
+# checks that the program, its shortcut and its entry are gone and both
+# files are kept.
 #   usage: setup.sh MIRONEA-SETUP.EXE MIRONEA.EXE
 # MIRONEA.EXE is the program the setup should have installed. With
 # SETUP_SKIP_RUN=1 the program is not started (for a stand-in program).
@@ -92,17 +93,25 @@ if [ -z "${SETUP_SKIP_RUN:-}" ]; then
     "$here/e2e.sh" "$prog_dir/mironea.exe" || fail "the installed program"
   [ -f "$data_dir/data" ] || fail "no data in the data folder"
   [ ! -e "$prog_dir/data" ] || fail "data written into the program folder"
+  # 用紙比較 was opened and closed: its mironea.ini beside data.
+  [ -f "$data_dir/mironea.ini" ] || fail "no mironea.ini in the data folder"
 else
-  # A stand-in "data" for the checks that follow.
+  # Stand-ins for the checks that follow.
   head -c 1051 /dev/zero >"$data_dir/data"
+  printf '[comparison]\ncopies=5000\n' >"$data_dir/mironea.ini"
 fi
 [ -f "$data_dir/data" ] && cp "$data_dir/data" "$work/data.kept"
+[ -f "$data_dir/mironea.ini" ] && cp "$data_dir/mironea.ini" "$work/mironea.ini.kept"
 
 echo "== install again over it"
 install
 [ -f "$prog_dir/mironea.exe" ] || fail "no program after installing again"
 if [ -f "$work/data.kept" ]; then
   cmp -s "$work/data.kept" "$data_dir/data" || fail "installing again changed data"
+fi
+if [ -f "$work/mironea.ini.kept" ]; then
+  cmp -s "$work/mironea.ini.kept" "$data_dir/mironea.ini" ||
+    fail "installing again changed mironea.ini"
 fi
 
 echo "== silent uninstall"
@@ -117,6 +126,10 @@ wait_until program_gone || true
 entry >/dev/null && fail "the uninstall entry is still there"
 if [ -f "$work/data.kept" ]; then
   cmp -s "$work/data.kept" "$data_dir/data" || fail "uninstalling removed or changed data"
+fi
+if [ -f "$work/mironea.ini.kept" ]; then
+  cmp -s "$work/mironea.ini.kept" "$data_dir/mironea.ini" ||
+    fail "uninstalling removed or changed mironea.ini"
 fi
 
 if [ "$failures" -eq 0 ]; then
