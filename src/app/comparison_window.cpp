@@ -116,9 +116,10 @@ QString HeaderTip(Column c) {
 
 // A combo box's items with their values.
 template <typename Value>
-QComboBox* Picker(QWidget* parent, const char* name,
-                  std::initializer_list<std::pair<std::string_view, Value>> items,
-                  Value current) {
+QComboBox* Picker(
+    QWidget* parent, const char* name,
+    std::initializer_list<std::pair<std::string_view, Value>> items,
+    Value current) {
   auto* picker = new QComboBox(parent);
   picker->setObjectName(name);
   for (const auto& [text, value] : items) {
@@ -401,8 +402,7 @@ ComparisonWindow::ComparisonWindow(Owner owner)
   }
   keep_timer_.setSingleShot(true);
   keep_timer_.setInterval(400);
-  ConnectGuarded(&keep_timer_, &QTimer::timeout, this,
-                 [this] { KeepNow(); });
+  ConnectGuarded(&keep_timer_, &QTimer::timeout, this, [this] { KeepNow(); });
   BuildControls();
   // Closing the owner ends the program, with this window open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -694,10 +694,9 @@ void ComparisonWindow::BuildControls() {
 
   // Top to bottom.
   std::vector<QWidget*> order = {
-      copies_,         spare_percent_, spare_sheets_,
-      use_optimum_,    sheet_grain_,   product_grain_,
-      hide_against_grain_, weight_,    weight_unit_,
-      price_per_kg_};
+      copies_,      spare_percent_, spare_sheets_,       use_optimum_,
+      sheet_grain_, product_grain_, hide_against_grain_, weight_,
+      weight_unit_, price_per_kg_};
   for (QCheckBox* box : series_boxes_) order.push_back(box);
   order.push_back(show_no_fit_);
   order.push_back(sort_picker_);
@@ -708,14 +707,13 @@ void ComparisonWindow::BuildControls() {
   }
 
   ShowColumnsInUse();
-  weight_conversion_->setText(FromUtf8(WeightConversionText(
-      [this] {
-        try {
-          return Paper();
-        } catch (const Exception&) {
-          return PaperInput{};
-        }
-      }())));
+  weight_conversion_->setText(FromUtf8(WeightConversionText([this] {
+    try {
+      return Paper();
+    } catch (const Exception&) {
+      return PaperInput{};
+    }
+  }())));
   resize(FittingWidth(), 560);
 }
 
@@ -771,10 +769,11 @@ ComparisonPreferences ComparisonWindow::Preferences() const {
   p.optimum = use_optimum_->isChecked();
   p.hide_against_grain = hide_against_grain_->isChecked();
   p.show_no_fit = show_no_fit_->isChecked();
-  for (int b = 0; b < kBanCount; ++b) p.series[b] = series_boxes_[b]->isChecked();
+  for (int b = 0; b < kBanCount; ++b)
+    p.series[b] = series_boxes_[b]->isChecked();
   // Before the first opening the place is the one the file held.
-  p.geometry = placed_ ? saveGeometry().toBase64().toStdString()
-                       : kept_.geometry;
+  p.geometry =
+      placed_ ? saveGeometry().toBase64().toStdString() : kept_.geometry;
   return p;
 }
 
@@ -917,34 +916,32 @@ void ComparisonWindow::StartExactSearches(const LayoutRequest& request) {
   pending_ = static_cast<int>(sheets.size());
   if (sheets.empty()) return;
   stop_search_ = std::make_shared<std::atomic<bool>>(false);
-  search_ = std::thread(
-      [this, request, sheets, grain = Grain(), stop = stop_search_,
-       generation = generation_] {
-        for (const int sheet : sheets) {
-          const int ban = sheet / kSaiCount;
-          const int sai = sheet % kSaiCount;
-          std::shared_ptr<const OptimumLayout> optimum;
-          try {
-            const auto in = ReadLayoutInput(request.fields, request.turned, ban,
-                                            sai, request.adjust);
-            if (!in) return;
-            optimum = std::make_shared<const OptimumLayout>(ComputeOptimum(
-                *in, request.turned,
-                {AllowedOrientations(sheet, grain), kNoOptimumBudget,
-                 stop.get()}));
-          } catch (const std::exception&) {
-            return;  // the comparison read these fields; nothing to search
-          }
-          if (stop->load()) return;
-          // Handed to the window's thread; dropped with the window.
-          QMetaObject::invokeMethod(
-              this,
-              [this, generation, sheet, optimum] {
-                TakeExactOptimum(generation, sheet, optimum);
-              },
-              Qt::QueuedConnection);
-        }
-      });
+  search_ = std::thread([this, request, sheets, grain = Grain(),
+                         stop = stop_search_, generation = generation_] {
+    for (const int sheet : sheets) {
+      const int ban = sheet / kSaiCount;
+      const int sai = sheet % kSaiCount;
+      std::shared_ptr<const OptimumLayout> optimum;
+      try {
+        const auto in = ReadLayoutInput(request.fields, request.turned, ban,
+                                        sai, request.adjust);
+        if (!in) return;
+        optimum = std::make_shared<const OptimumLayout>(ComputeOptimum(
+            *in, request.turned,
+            {AllowedOrientations(sheet, grain), kNoOptimumBudget, stop.get()}));
+      } catch (const std::exception&) {
+        return;  // the comparison read these fields; nothing to search
+      }
+      if (stop->load()) return;
+      // Handed to the window's thread; dropped with the window.
+      QMetaObject::invokeMethod(
+          this,
+          [this, generation, sheet, optimum] {
+            TakeExactOptimum(generation, sheet, optimum);
+          },
+          Qt::QueuedConnection);
+    }
+  });
 }
 
 void ComparisonWindow::StopExactSearches() {

@@ -205,7 +205,7 @@ class ComparisonWindow : public QWidget {
   QComboBox* sort_picker_;  // 並べ替え: a column and a direction
   QLabel* request_line_;    // what the table was computed for, or why empty
   ComparisonTable* table_;
-  LayoutPreview* preview_;  // below the table, behind a splitter
+  LayoutPreview* preview_;    // below the table, behind a splitter
   QLabel* status_;            // rows shown, or why the run has no figures
   QPushButton* save_button_;  // 表を保存…
 

@@ -688,9 +688,8 @@ TEST_F(ComparisonTest, TheOptimumColumnsAndTheirCheckBox) {
   EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kPressSheets), "40");
   // Kept in mironea.ini, soon after the click.
   const fs::path ini = window().settings_file().parent_path() / "mironea.ini";
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    return !mironea::LoadPreferences(ini).optimum;
-  }));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return !mironea::LoadPreferences(ini).optimum; }));
 
   // Sorted by 最適面付数, the most first.
   ClickHeader(Column::kBestCount);
@@ -750,8 +749,8 @@ void Pick(QComboBox* picker, const QString& item) {
   ASSERT_GE(want, 0) << item.toStdString();
   picker->setFocus();
   while (picker->currentIndex() != want) {
-    QTest::keyClick(picker, picker->currentIndex() < want ? Qt::Key_Down
-                                                           : Qt::Key_Up);
+    QTest::keyClick(picker,
+                    picker->currentIndex() < want ? Qt::Key_Down : Qt::Key_Up);
   }
 }
 
@@ -789,12 +788,12 @@ TEST_F(ComparisonTest, TheGrainInputsAndColumns) {
   // Every cell of a 逆目 row in the warning colour, none of a 順目 row.
   QAbstractItemModel* model = table->model();
   for (int c = 0; c < mironea::kColumnCount; ++c) {
-    EXPECT_EQ(model->data(model->index(typed, c), Qt::ForegroundRole)
-                  .value<QColor>(),
-              QColor(192, 0, 0))
+    EXPECT_EQ(
+        model->data(model->index(typed, c), Qt::ForegroundRole).value<QColor>(),
+        QColor(192, 0, 0))
         << c;
-    EXPECT_FALSE(model->data(model->index(turned, c), Qt::ForegroundRole)
-                     .isValid())
+    EXPECT_FALSE(
+        model->data(model->index(turned, c), Qt::ForegroundRole).isValid())
         << c;
   }
   // 逆目を隠す: half the rows go, but not the main window's 四六判 全紙 as
@@ -877,7 +876,8 @@ TEST_F(ComparisonTest, ThePaperInputsAndColumns) {
   QApplication::clipboard()->clear();
   Focus(comparison_ui().show_no_fit);
   QTest::keyClick(comparison_ui().show_no_fit, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_TRUE(QApplication::clipboard()->text().contains("\t34.39\t3.6\t900\n"));
+  EXPECT_TRUE(
+      QApplication::clipboard()->text().contains("\t34.39\t3.6\t900\n"));
   // So many copies that the paper passes 64 bits: said, and the run's own
   // figures stay.
   Type(comparison_ui().copies, "1000000000000000");
@@ -923,9 +923,9 @@ TEST_F(ComparisonTest, TheInputsLastInTheIniFile) {
     p.geometry.clear();
     return p;
   };
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return without_place(mironea::LoadPreferences(ini)) == want; }))
-      << mironea::PreferencesText(mironea::LoadPreferences(ini));
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return without_place(mironea::LoadPreferences(ini)) == want;
+  })) << mironea::PreferencesText(mironea::LoadPreferences(ini));
   EXPECT_FALSE(fs::exists("data")) << "data is not touched";
 
   // The next start shows them all.
@@ -948,26 +948,33 @@ TEST_F(ComparisonTest, TheInputsLastInTheIniFile) {
     text.assign(std::istreambuf_iterator<char>(in), {});
   }
   std::vector<std::string> damaged;
-  for (size_t n = 0; n <= text.size(); ++n) damaged.push_back(text.substr(0, n));
+  for (size_t n = 0; n <= text.size(); ++n)
+    damaged.push_back(text.substr(0, n));
   damaged.push_back("\xff\xfe[comparison]\x00\ncopies=\xe3\x80\n" + text);
   damaged.push_back(std::string(4096, '['));
   QWidget owner;
   for (const std::string& bytes : damaged) {
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << bytes;
-    mironea::ComparisonWindow w({&owner, [] { return mironea::LayoutRequest{}; },
-                                 {}, Q(ini), {}});
+    mironea::ComparisonWindow w(
+        {&owner, [] { return mironea::LayoutRequest{}; }, {}, Q(ini), {}});
     const mironea::ComparisonPreferences p = w.Preferences();
     const mironea::ComparisonPreferences d;
     ASSERT_TRUE(p.copies.empty() || want.copies.starts_with(p.copies))
         << bytes.size();
     ASSERT_TRUE(p.weight.empty() || want.weight.starts_with(p.weight))
         << bytes.size();
-    ASSERT_TRUE(p.sheet_grain == d.sheet_grain || p.sheet_grain == want.sheet_grain)
+    ASSERT_TRUE(p.sheet_grain == d.sheet_grain ||
+                p.sheet_grain == want.sheet_grain)
         << bytes.size();
-    ASSERT_TRUE(p.weight_unit == d.weight_unit || p.weight_unit == want.weight_unit)
+    ASSERT_TRUE(p.weight_unit == d.weight_unit ||
+                p.weight_unit == want.weight_unit)
         << bytes.size();
-    if (bytes.size() == text.size()) ASSERT_EQ(without_place(p), want);
-    if (bytes.size() < 10) ASSERT_EQ(without_place(p), without_place(d));
+    if (bytes.size() == text.size()) {
+      ASSERT_EQ(without_place(p), want);
+    }
+    if (bytes.size() < 10) {
+      ASSERT_EQ(without_place(p), without_place(d));
+    }
   }
 
   // A folder in the file's place: the defaults, and the first failed write
@@ -1063,9 +1070,10 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   EXPECT_EQ(job.substr(created + 16), "\r\n\r\n");
   const std::string table = bytes.substr(table_start);
   EXPECT_EQ(table, mironea::CsvText(comparison()->shown_rows()).substr(3));
-  EXPECT_EQ(table.substr(0, table.find('\n') + 1),
-            "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
-            "通し数,全紙枚数,用紙面積,用紙重量,用紙代\r\n");
+  EXPECT_EQ(
+      table.substr(0, table.find('\n') + 1),
+      "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
+      "通し数,全紙枚数,用紙面積,用紙重量,用紙代\r\n");
   // Every line ends with CR LF: 8 of the job, 261 of the table.
   size_t lines = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -1345,12 +1353,16 @@ TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();
   // Tab runs top to bottom.
-  std::vector<QWidget*> expected = {
-      comparison_ui().copies,        comparison_ui().spare_percent,
-      comparison_ui().spare_sheets,  comparison_ui().use_optimum,
-      comparison_ui().sheet_grain,   comparison_ui().product_grain,
-      comparison_ui().hide_against_grain, comparison_ui().weight,
-      comparison_ui().weight_unit,   comparison_ui().price_per_kg};
+  std::vector<QWidget*> expected = {comparison_ui().copies,
+                                    comparison_ui().spare_percent,
+                                    comparison_ui().spare_sheets,
+                                    comparison_ui().use_optimum,
+                                    comparison_ui().sheet_grain,
+                                    comparison_ui().product_grain,
+                                    comparison_ui().hide_against_grain,
+                                    comparison_ui().weight,
+                                    comparison_ui().weight_unit,
+                                    comparison_ui().price_per_kg};
   for (QCheckBox* box : comparison_ui().series_boxes) expected.push_back(box);
   expected.push_back(comparison_ui().show_no_fit);
   expected.push_back(comparison_ui().sort_picker);

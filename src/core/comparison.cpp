@@ -12,9 +12,9 @@ namespace mironea {
 namespace {
 
 constexpr std::array<std::string_view, kColumnCount> kHeaders = {
-    "判",       "切",       "寸法",     "目",       "向き",   "目の向き",
-    "面付数",   "列×行",    "最適面付数", "構成",   "用紙使用率", "通し数",
-    "全紙枚数", "用紙面積", "用紙重量", "用紙代"};
+    "判",       "切",       "寸法",       "目",    "向き",       "目の向き",
+    "面付数",   "列×行",    "最適面付数", "構成",  "用紙使用率", "通し数",
+    "全紙枚数", "用紙面積", "用紙重量",   "用紙代"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -85,7 +85,9 @@ Key SortKey(const ComparisonRow& r, Column c) {
       if (r.grain_name.empty()) return {};
       // T目, Y目, 正方形
       return {true,
-              r.grain_name == "T目" ? 0.0L : r.grain_name == "Y目" ? 1.0L : 2.0L,
+              r.grain_name == "T目"   ? 0.0L
+              : r.grain_name == "Y目" ? 1.0L
+                                      : 2.0L,
               0};
     case Column::kOrientation:
       return {true, r.turned ? 1.0L : 0.0L, 0};
@@ -579,12 +581,9 @@ std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
   }
   auto or_none = [](std::string s) { return s.empty() ? "なし" : s; };
   std::vector<JobItem> items = {
-      {"製品", ProductText(f)},
-      {"ドブ", BleedText(f)},
-      {"余白", MarginText(f)},
-      {"部数", or_none(job.copies)},
-      {"予備", or_none(spares)},
-      {"寸法調整", or_none(reductions)},
+      {"製品", ProductText(f)},  {"ドブ", BleedText(f)},
+      {"余白", MarginText(f)},   {"部数", or_none(job.copies)},
+      {"予備", or_none(spares)}, {"寸法調整", or_none(reductions)},
   };
   if (job.grain.sheet != SheetGrain::kNone) {
     items.push_back({"全紙の目", std::string(SheetGrainName(job.grain.sheet))});

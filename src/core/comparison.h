@@ -270,14 +270,14 @@ struct JobItem {
 // when given (全紙の目, 製品の目, 坪量 or 連量, キロ単価) and 作成日時 as
 // given.
 struct JobTexts {
-  std::string copies;
-  std::string spare_percent;
-  std::string spare_sheets;
-  GrainNeed grain;
-  std::string weight;
+  std::string copies = {};
+  std::string spare_percent = {};
+  std::string spare_sheets = {};
+  GrainNeed grain = {};
+  std::string weight = {};
   WeightUnit weight_unit = WeightUnit::kGsm;
-  std::string price_per_kg;
-  std::string created;
+  std::string price_per_kg = {};
+  std::string created = {};
 };
 std::vector<JobItem> JobItems(const FieldTexts& fields,
                               const AdjustTable& adjust, const JobTexts& job);

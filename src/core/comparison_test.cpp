@@ -133,8 +133,8 @@ TEST(CompareSheetsTest, Rows) {
        0,
        0,
        Outcome::kNoFit,
-       {"四六判", "８切", "394×272", "", "そのまま", "", "面付不可", "1×0", "", "", "",
-        "", ""}},
+       {"四六判", "８切", "394×272", "", "そのまま", "", "面付不可", "1×0", "",
+        "", "", "", ""}},
       {"refused by the piece-count bound",
        specks,
        0,
@@ -404,10 +404,10 @@ TEST(SortTest, DefaultOrderOfTheCard) {
   EXPECT_EQ(RowCells(*shiroku)[static_cast<int>(Column::kArea)], "34.39");
   // The least paper of all: 144 press sheets of L判 ４切, 36 whole sheets of
   // 1100 x 800.
-  EXPECT_THAT(RowCells(rows[0]),
-              ElementsAre("Ｌ判", "４切", "550×400", "", "90°回転", "", "36",
-                          "9×4", "36", "90°回転 9×4", "81.9%", "144", "36",
-                          "31.68", "", ""));
+  EXPECT_THAT(
+      RowCells(rows[0]),
+      ElementsAre("Ｌ判", "４切", "550×400", "", "90°回転", "", "36", "9×4",
+                  "36", "90°回転 9×4", "81.9%", "144", "36", "31.68", "", ""));
 }
 
 TEST(ShownTest, SeriesAndNoFit) {
@@ -453,15 +453,16 @@ TEST(TextTest, TabSeparatedAndCsv) {
             "\t79.2%\t39\t39\t33.53\t\t\n"
             "四六判\t８切\t394×272\t\tそのまま\t\ta,\"b\" c"
             "\t\t\t\t\t\t\t\t\t\n");
-  EXPECT_EQ(CsvText(rows),
-            "\xEF\xBB\xBF"
-            "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
-            "通し数,全紙枚数,用紙面積,用紙重量,用紙代\r\n"
-            "四六判,全紙,1091×788,,そのまま,,132,11×12,142," CARD
-            ",76.8%,40,40,34.39,,\r\n"
-            "四六判,全紙,1091×788,,90°回転,,136,17×8,142," CARD
-            ",79.2%,39,39,33.53,,\r\n"
-            "四六判,８切,394×272,,そのまま,,\"a,\"\"b\"\" c\",,,,,,,,,\r\n");
+  EXPECT_EQ(
+      CsvText(rows),
+      "\xEF\xBB\xBF"
+      "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
+      "通し数,全紙枚数,用紙面積,用紙重量,用紙代\r\n"
+      "四六判,全紙,1091×788,,そのまま,,132,11×12,142," CARD
+      ",76.8%,40,40,34.39,,\r\n"
+      "四六判,全紙,1091×788,,90°回転,,136,17×8,142," CARD
+      ",79.2%,39,39,33.53,,\r\n"
+      "四六判,８切,394×272,,そのまま,,\"a,\"\"b\"\" c\",,,,,,,,,\r\n");
   EXPECT_EQ(
       TabSeparatedText({}),
       "判\t切\t寸法\t目\t向き\t目の向き\t面付数\t列×行\t最適面付数\t構成\t"
@@ -563,10 +564,11 @@ TEST(NormaliseRunTextTest, TakesFullWidthDigitsAndThousandsSeparators) {
 TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
   AdjustTable adjust{};
   adjust[0] = {10, 5};
-  const auto job =
-      JobItems(Fields("91", "55"), adjust,
-               {.copies = "5000", .spare_percent = "3", .spare_sheets = "10",
-                .created = "2026-12-16 17:55"});
+  const auto job = JobItems(Fields("91", "55"), adjust,
+                            {.copies = "5000",
+                             .spare_percent = "3",
+                             .spare_sheets = "10",
+                             .created = "2026-12-16 17:55"});
   EXPECT_THAT(
       job, ElementsAre(JobItem{"製品", "天地 55 × 左右 91 mm"},
                        JobItem{"ドブ", "天地 3・左右 3 mm"},
@@ -604,7 +606,9 @@ TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
         .weight = "62.5",
         .weight_unit = WeightUnit::kKikuKg,
         .created = "t"},
-       {{"製品の目", "左右に平行"}, {"連量", "菊判 62.5 kg"}, {"作成日時", "t"}}},
+       {{"製品の目", "左右に平行"},
+        {"連量", "菊判 62.5 kg"},
+        {"作成日時", "t"}}},
   };
   for (const PaperCase& c : paper) {
     const auto items = JobItems(Fields("91", "55"), {}, c.texts);
@@ -667,9 +671,9 @@ TEST(GrainComparisonTest, RowsOptimumAndFilter) {
   const ComparisonRow& typed = required[0];
   const ComparisonRow& turned = required[1];
   EXPECT_THAT(RowCells(typed),
-              ElementsAre("四六判", "全紙", "1091×788", "T目", "そのまま", "逆目",
-                          "132", "11×12", "132", "そのまま 11×12", "76.8%", "",
-                          "", "", "", ""));
+              ElementsAre("四六判", "全紙", "1091×788", "T目", "そのまま",
+                          "逆目", "132", "11×12", "132", "そのまま 11×12",
+                          "76.8%", "", "", "", "", ""));
   EXPECT_EQ(RowCells(turned)[static_cast<int>(Column::kGrainFit)], "順目");
   EXPECT_EQ(RowCells(turned)[static_cast<int>(Column::kBestCount)], "136");
   EXPECT_TRUE(free[0].optimum_pays());
@@ -730,9 +734,12 @@ TEST(PaperComparisonTest, FiguresFieldsAndTooLarge) {
     const char* price;
     const char* message;
   } bad[] = {
-      {"90kg", WeightUnit::kGsm, "", "坪量「90kg」は小数1桁までの数ではありません"},
-      {"90.25", WeightUnit::kKikuKg, "", "連量「90.25」は小数1桁までの数ではありません"},
-      {"", WeightUnit::kGsm, "¥250", "キロ単価「¥250」は小数1桁までの数ではありません"},
+      {"90kg", WeightUnit::kGsm, "",
+       "坪量「90kg」は小数1桁までの数ではありません"},
+      {"90.25", WeightUnit::kKikuKg, "",
+       "連量「90.25」は小数1桁までの数ではありません"},
+      {"", WeightUnit::kGsm, "¥250",
+       "キロ単価「¥250」は小数1桁までの数ではありません"},
   };
   for (const Bad& b : bad) {
     try {
@@ -743,9 +750,10 @@ TEST(PaperComparisonTest, FiguresFieldsAndTooLarge) {
     }
   }
   // So many copies that the area of the whole sheets passes 64 bits.
-  EXPECT_THROW(SetRunFigures(rows, {std::numeric_limits<int64_t>::max() / 2, 0, 0},
-                             false, paper),
-               EPaperTooLarge);
+  EXPECT_THROW(
+      SetRunFigures(rows, {std::numeric_limits<int64_t>::max() / 2, 0, 0},
+                    false, paper),
+      EPaperTooLarge);
   for (const ComparisonRow& r : rows) {
     EXPECT_TRUE(r.run) << r.order();
     EXPECT_FALSE(r.paper) << r.order();

@@ -56,8 +56,7 @@ bool CutAcrossAlongWholeAcross(int sheet_index) {
 std::optional<bool> FibresAcross(int sheet_index, SheetGrain whole) {
   if (whole == SheetGrain::kNone) return std::nullopt;
   const SheetEntry& cut = size_table.at(static_cast<size_t>(sheet_index));
-  const SheetEntry& w =
-      size_table.at(static_cast<size_t>(cut.ban * kSaiCount));
+  const SheetEntry& w = size_table.at(static_cast<size_t>(cut.ban * kSaiCount));
   // The fibres along the whole sheet's longer side (T目) or shorter one.
   const bool whole_across_is_long = w.long_mm >= w.short_mm;
   const bool fibres_along_whole_across =

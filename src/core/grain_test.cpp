@@ -15,7 +15,8 @@ namespace {
 
 // The cuts whose long side comes from the whole sheet's short side, as the
 // trade names them: their grain name is the whole sheet's flipped.
-const std::set<int> kTurnedCuts = {1, 2, 4, 6, 10};  // ２切 ３切 ８切 角６切 長１０切
+const std::set<int> kTurnedCuts = {1, 2, 4, 6,
+                                   10};  // ２切 ３切 ８切 角６切 長１０切
 
 TEST(GrainTest, OneSeriesByHand) {
   // 四六判 (1091 x 788) bought T目 and Y目, cut by cut.
@@ -37,19 +38,19 @@ TEST(GrainTest, EverySheetFromItsSizes) {
   // alone; the name follows each sheet's own numbers.
   for (int i = 0; i < kSheetCount; ++i) {
     const SheetEntry& e = size_table[i];
-    const std::string name = std::string(ban_names[e.ban]) + " " +
-                             std::string(sai_names[e.sai]);
-    EXPECT_EQ(CutAcrossAlongWholeAcross(i), !kTurnedCuts.count(e.sai) ||
-                                                e.long_mm == e.short_mm)
+    const std::string name =
+        std::string(ban_names[e.ban]) + " " + std::string(sai_names[e.sai]);
+    EXPECT_EQ(CutAcrossAlongWholeAcross(i),
+              !kTurnedCuts.count(e.sai) || e.long_mm == e.short_mm)
         << name;
     for (const SheetGrain whole : {SheetGrain::kT, SheetGrain::kY}) {
-      const bool fibres_across =
-          (whole == SheetGrain::kT) != static_cast<bool>(kTurnedCuts.count(e.sai));
+      const bool fibres_across = (whole == SheetGrain::kT) !=
+                                 static_cast<bool>(kTurnedCuts.count(e.sai));
       EXPECT_EQ(FibresAcross(i, whole), fibres_across) << name;
-      const std::string expected =
-          e.long_mm == e.short_mm ? "正方形"
-          : fibres_across == (e.long_mm > e.short_mm) ? "T目"
-                                                       : "Y目";
+      const std::string expected = e.long_mm == e.short_mm ? "正方形"
+                                   : fibres_across == (e.long_mm > e.short_mm)
+                                       ? "T目"
+                                       : "Y目";
       EXPECT_EQ(GrainName(i, whole), expected) << name;
     }
   }
@@ -91,7 +92,8 @@ TEST(GrainTest, WithOrAgainstTheGrain) {
   // On every sheet, a square one too, exactly one orientation is 順目.
   for (int i = 0; i < kSheetCount; ++i) {
     for (const SheetGrain whole : {SheetGrain::kT, SheetGrain::kY}) {
-      for (const ProductGrain p : {ProductGrain::kHeight, ProductGrain::kWidth}) {
+      for (const ProductGrain p :
+           {ProductGrain::kHeight, ProductGrain::kWidth}) {
         const GrainFit a = FitOf(i, whole, p, false);
         const GrainFit b = FitOf(i, whole, p, true);
         EXPECT_NE(a, GrainFit::kUnknown) << i;

@@ -97,8 +97,8 @@ std::optional<WeightInUnits> ConvertWeight(const PaperInput& paper) {
   // 坪量 in tenths of g/m²: 連量 w kg over 1,000 sheets of basis mm² is
   // w x 10^6 / basis.
   const int64_t basis = BasisArea(paper.unit);
-  const int64_t gsm = basis == 0 ? *paper.weight_tenths
-                                 : RoundDiv(Mul(w, 1'000'000), basis);
+  const int64_t gsm =
+      basis == 0 ? *paper.weight_tenths : RoundDiv(Mul(w, 1'000'000), basis);
   // 連量 of 1,000 sheets of basis mm² from the exact 坪量: w x basis / 10^6
   // (坪量), or w x basis / own basis (another 連量).
   auto ream = [&](int64_t to) {
@@ -118,7 +118,8 @@ std::string WeightConversionText(const PaperInput& paper) {
   }
   if (!w) return "";
   const std::string gsm = TenthsText(w->gsm_tenths) + " g/m²";
-  const std::string shiroku = "四六判 " + TenthsText(w->shiroku_kg_tenths) + " kg";
+  const std::string shiroku =
+      "四六判 " + TenthsText(w->shiroku_kg_tenths) + " kg";
   const std::string kiku = "菊判 " + TenthsText(w->kiku_kg_tenths) + " kg";
   switch (paper.unit) {
     case WeightUnit::kGsm:

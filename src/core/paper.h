@@ -12,7 +12,11 @@
 namespace mironea {
 
 // How the paper's weight is given.
-enum class WeightUnit { kGsm, kShirokuKg, kKikuKg };  // g/m², 四六判 kg, 菊判 kg
+enum class WeightUnit {
+  kGsm,
+  kShirokuKg,
+  kKikuKg
+};  // g/m², 四六判 kg, 菊判 kg
 
 // The paper: its weight and price per kg, each in tenths as typed (one
 // decimal at most); none when not given.
@@ -26,7 +30,7 @@ struct PaperInput {
 // The paper of a run on one sheet: exact area, and weight and price
 // rounded half up (weight to 0.1 kg, price to the yen).
 struct PaperFigures {
-  int64_t area_mm2 = 0;                 // 全紙枚数 x the whole sheet's area
+  int64_t area_mm2 = 0;  // 全紙枚数 x the whole sheet's area
   std::optional<int64_t> weight_tenths;  // kg, when the weight is given
   std::optional<int64_t> price_yen;      // when the price is given too
   bool operator==(const PaperFigures&) const = default;

@@ -20,13 +20,29 @@ TEST(PaperTest, WeightInTheOtherUnits) {
     const char* text;
   } cases[] = {
       // 90 kg per 1,000 sheets of 1091 x 788: 104.686 g/m².
-      {"四六判 90 kg", {900, WeightUnit::kShirokuKg, {}}, 1047, 900, 625,
+      {"四六判 90 kg",
+       {900, WeightUnit::kShirokuKg, {}},
+       1047,
+       900,
+       625,
        "＝ 104.7 g/m²・菊判 62.5 kg"},
-      {"104.7 g/m²", {1047, WeightUnit::kGsm, {}}, 1047, 900, 625,
+      {"104.7 g/m²",
+       {1047, WeightUnit::kGsm, {}},
+       1047,
+       900,
+       625,
        "＝ 四六判 90.0 kg・菊判 62.5 kg"},
-      {"菊判 62.5 kg", {625, WeightUnit::kKikuKg, {}}, 1047, 900, 625,
+      {"菊判 62.5 kg",
+       {625, WeightUnit::kKikuKg, {}},
+       1047,
+       900,
+       625,
        "＝ 104.7 g/m²・四六判 90.0 kg"},
-      {"0.1 g/m²", {1, WeightUnit::kGsm, {}}, 1, 1, 1,
+      {"0.1 g/m²",
+       {1, WeightUnit::kGsm, {}},
+       1,
+       1,
+       1,
        "＝ 四六判 0.1 kg・菊判 0.1 kg"},
   };
   for (const Case& c : cases) {
@@ -49,33 +65,81 @@ TEST(PaperTest, FiguresAtTheirBoundaries) {
     int64_t whole_sheets;
     int ban;
     PaperFigures figures;
-    const char* area, *weight, *price;
+    const char *area, *weight, *price;
   } cases[] = {
       // 31 x 1200 x 900 mm² = 33.48 m², at 100 g/m² 3.348 kg, at 250 円/kg
       // exactly 837 円.
-      {"31 ハトロン判", {1000, WeightUnit::kGsm, 2500}, 31, kHatoron,
-       {33'480'000, 33, 837}, "33.48", "3.3", "837"},
+      {"31 ハトロン判",
+       {1000, WeightUnit::kGsm, 2500},
+       31,
+       kHatoron,
+       {33'480'000, 33, 837},
+       "33.48",
+       "3.3",
+       "837"},
       {"40 四六判", {}, 40, kShiroku, {34'388'320, {}, {}}, "34.39", "", ""},
       // 125 x 1.08 m² x 10 g/m² is 1.35 kg exactly: half up to 1.4, and at
       // 1 円/kg 1.35 円 is 1 円, at 10 円/kg 13.5 円 is 14 円.
-      {"half a tenth up", {100, WeightUnit::kGsm, 100}, 125, kHatoron,
-       {135'000'000, 14, 14}, "135.00", "1.4", "14"},
-      {"just below half", {99, WeightUnit::kGsm, 10}, 125, kHatoron,
-       {135'000'000, 13, 1}, "135.00", "1.3", "1"},
+      {"half a tenth up",
+       {100, WeightUnit::kGsm, 100},
+       125,
+       kHatoron,
+       {135'000'000, 14, 14},
+       "135.00",
+       "1.4",
+       "14"},
+      {"just below half",
+       {99, WeightUnit::kGsm, 10},
+       125,
+       kHatoron,
+       {135'000'000, 13, 1},
+       "135.00",
+       "1.3",
+       "1"},
       // A 連量 weighs its own basis sheets exactly: 1,000 四六判 at 90 kg.
-      {"四六判 90 kg, 1,000 sheets", {900, WeightUnit::kShirokuKg, 2505},
-       1000, kShiroku, {859'708'000, 900, 22545}, "859.71", "90.0", "22,545"},
-      {"菊判 62.5 kg, 1,000 sheets", {625, WeightUnit::kKikuKg, {}}, 1000, kKiku,
-       {597'204'000, 625, {}}, "597.20", "62.5", ""},
+      {"四六判 90 kg, 1,000 sheets",
+       {900, WeightUnit::kShirokuKg, 2505},
+       1000,
+       kShiroku,
+       {859'708'000, 900, 22545},
+       "859.71",
+       "90.0",
+       "22,545"},
+      {"菊判 62.5 kg, 1,000 sheets",
+       {625, WeightUnit::kKikuKg, {}},
+       1000,
+       kKiku,
+       {597'204'000, 625, {}},
+       "597.20",
+       "62.5",
+       ""},
       // 0.3 円/kg of 90 kg is 27 円, where binary fractions give
       // 26.999999999999996.
-      {"a price in tenths", {900, WeightUnit::kShirokuKg, 3}, 1000, kShiroku,
-       {859'708'000, 900, 27}, "859.71", "90.0", "27"},
+      {"a price in tenths",
+       {900, WeightUnit::kShirokuKg, 3},
+       1000,
+       kShiroku,
+       {859'708'000, 900, 27},
+       "859.71",
+       "90.0",
+       "27"},
       // 3.24 m² of 0.1 g/m² weigh 0.324 g.
-      {"less than a tenth of a kg", {1, WeightUnit::kGsm, 30}, 3, kHatoron,
-       {3'240'000, 0, 0}, "3.24", "0.0", "0"},
-      {"no sheets", {1000, WeightUnit::kGsm, 2500}, 0, kHatoron, {0, 0, 0},
-       "0.00", "0.0", "0"},
+      {"less than a tenth of a kg",
+       {1, WeightUnit::kGsm, 30},
+       3,
+       kHatoron,
+       {3'240'000, 0, 0},
+       "3.24",
+       "0.0",
+       "0"},
+      {"no sheets",
+       {1000, WeightUnit::kGsm, 2500},
+       0,
+       kHatoron,
+       {0, 0, 0},
+       "0.00",
+       "0.0",
+       "0"},
   };
   for (const Case& c : cases) {
     const PaperFigures f = ComputePaper(c.paper, c.whole_sheets, c.ban);
@@ -107,9 +171,9 @@ TEST(PaperTest, TooLargeIsSaidNotWrapped) {
   // The area of more whole sheets than 64 bits hold.
   EXPECT_THROW(ComputePaper({}, kMax, kHatoron), EPaperTooLarge);
   // A weight beyond 64 bits, and a price beyond 128-bit intermediates.
-  EXPECT_THROW(ComputePaper({kMax, WeightUnit::kGsm, {}}, 1'000'000'000'000,
-                            kHatoron),
-               EPaperTooLarge);
+  EXPECT_THROW(
+      ComputePaper({kMax, WeightUnit::kGsm, {}}, 1'000'000'000'000, kHatoron),
+      EPaperTooLarge);
   EXPECT_THROW(ComputePaper(heavy, kMax / 1'080'000, kHatoron), EPaperTooLarge);
   // The largest whole sheets whose area fits.
   EXPECT_EQ(ComputePaper({}, kMax / 1'080'000, kHatoron).area_mm2,

@@ -151,15 +151,17 @@ std::string PreferencesText(const ComparisonPreferences& p) {
   const char* sheet_grain = p.sheet_grain == SheetGrain::kT   ? "T"
                             : p.sheet_grain == SheetGrain::kY ? "Y"
                                                               : "";
-  const char* product_grain = p.product_grain == ProductGrain::kHeight ? "height"
-                              : p.product_grain == ProductGrain::kWidth
-                                  ? "width"
-                                  : "";
+  const char* product_grain =
+      p.product_grain == ProductGrain::kHeight  ? "height"
+      : p.product_grain == ProductGrain::kWidth ? "width"
+                                                : "";
   const char* unit = p.weight_unit == WeightUnit::kShirokuKg ? "shiroku-kg"
                      : p.weight_unit == WeightUnit::kKikuKg  ? "kiku-kg"
                                                              : "gsm";
   std::string t;
-  t += "; ミロネア 用紙比較の入力（UTF-8）。空の値は未入力、読めない値は既定値になります。\n";
+  t += "; ミロネア "
+       "用紙比較の入力（UTF-"
+       "8）。空の値は未入力、読めない値は既定値になります。\n";
   t += "[comparison]\n";
   t += "; 部数、予備 %（小数1桁まで）、予備 枚\n";
   t += "copies=" + p.copies + "\n";

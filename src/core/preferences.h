@@ -23,15 +23,15 @@ inline constexpr char kPreferencesFileName[] = "mironea.ini";
 // ASCII digits, no separators), so a value read back is one the field
 // would accept.
 struct ComparisonPreferences {
-  std::string copies;         // 部数
-  std::string spare_percent;  // 予備 %
-  std::string spare_sheets;   // 予備 枚
+  std::string copies;                                // 部数
+  std::string spare_percent;                         // 予備 %
+  std::string spare_sheets;                          // 予備 枚
   SheetGrain sheet_grain = SheetGrain::kNone;        // 全紙の目
   ProductGrain product_grain = ProductGrain::kNone;  // 製品の目
   std::string weight;                                // 坪量 or 連量
   WeightUnit weight_unit = WeightUnit::kGsm;
-  std::string price_per_kg;  // キロ単価
-  bool optimum = true;       // 最適面付で計算
+  std::string price_per_kg;         // キロ単価
+  bool optimum = true;              // 最適面付で計算
   bool hide_against_grain = false;  // 逆目を隠す
   bool show_no_fit = false;         // 面付不可も表示
   std::array<bool, kBanCount> series = {true, true, true, true, true,
@@ -58,7 +58,7 @@ ComparisonPreferences LoadPreferences(const std::filesystem::path& file);
 
 // Writes the file whole (a temporary file renamed into place); nothing on
 // success, else the step that failed and why.
-std::optional<SaveFailure> SavePreferences(
-    const ComparisonPreferences& prefs, const std::filesystem::path& file);
+std::optional<SaveFailure> SavePreferences(const ComparisonPreferences& prefs,
+                                           const std::filesystem::path& file);
 
 }  // namespace mironea

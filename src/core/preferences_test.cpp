@@ -30,13 +30,15 @@ ComparisonPreferences Everything() {
   p.optimum = false;
   p.hide_against_grain = true;
   p.show_no_fit = true;
-  p.series = {true, false, true, false, false, false, false, false, false, true};
+  p.series = {true,  false, true,  false, false,
+              false, false, false, false, true};
   p.geometry = "AdnQywADAAAAAAIAAAA+";
   return p;
 }
 
 TEST(PreferencesTest, WrittenAndReadBack) {
-  for (const ComparisonPreferences& p : {ComparisonPreferences{}, Everything()}) {
+  for (const ComparisonPreferences& p :
+       {ComparisonPreferences{}, Everything()}) {
     EXPECT_EQ(ReadPreferences(PreferencesText(p)), p);
   }
   EXPECT_THAT(PreferencesText(Everything()),
@@ -75,8 +77,8 @@ TEST(PreferencesTest, TheFileAShopWrites) {
   EXPECT_EQ(p, expected);
   // An earlier version's key for 最適面付で計算; the new one wins.
   EXPECT_FALSE(ReadPreferences("[comparison]\nuse_optimum=false\n").optimum);
-  EXPECT_TRUE(
-      ReadPreferences("[comparison]\noptimum=true\nuse_optimum=false\n").optimum);
+  EXPECT_TRUE(ReadPreferences("[comparison]\noptimum=true\nuse_optimum=false\n")
+                  .optimum);
 }
 
 TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
@@ -89,7 +91,8 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
       {"copies=99999999999999999999", [](auto& p) { return p.copies.empty(); }},
       {"spare_percent=3.25", [](auto& p) { return p.spare_percent.empty(); }},
       {"spare_sheets=1.5", [](auto& p) { return p.spare_sheets.empty(); }},
-      {"sheet_grain=t", [](auto& p) { return p.sheet_grain == SheetGrain::kNone; }},
+      {"sheet_grain=t",
+       [](auto& p) { return p.sheet_grain == SheetGrain::kNone; }},
       {"product_grain=天地",
        [](auto& p) { return p.product_grain == ProductGrain::kNone; }},
       {"weight=heavy", [](auto& p) { return p.weight.empty(); }},
@@ -101,7 +104,8 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
       {"series=四六判,Z判",
        [](auto& p) { return p.series == ComparisonPreferences{}.series; }},
       {"series=", [](auto& p) { return p.series == std::array<bool, 10>{}; }},
-      {"geometry=@ByteArray(\\x1\\xd9)", [](auto& p) { return p.geometry.empty(); }},
+      {"geometry=@ByteArray(\\x1\\xd9)",
+       [](auto& p) { return p.geometry.empty(); }},
   };
   for (const Case& c : cases) {
     const std::string text = PreferencesText(Everything());
@@ -140,14 +144,22 @@ TEST(PreferencesTest, CutShortOrGarbage) {
   const std::string text = PreferencesText(Everything());
   for (size_t n = 0; n <= text.size(); ++n) {
     const ComparisonPreferences p = ReadPreferences(text.substr(0, n));
-    if (n == text.size()) EXPECT_EQ(p, Everything());
+    if (n == text.size()) {
+      EXPECT_EQ(p, Everything());
+    }
     const auto whole = [&](const char* key) {
       const size_t at = text.find(std::string("\n") + key + "=");
       return text.find('\n', at + 1) < n;
     };
-    if (whole("copies")) EXPECT_EQ(p.copies, "5000") << n;
-    if (whole("weight_unit")) EXPECT_EQ(p.weight_unit, WeightUnit::kKikuKg) << n;
-    if (whole("series")) EXPECT_EQ(p.series, Everything().series) << n;
+    if (whole("copies")) {
+      EXPECT_EQ(p.copies, "5000") << n;
+    }
+    if (whole("weight_unit")) {
+      EXPECT_EQ(p.weight_unit, WeightUnit::kKikuKg) << n;
+    }
+    if (whole("series")) {
+      EXPECT_EQ(p.series, Everything().series) << n;
+    }
     EXPECT_TRUE(Everything().copies.starts_with(p.copies)) << n;
   }
   // Random bytes, and runs of the characters the reader looks for.
@@ -167,10 +179,11 @@ TEST(PreferencesTest, CutShortOrGarbage) {
 class PreferencesFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("mironea-prefs-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                  ->random_seed()) +
-            "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() /
+        ("mironea-prefs-" +
+         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -184,8 +197,8 @@ TEST_F(PreferencesFileTest, SavedWholeAndLoaded) {
   EXPECT_FALSE(SavePreferences(Everything(), file));
   EXPECT_EQ(LoadPreferences(file), Everything());
   // Nothing but the file is left in the folder.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
-            1);
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
   // A file larger than any the program writes is damaged.
   {
     std::ofstream out(file, std::ios::binary | std::ios::app);

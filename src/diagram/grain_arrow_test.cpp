@@ -35,8 +35,7 @@ Rect Covered(const std::vector<Op>& ops) {
         add(op.rect);
         break;
       case Op::Kind::kText:
-        add({op.x, op.y,
-             op.x + 13 * static_cast<int>((op.text.size() + 2) / 3),
+        add({op.x, op.y, op.x + 13 * static_cast<int>((op.text.size() + 2) / 3),
              op.y + 13});
         break;
       default:
@@ -63,7 +62,8 @@ TEST(GrainArrowTest, AlongTheFibresInTheCorner) {
       if (op.kind != Op::Kind::kFill) continue;
       ++fills;
       const Rect& r = op.rect;
-      if (std::max(r.r - r.l, r.b - r.t) > std::max(shaft.r - shaft.l, shaft.b - shaft.t)) {
+      if (std::max(r.r - r.l, r.b - r.t) >
+          std::max(shaft.r - shaft.l, shaft.b - shaft.t)) {
         shaft = r;
       }
     }
@@ -71,8 +71,9 @@ TEST(GrainArrowTest, AlongTheFibresInTheCorner) {
     EXPECT_EQ(across ? shaft.r - shaft.l : shaft.b - shaft.t, 24) << across;
     EXPECT_EQ(across ? shaft.b - shaft.t : shaft.r - shaft.l, 2) << across;
     // Labelled 目; all of it within 32 pixels of the bottom-left corner.
-    const auto text = std::find_if(canvas.ops().begin(), canvas.ops().end(),
-                                   [](const Op& op) { return op.kind == Op::Kind::kText; });
+    const auto text =
+        std::find_if(canvas.ops().begin(), canvas.ops().end(),
+                     [](const Op& op) { return op.kind == Op::Kind::kText; });
     ASSERT_NE(text, canvas.ops().end());
     EXPECT_EQ(text->text, "目");
     const Rect box = Covered(canvas.ops());
