@@ -133,13 +133,35 @@ def fnv1a(data):
     return h
 
 
-def comparison(fields_texts, run=("", "", ""), options=None, order=9,
+# The comparison's grain choices (bits 10-11 and 12-13 of bytes 2-3).
+SHEET_T, SHEET_Y = 1, 2
+HEIGHT, WIDTH = 1, 2
+# Its weight units (bits 0-1 of byte 16).
+GSM, SHIROKU_KG, KIKU_KG = 0, 1, 2
+
+
+def paper_bytes(unit=GSM, weight=0, price=0, weight_scale=0, price_scale=0):
+    """The paper as the comparison target reads it from the settings
+    image's first 11 bytes: the unit and the scales, then the weight and
+    the price per kg in tenths, each five bytes shifted left by 8 x its
+    scale bits."""
+    return (bytes([unit | weight_scale << 2 | price_scale << 5]) +
+            weight.to_bytes(5, "little") + price.to_bytes(5, "little"))
+
+
+def comparison(fields_texts, run=("", "", ""), options=None, order=16,
                series=0x3FF, sheet=0, more=(), count=0, image=b"",
-               every=False):
+               grain=(0, 0), hide=False, paper=None, every=False,
+               optimum=False):
     """One input of the comparison target (see comparison_target.cpp):
     fields_texts as fields() takes them, the three run texts, then the
-    option bytes when options is given. every: set the bits the target
-    does not read so that the input's hash picks the whole comparison."""
+    option bytes when options is given. grain: the whole sheets' and the
+    product's (SHEET_T, HEIGHT, ...); hide: 逆目を隠す; paper: the bytes of
+    paper_bytes(), laid over the image's first 11 bytes. every: set bits
+    the target does not read (bits 4-7 of byte 0, bit 15 of bytes 2-3, a
+    multiple of 17 added to byte 1) so that the input's hash picks the
+    whole comparison; optimum: also the optimum of every sheet, which takes
+    a full image and a byte past it."""
     text = "\n".join(list(fields_texts) + list(run))
     data = text.encode("utf-8")
     if options is None:
@@ -147,18 +169,30 @@ def comparison(fields_texts, run=("", "", ""), options=None, order=9,
     more = (list(more) + [sheet] * 3)[:3]  # a repeated sheet adds no rows
     data += b"\n"
     start = len(data)
-    data += bytes([options, order]) + struct.pack("<H", series)
+    ticked = series | grain[0] << 10 | grain[1] << 12 | int(hide) << 14
+    data += bytes([options, order]) + struct.pack("<H", ticked)
     data += bytes([sheet] + more) + struct.pack("<q", count)
+    image = bytearray(image)
+    if paper is not None:
+        image[:len(paper)] = paper
     data = bytearray(data + bytes(image))
-    if every:
-        for spare in range(16 * 64):
+    if not every:
+        return bytes(data)
+    if optimum and len(image) != RECORD_SIZE:
+        raise ValueError("the optimum's seed needs a full image")
+    pads = range(256) if optimum else [None]
+    # The hash's top 6 bits pick the whole comparison, with the 3 below them
+    # its optimum.
+    bits = 9 if optimum else 6
+    for pad in pads:
+        tail = b"" if pad is None else bytes([pad])
+        for spare in range(16 * 15 * 2):
             data[start] = options | (spare % 16) << 4
-            data[start + 3] = series >> 8 | (spare // 16) << 2
-            if fnv1a(data) >> 26 == 0:
-                break
-        else:
-            raise ValueError("no spare bits pick the whole comparison")
-    return bytes(data)
+            data[start + 1] = order + 17 * (spare // 16 % 15)
+            data[start + 3] = ticked >> 8 | (spare // 240) << 7
+            if fnv1a(bytes(data) + tail) >> (32 - bits) == 0:
+                return bytes(data) + tail
+    raise ValueError("no spare bits pick the whole comparison")
 
 
 CARD = ["55", "91", "3", "3", "15", "1", "1", "1"]
@@ -169,6 +203,15 @@ TEXTS = 0x08  # the shown rows written as text and CSV
 NO_FIT = 0x02
 ASCENDING = 0x04
 INT64_MAX = 2**63 - 1
+# The table's columns, in its order; 16 is the window's default order.
+(SERIES, CUT, SIZE, GRAIN, ORIENTATION, GRAIN_FIT, COUNT, GRID, BEST,
+ STRUCTURE, USAGE, PRESS, WHOLE, AREA, WEIGHT, PRICE, DEFAULT) = range(17)
+# 90 kg 四六判 at 200 円/kg, and the largest 40-bit figure.
+PAPER_90 = paper_bytes(SHIROKU_KG, 900, 2000)
+TOP_40 = 2**40 - 1
+# Whole sheets of 四六判 全紙 (1091 x 788 mm²) whose area is the largest
+# within int64.
+LARGEST_AREA_SHEETS = INT64_MAX // (1091 * 788)
 
 COMPARISON = {
     "card": comparison(CARD, ("5000", "3", "10")),
@@ -183,9 +226,11 @@ COMPARISON = {
     "a4_turned_every_sheet": comparison(A4, ("12000", "", ""),
                                         every=True, options=1, sheet=40),
     "tiny_pieces_every_sheet": comparison(TINY_PIECES, ("1000000", "", ""),
-                                     every=True, options=NO_FIT, order=4),
+                                          every=True, options=NO_FIT,
+                                          order=COUNT),
     "tiny_pieces_refused_row": comparison(TINY_PIECES, ("100", "1", "1"),
-                                     options=1 | TEXTS, sheet=0, more=(1,)),
+                                          options=1 | TEXTS, sheet=0,
+                                          more=(1,)),
     # The run fields as typed: full width, separators, unfinished, refused.
     "full_width_run": comparison(CARD, ("５，０００", "３．５", "１０"),
                                  options=TEXTS, more=(5, 6)),
@@ -218,26 +263,47 @@ COMPARISON = {
     "product_zero": comparison(["55", "0", "3", "3", "15", "1", "1", "1"]),
     # Bleeds that let pieces overlap: more than the whole sheet in use.
     "negative_bleed": comparison(["55", "91", "-20", "-40", "0", "0", "0",
-                                  "0"], ("100", "", ""), options=0, order=6),
+                                  "0"], ("100", "", ""), options=0,
+                                 order=USAGE),
     # Every order, and the series ticked in part.
-    "order_series": comparison(CARD, ("5000", "", ""), options=0, order=0,
-                               sheet=3, more=(16, 29, 120)),
+    "order_series": comparison(CARD, ("5000", "", ""), options=0,
+                               order=SERIES, sheet=3, more=(16, 29, 120)),
     "order_cut": comparison(CARD, ("5000", "", ""), options=ASCENDING,
-                            order=1, sheet=3, more=(4, 5, 6)),
-    "order_size": comparison(CARD, ("5000", "", ""), options=0, order=2,
+                            order=CUT, sheet=3, more=(4, 5, 6)),
+    "order_size": comparison(CARD, ("5000", "", ""), options=0, order=SIZE,
                              sheet=0, more=(13, 26, 39)),
+    "order_grain": comparison(CARD, ("5000", "", ""), options=ASCENDING,
+                              order=GRAIN, sheet=0, more=(1, 63, 128),
+                              grain=(SHEET_T, 0)),
     "order_orientation": comparison(CARD, ("5000", "", ""), options=ASCENDING,
-                                    order=3, sheet=7, more=(8, 9, 10)),
+                                    order=ORIENTATION, sheet=7,
+                                    more=(8, 9, 10)),
+    "order_grain_fit": comparison(CARD, ("5000", "", ""), options=0,
+                                  order=GRAIN_FIT, sheet=2, more=(3, 4, 5),
+                                  grain=(SHEET_Y, WIDTH)),
     "order_count": comparison(CARD, ("5000", "", ""), options=NO_FIT,
-                              order=4, sheet=0, more=(12, 60, 65)),
+                              order=COUNT, sheet=0, more=(12, 60, 65)),
     "order_grid": comparison(CARD, ("5000", "", ""), options=ASCENDING,
-                             order=5, sheet=1, more=(2, 14, 15)),
-    "order_usage": comparison(CARD, ("", "", ""), options=ASCENDING, order=6,
-                              sheet=11, more=(24, 37, 50)),
-    "order_press": comparison(CARD, ("5000", "10", "5"), options=0, order=7,
-                              sheet=4, more=(17, 30, 43)),
+                             order=GRID, sheet=1, more=(2, 14, 15)),
+    "order_best": comparison(CARD, ("5000", "", ""), options=0, order=BEST,
+                             sheet=0, more=(13, 26, 39)),
+    "order_structure": comparison(CARD, ("5000", "", ""), options=ASCENDING,
+                                  order=STRUCTURE, sheet=0, more=(1, 2, 3)),
+    "order_usage": comparison(CARD, ("", "", ""), options=ASCENDING,
+                              order=USAGE, sheet=11, more=(24, 37, 50)),
+    "order_press": comparison(CARD, ("5000", "10", "5"), options=0,
+                              order=PRESS, sheet=4, more=(17, 30, 43)),
     "order_whole": comparison(CARD, ("5000", "10", "5"), options=ASCENDING,
-                              order=8, sheet=5, more=(18, 31, 44)),
+                              order=WHOLE, sheet=5, more=(18, 31, 44)),
+    "order_area": comparison(CARD, ("5000", "3", ""), options=ASCENDING,
+                             order=AREA, sheet=0, more=(13, 26, 52),
+                             paper=paper_bytes()),
+    "order_weight": comparison(CARD, ("5000", "3", ""), options=0,
+                               order=WEIGHT, sheet=1, more=(14, 27, 53),
+                               paper=paper_bytes(KIKU_KG, 625)),
+    "order_price": comparison(CARD, ("5000", "3", ""), options=ASCENDING,
+                              order=PRICE, sheet=2, more=(15, 28, 54),
+                              paper=PAPER_90),
     "some_series": comparison(CARD, ("5000", "", ""), every=True, options=0,
                               series=0b1000100101),
     # Reduced sheets: one reduced, one made negative, one huge.
@@ -249,6 +315,68 @@ COMPARISON = {
         CARD, ("5000", "", ""), every=True, options=NO_FIT, image=with_adjust(
             with_adjust(default_image(), 1, -0x80000000, -0x80000000), 2,
             0x7FFFFFFF, 0x7FFFFFFF)),
+    # The grain: of the whole sheets alone, of the product alone, both, on
+    # cuts that lie as the whole sheet, across it, square (ハトロン判
+    # 角１２切) and longer down than across (AB判 角１２切); 逆目 hidden but
+    # for the main window's row.
+    "grain_sheet_only": comparison(CARD, ("5000", "", ""), options=TEXTS,
+                                   sheet=1, more=(0, 63, 128),
+                                   grain=(SHEET_T, 0)),
+    "grain_product_only": comparison(CARD, ("5000", "", ""), options=0,
+                                     sheet=0, more=(1, 2),
+                                     grain=(0, WIDTH)),
+    "grain_t_height": comparison(CARD, ("5000", "", ""), options=TEXTS,
+                                 sheet=0, more=(1, 6, 63),
+                                 grain=(SHEET_T, HEIGHT)),
+    "grain_y_width_hidden": comparison(CARD, ("5000", "", ""), options=1,
+                                       sheet=4, more=(10, 128, 63),
+                                       grain=(SHEET_Y, WIDTH), hide=True),
+    "grain_every_sheet_hidden": comparison(CARD, ("5000", "3", "10"),
+                                           every=True, options=TEXTS,
+                                           order=GRAIN_FIT,
+                                           grain=(SHEET_T, HEIGHT),
+                                           hide=True, paper=PAPER_90),
+    # Every sheet's optimum kept to the orientation with the grain.
+    "grain_every_sheet_optimum": comparison(
+        CARD, ("5000", "", ""), every=True, optimum=True, options=0,
+        grain=(SHEET_Y, HEIGHT), image=default_image()),
+    "no_grain_every_sheet_optimum": comparison(
+        CARD, ("5000", "", ""), every=True, optimum=True, options=NO_FIT,
+        image=default_image()),
+    # The paper: 坪量 and 連量 of both bases, a price without a weight,
+    # written out; figures at and past 64 and 128 bits.
+    "paper_shiroku": comparison(CARD, ("5000", "3", "10"), options=TEXTS,
+                                sheet=0, more=(1, 13, 26), paper=PAPER_90),
+    "paper_gsm_texts": comparison(CARD, ("12,345", "2.5", "7"),
+                                  options=TEXTS, sheet=27, more=(40, 80),
+                                  grain=(SHEET_Y, WIDTH),
+                                  paper=paper_bytes(GSM, 1047, 1805)),
+    "paper_kiku": comparison(A4, ("3000", "", ""), options=TEXTS, sheet=26,
+                             more=(0, 39), paper=paper_bytes(KIKU_KG, 625,
+                                                             1)),
+    "paper_price_only": comparison(CARD, ("5000", "", ""), options=TEXTS,
+                                   paper=paper_bytes(GSM, 0, 2000)),
+    "paper_every_sheet": comparison(CARD, ("1000000", "5", "100"),
+                                    every=True, options=TEXTS | NO_FIT,
+                                    paper=paper_bytes(KIKU_KG, 1100, 3005)),
+    "area_largest": comparison(CARD, (str(LARGEST_AREA_SHEETS), "", ""),
+                               options=0, count=1, paper=paper_bytes()),
+    "area_past_64_bits": comparison(
+        CARD, (str(LARGEST_AREA_SHEETS + 1), "", ""), options=0, count=1,
+        paper=paper_bytes(GSM, 1)),
+    "weight_past_64_bits": comparison(
+        CARD, ("1000000000000", "", ""), options=0, count=1,
+        paper=paper_bytes(SHIROKU_KG, TOP_40, 0, weight_scale=2)),
+    "price_past_64_bits": comparison(
+        CARD, ("1000000000000", "", ""), options=0, count=1,
+        paper=paper_bytes(GSM, 1000, TOP_40, price_scale=2)),
+    "paper_past_128_bits": comparison(
+        CARD, (str(LARGEST_AREA_SHEETS), "", ""), options=0, count=1,
+        paper=paper_bytes(KIKU_KG, TOP_40, TOP_40, weight_scale=7,
+                          price_scale=7)),
+    "rows_paper_past_64_bits": comparison(
+        CARD, (str(INT64_MAX), "", ""), options=TEXTS, sheet=0, more=(4,),
+        paper=PAPER_90),
 }
 
 
@@ -344,6 +472,104 @@ OPTIMUM = {
 }
 
 
+def preferences_text(copies="", spare_percent="", spare_sheets="",
+                     sheet_grain="", product_grain="", weight="",
+                     weight_unit="gsm", price_per_kg="", optimum="true",
+                     hide_against_grain="false", show_no_fit="false",
+                     series="四六判,Ｂ判,菊判,Ａ判,ハトロン判,Ｋ判,関西Ｋ判,Ｌ判,"
+                            "Ｍ判,AB判",
+                     geometry=""):
+    """mironea.ini as the program writes it (PreferencesText); with the
+    defaults, the text it writes for the defaults."""
+    return "".join([
+        "; ミロネア 用紙比較の入力（UTF-8）。空の値は未入力、読めない値は既定値になります。\n",
+        "[comparison]\n",
+        "; 部数、予備 %（小数1桁まで）、予備 枚\n",
+        "copies=" + copies + "\n",
+        "spare_percent=" + spare_percent + "\n",
+        "spare_sheets=" + spare_sheets + "\n",
+        "; 全紙の目: T（T目）、Y（Y目）または空（指定なし）\n",
+        "sheet_grain=" + sheet_grain + "\n",
+        "; 製品の目: height（天地に平行）、width（左右に平行）または空\n",
+        "product_grain=" + product_grain + "\n",
+        "; 坪量（g/m²）または連量（kg）と、その単位: gsm、shiroku-kg、kiku-kg\n",
+        "weight=" + weight + "\n",
+        "weight_unit=" + weight_unit + "\n",
+        "; キロ単価（円/kg）\n",
+        "price_per_kg=" + price_per_kg + "\n",
+        "; チェックボックス: true または false\n",
+        "optimum=" + optimum + "\n",
+        "hide_against_grain=" + hide_against_grain + "\n",
+        "show_no_fit=" + show_no_fit + "\n",
+        "; 表示する判（カンマ区切り）\n",
+        "series=" + series + "\n",
+        "; ウィンドウの位置と大きさ\n",
+        "geometry=" + geometry + "\n",
+    ]).encode("utf-8")
+
+
+EVERY_KEY = dict(copies="5000", spare_percent="3.5", spare_sheets="10",
+                 sheet_grain="T", product_grain="height", weight="90",
+                 weight_unit="shiroku-kg", price_per_kg="200.5",
+                 optimum="false", hide_against_grain="true",
+                 show_no_fit="true", series="四六判,菊判,AB判",
+                 geometry="AdnQywADAAAAAAJEAAAAtAAABTsAAAOrAAACRAAAANMAAAU7"
+                          "AAADqwAAAAAAAAAAB4AAAAJEAAAA0wAABTsAAAOr")
+
+PREFERENCES = {
+    "default": preferences_text(),
+    "every_key": preferences_text(**EVERY_KEY),
+    # As a hand in a text editor on Windows leaves it: a byte-order mark,
+    # CR LF, comments of both kinds, blanks, another section, keys out of
+    # order and repeated, the old name of 最適面付で計算, full-width and
+    # separated figures.
+    "crlf_comments": (
+        "\ufeff# 工場共通の設定\r\n"
+        "[window]\r\n"
+        "copies=1\r\n"
+        "\r\n"
+        "[comparison]\r\n"
+        "  ; 部数\r\n"
+        "copies = １２，０００   ; 年賀状\r\n"
+        "\tspare_percent=\t２．５\r\n"
+        "spare_sheets=0\r\n"
+        "sheet_grain=Y\r\n"
+        "product_grain=width\r\n"
+        "weight=104.7\r\n"
+        "price_per_kg=1,234\r\n"
+        "use_optimum=0\r\n"
+        "series=四六判, Ｋ判 ,関西Ｋ判,\r\n"
+        "copies=3,000\r\n"
+        "[other]\r\n"
+        "sheet_grain=T\r\n").encode("utf-8"),
+    # Damaged: values no field takes, unknown names and keys, a second
+    # point, a short group, figures past 64 bits, a section never closed,
+    # a cut-off last line and stray bytes.
+    "damaged": (
+        "[comparison]\n"
+        "copies=1,00\n"
+        "spare_percent=3.55\n"
+        "spare_sheets=9223372036854775808\n"
+        "sheet_grain=t\n"
+        "product_grain=縦\n"
+        "weight=922337203685477580.8\n"
+        "weight_unit=kg\n"
+        "price_per_kg=1..2\n"
+        "optimum=yes\n"
+        "hide_against_grain=TRUE\n"
+        "show_no_fit=\n"
+        "series=四六判,Ｘ判\n"
+        "geometry=AdnQ y!\n"
+        "colour=red\n"
+        "=5000\n"
+        "[comparison\n"
+        "copies=7\n"
+        "[comparison]\n"
+        "copies=12\xef\xbc").encode("utf-8") + b"\xff\xfe\x00\r",
+    "empty": b"",
+}
+
+
 def write(folder, seeds):
     folder = os.path.join(HERE, folder)
     os.makedirs(folder, exist_ok=True)
@@ -357,4 +583,5 @@ if __name__ == "__main__":
     write("corpus/data", DATA)
     write("corpus/comparison", COMPARISON)
     write("corpus/optimum", OPTIMUM)
+    write("corpus/preferences", PREFERENCES)
     write("large/fields", LARGE_FIELDS)

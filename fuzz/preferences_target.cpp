@@ -1,0 +1,331 @@
+// Fuzz target: mironea.ini, where 用紙比較 keeps its run, paper, grain,
+// check boxes and place from one start to the next. Any bytes are read
+// with ReadPreferences, which must neither fail nor hang: the file is the
+// user's to edit, and a shop may hand every desk the same one.
+//
+// Input layout: the whole file, any length.
+//
+// Every value read must be its default or one its field would take: 部数
+// and 予備 枚 plain digits within int64, 予備 %, the weight and キロ単価
+// digits with one decimal at most whose tenths fit in int64, the window's
+// place base64 characters only. Besides, the file is read again by hand (a
+// line at a time; [comparison]'s keys, the last of each; comments and
+// other sections left out) and every value must be what its key's text
+// says, or the default where the field would not take it. The text the
+// program writes for what it read must read back as the same values, also
+// with a byte-order mark and CR LF line ends, and a key added at the end
+// must win over the file's own.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "checks.h"
+#include "core/catalogue.h"
+#include "core/preferences.h"
+
+using namespace mironea;
+using mironea::fuzz::Check;
+using mironea::fuzz::Fail;
+using mironea::fuzz::IsValidUtf8;
+
+namespace {
+
+using u128 = unsigned __int128;
+constexpr u128 kInt64Max = std::numeric_limits<int64_t>::max();
+// Digits pile up to at most this, far above any int64.
+constexpr u128 kCap = u128{1} << 100;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+u128 PushDigit(u128 v, char digit) {
+  v = v * 10 + static_cast<unsigned>(digit - '0');
+  return v < kCap ? v : kCap;
+}
+
+// Whether a value is one the whole-number fields (部数, 予備 枚) hold:
+// ASCII digits only (or nothing) within int64.
+bool IsWholeValue(std::string_view text) {
+  u128 v = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) return false;
+    v = PushDigit(v, c);
+  }
+  return v <= kInt64Max;
+}
+
+// Whether a value is one the fields with tenths (予備 %, the weight, キロ
+// 単価) hold: digits, then optionally a point and at most one digit, whose
+// tenths fit in int64.
+bool IsTenthsValue(std::string_view text) {
+  u128 digits = 0;
+  bool point = false;
+  bool decimal = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (IsDigit(c) && !decimal) {
+      digits = PushDigit(digits, c);
+      decimal = point;
+    } else {
+      return false;
+    }
+  }
+  return (decimal ? digits : digits * 10) <= kInt64Max;
+}
+
+bool IsBase64(std::string_view text) {
+  for (const char c : text) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                    IsDigit(c) || c == '+' || c == '/' || c == '=';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// What a field makes of a pasted value when it takes it: full-width digits,
+// point and comma made ASCII, separators dropped. Nothing when something
+// else is in the text.
+std::optional<std::string> PlainOf(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (IsDigit(c) || c == '.') {
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c == ',') {
+      ++i;
+      continue;
+    }
+    // U+FF0C ，, U+FF0E ．, U+FF10..U+FF19 ０..９: EF BC 8C / 8E / 90..99.
+    if (text.size() - i < 3 || static_cast<unsigned char>(c) != 0xEF ||
+        static_cast<unsigned char>(text[i + 1]) != 0xBC) {
+      return std::nullopt;
+    }
+    const auto last = static_cast<unsigned char>(text[i + 2]);
+    if (last == 0x8E) {
+      out += '.';
+    } else if (last >= 0x90 && last <= 0x99) {
+      out += static_cast<char>('0' + (last - 0x90));
+    } else if (last != 0x8C) {
+      return std::nullopt;
+    }
+    i += 3;
+  }
+  return out;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+    s.remove_prefix(1);
+  }
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// The file read by hand: the last text of each key of [comparison].
+std::map<std::string, std::string, std::less<>> KeysByHand(
+    std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  std::map<std::string, std::string, std::less<>> keys;
+  bool in_section = false;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = TrimBlanks(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      in_section = line == "[comparison]";
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (!in_section || equals == std::string_view::npos) continue;
+    std::string_view value = line.substr(equals + 1);
+    value = value.substr(0, value.find(';'));
+    keys[std::string(TrimBlanks(line.substr(0, equals)))] =
+        std::string(TrimBlanks(value));
+  }
+  return keys;
+}
+
+using Keys = std::map<std::string, std::string, std::less<>>;
+
+const std::string* Find(const Keys& keys, std::string_view key) {
+  const auto it = keys.find(key);
+  return it == keys.end() ? nullptr : &it->second;
+}
+
+// A run or paper field's value against its key's text: kept as it is when
+// the field holds it already; else nothing, or the text made plain when
+// that is a value the field holds.
+void CheckFieldValue(const std::string& got, const std::string* text,
+                     bool tenths, const char* key) {
+  const auto holds = [tenths](std::string_view v) {
+    return tenths ? IsTenthsValue(v) : IsWholeValue(v);
+  };
+  if (!holds(got)) {
+    Fail(std::string(key) + " read as \"" + got +
+         "\", which its field would not take");
+  }
+  if (text == nullptr) {
+    Check(got.empty(), "a value read for a key the file does not have");
+    return;
+  }
+  if (holds(*text)) {
+    if (got != *text) {
+      Fail(std::string(key) + "=" + *text + " read as \"" + got + "\"");
+    }
+    return;
+  }
+  if (got.empty()) return;
+  const auto plain = PlainOf(*text);
+  if (!plain || got != *plain) {
+    Fail(std::string(key) + "=" + *text + " read as \"" + got +
+         "\", not the text made plain");
+  }
+}
+
+std::optional<bool> BoolByHand(const std::string* text) {
+  if (text == nullptr) return std::nullopt;
+  if (*text == "true" || *text == "1") return true;
+  if (*text == "false" || *text == "0") return false;
+  return std::nullopt;
+}
+
+// The series shown against the key's text: names separated by commas.
+// When every name is known that set, when one is not the default; a comma
+// at the very end may be taken either way.
+void CheckSeries(const std::array<bool, kBanCount>& got,
+                 const std::string* text) {
+  const std::array<bool, kBanCount> all = ComparisonPreferences{}.series;
+  if (text == nullptr) {
+    Check(got == all, "the series changed without the key");
+    return;
+  }
+  std::array<bool, kBanCount> named{};
+  bool all_known = true;
+  bool trailing_comma = false;
+  std::string_view rest = *text;
+  if (!rest.empty()) {
+    for (;;) {
+      const size_t comma = rest.find(',');
+      const std::string_view name = TrimBlanks(rest.substr(0, comma));
+      bool known = false;
+      for (int b = 0; b < kBanCount; ++b) {
+        if (name == ban_names[b]) named[b] = known = true;
+      }
+      all_known &= known;
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+      if (rest.empty()) {
+        trailing_comma = true;
+        break;
+      }
+    }
+  }
+  if (all_known) {
+    Check(got == named, "the series are not those named");
+  } else if (!trailing_comma) {
+    Check(got == all, "series with an unknown name are not the default");
+  } else {
+    Check(got == all || got == named,
+          "the series are neither those named "
+          "nor the default");
+  }
+}
+
+void CheckAgainstKeys(const ComparisonPreferences& p, const Keys& keys) {
+  CheckFieldValue(p.copies, Find(keys, "copies"), false, "copies");
+  CheckFieldValue(p.spare_percent, Find(keys, "spare_percent"), true,
+                  "spare_percent");
+  CheckFieldValue(p.spare_sheets, Find(keys, "spare_sheets"), false,
+                  "spare_sheets");
+  CheckFieldValue(p.weight, Find(keys, "weight"), true, "weight");
+  CheckFieldValue(p.price_per_kg, Find(keys, "price_per_kg"), true,
+                  "price_per_kg");
+
+  const std::string* sheet_grain = Find(keys, "sheet_grain");
+  const SheetGrain sheet = sheet_grain && *sheet_grain == "T" ? SheetGrain::kT
+                           : sheet_grain && *sheet_grain == "Y"
+                               ? SheetGrain::kY
+                               : SheetGrain::kNone;
+  Check(p.sheet_grain == sheet, "sheet_grain is not what the file says");
+  const std::string* product_grain = Find(keys, "product_grain");
+  const ProductGrain product =
+      product_grain && *product_grain == "height"  ? ProductGrain::kHeight
+      : product_grain && *product_grain == "width" ? ProductGrain::kWidth
+                                                   : ProductGrain::kNone;
+  Check(p.product_grain == product, "product_grain is not what the file says");
+  const std::string* unit_text = Find(keys, "weight_unit");
+  const WeightUnit unit =
+      unit_text && *unit_text == "shiroku-kg" ? WeightUnit::kShirokuKg
+      : unit_text && *unit_text == "kiku-kg"  ? WeightUnit::kKikuKg
+                                              : WeightUnit::kGsm;
+  Check(p.weight_unit == unit, "weight_unit is not what the file says");
+
+  // 最適面付で計算, kept as use_optimum by an earlier version: the new key
+  // when it reads, else the old one, else on.
+  const bool optimum =
+      BoolByHand(Find(keys, "optimum"))
+          .value_or(BoolByHand(Find(keys, "use_optimum")).value_or(true));
+  Check(p.optimum == optimum, "optimum is not what the file says");
+  Check(p.hide_against_grain ==
+            BoolByHand(Find(keys, "hide_against_grain")).value_or(false),
+        "hide_against_grain is not what the file says");
+  Check(p.show_no_fit == BoolByHand(Find(keys, "show_no_fit")).value_or(false),
+        "show_no_fit is not what the file says");
+  CheckSeries(p.series, Find(keys, "series"));
+
+  Check(IsBase64(p.geometry), "the geometry holds other than base64");
+  const std::string* geometry = Find(keys, "geometry");
+  Check(p.geometry == (geometry && IsBase64(*geometry) ? *geometry : ""),
+        "the geometry is not what the file says");
+}
+
+// The text with every line ended by CR LF, after a byte-order mark.
+std::string WithCrLf(std::string_view text) {
+  std::string out = "\xEF\xBB\xBF";
+  out.reserve(text.size() + 64);
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const ComparisonPreferences p = ReadPreferences(bytes);
+  CheckAgainstKeys(p, KeysByHand(bytes));
+
+  // What the program writes for it reads back the same.
+  const std::string text = PreferencesText(p);
+  Check(IsValidUtf8(text), "the preferences text is not valid UTF-8");
+  Check(text.ends_with('\n') && text.find('\r') == std::string::npos,
+        "the preferences text's lines are not ended by a line break");
+  Check(ReadPreferences(text) == p, "the preferences text reads otherwise");
+  Check(ReadPreferences(WithCrLf(text)) == p,
+        "the preferences text with CR LF reads otherwise");
+
+  // A key added at the end counts over the file's own.
+  ComparisonPreferences more = p;
+  more.copies = "1234";
+  Check(ReadPreferences(std::string(bytes) + "\n[comparison]\ncopies=1234\n") ==
+            more,
+        "a key added at the end does not count, or changes another");
+  return 0;
+}
