@@ -64,9 +64,10 @@ BENCHMARK(BM_CardComparisonWithOptimum)->Unit(benchmark::kMillisecond);
 
 // The job nearest the default budget found among 9,000 random products from
 // 5 to 64.5 mm in steps of 0.5 with bleeds of 0 to 3 on the largest sheet:
-// 56 × 13.5 mm with bleeds 0.5 and 0, whose exact search just fits.
+// 33.5 × 32 mm with bleeds 1.5 and 0, whose exact search just fits
+// (9,994,681 steps).
 void BM_OptimumNearTheBudget(benchmark::State& state) {
-  const OptimumProblem p = OnWholeHatoron(5600, 1350, 50, 0);
+  const OptimumProblem p = OnWholeHatoron(3350, 3200, 150, 0);
   OptimumLayout o;
   for (auto _ : state) {
     o = ComputeOptimum(p);
@@ -76,16 +77,18 @@ void BM_OptimumNearTheBudget(benchmark::State& state) {
 }
 BENCHMARK(BM_OptimumNearTheBudget)->Unit(benchmark::kMillisecond);
 
-// The slowest of 30,000 random jobs (sheets up to 2000 × 1500 mm, products
-// up to 300 mm with any bleed, below 0 too, that leaves a footprint, no
-// margins): 119.14 × 20.46 mm with bleeds -4.13 and -1.59 on 1737 × 1194 mm.
+// The slowest of the 609 among 30,000 random jobs (sheets up to 2000 × 1500
+// mm, products up to 300 mm with bleeds of -5 to 5 mm that leave a
+// footprint, no margins) whose exact search takes from a third of the
+// default budget to all of it: 42.12 × 11.12 mm with bleeds -2.19 and 1.95
+// on 996.54 × 438.47 mm (9,576,731 steps).
 void BM_OptimumSlowestRandomJob(benchmark::State& state) {
-  const OptimumProblem p = {.sheet_across = 173700,
-                            .sheet_down = 119400,
-                            .across = 11914,
-                            .down = 2046,
-                            .bleed_across = -413,
-                            .bleed_down = -159};
+  const OptimumProblem p = {.sheet_across = 99654,
+                            .sheet_down = 43847,
+                            .across = 4212,
+                            .down = 1112,
+                            .bleed_across = -219,
+                            .bleed_down = 195};
   OptimumLayout o;
   for (auto _ : state) {
     o = ComputeOptimum(p);

@@ -183,10 +183,11 @@ struct OptimumLayout {
 };
 
 // Steps of the exact search (OptimumLayout::steps) it may take before it
-// gives the best layout of at most two blocks instead: about 10 ms where
-// bench/optimum_bench.cpp was measured (14 ms for the slowest kind of
-// search), so that every job answers within 20 ms.
-inline constexpr int64_t kDefaultOptimumBudget = 32'000'000;
+// gives the best layout of at most two blocks instead. A step took from a
+// third of a nanosecond to 1.4 ns on the machines bench/optimum_bench.cpp
+// ran on, the same machine at different hours among them, so that every
+// job answers within 20 ms even at the slowest.
+inline constexpr int64_t kDefaultOptimumBudget = 10'000'000;
 // No budget: search exactly whatever it takes (to be run in the
 // background), short of the memory bound.
 inline constexpr int64_t kNoOptimumBudget = -1;
