@@ -1,0 +1,201 @@
+// The job sheet's figures, made with the comparison's own cells so that
+// every figure reads as the window shows it.
+#include "core/job_sheet.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/catalogue.h"
+#include "core/convert.h"
+#include "core/grain.h"
+
+namespace mironea {
+
+namespace {
+
+std::string Cell(const std::array<std::string, kColumnCount>& cells, Column c) {
+  return cells[static_cast<size_t>(c)];
+}
+
+// A margin in mm as the diagram writes it, to the hundredth.
+std::string MarginMm(double mm) { return HundredthsToStr(mm) + " mm"; }
+
+}  // namespace
+
+int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
+                double area_width_mm, double area_height_mm) {
+  auto fits = [&](int k) {
+    return (static_cast<double>(sheet_across_mm) + kJobSheetAnnotationRoomMm) /
+                   k <=
+               area_width_mm &&
+           (static_cast<double>(sheet_down_mm) + kJobSheetAnnotationRoomMm) /
+                   k <=
+               area_height_mm;
+  };
+  for (const int k : {2, 3, 4, 5, 6, 8, 10}) {
+    if (fits(k)) return k;
+  }
+  for (int k = 20; k < 1'000'000'000; k += 10) {
+    if (fits(k)) return k;
+  }
+  return 1'000'000'000;
+}
+
+std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
+  const LayoutRequest& l = request.layout;
+  const int sheet = FindSheet(l.ban, l.sai);
+  if (sheet < 0) return std::nullopt;
+  const std::optional<LayoutInput> in =
+      ReadLayoutInput(l.fields, l.turned, l.ban, l.sai, l.adjust);
+  if (!in) return std::nullopt;
+
+  // The row as 用紙比較 makes it, with this sheet's optimum searched as the
+  // output command's summary searches it.
+  const std::vector<ComparisonRow> rows =
+      CompareSheets(l.fields, l.turned, l.adjust, std::nullopt, request.grain);
+  if (rows.empty()) return std::nullopt;
+  ComparisonRow row = rows[static_cast<size_t>(sheet * 2 + (l.turned ? 1 : 0))];
+  OptimumOptions options;
+  options.orientations = AllowedOrientations(sheet, request.grain);
+  row.optimum = std::make_shared<const OptimumLayout>(
+      ComputeOptimum(*in, l.turned, options));
+  const RunInput run =
+      ReadRunInput(request.copies, request.spare_percent, request.spare_sheets);
+  const PaperInput paper =
+      ReadPaperInput(request.weight, request.weight_unit, request.price_per_kg);
+  std::vector<ComparisonRow> one = {row};
+  SetRunFigures(one, run, request.use_optimum, paper);
+  row = one[0];
+  const auto cells = RowCells(row);
+
+  JobSheet s;
+  s.input = *in;
+  if (row.outcome != Outcome::kRefused) s.grid = ComputeLayout(*in);
+  const bool mixed = request.use_optimum && row.optimum_pays();
+  if (mixed) s.optimum = row.optimum;
+  s.fits = row.fits() || mixed;
+  s.fibres_across = FibresAcross(sheet, request.grain.sheet);
+  s.scale = ChooseScale(in->sheet_long, in->sheet_short,
+                        kJobSheetDrawingWidthMm, kJobSheetDrawingHeightMm);
+  s.scale_text = "縮尺 1/" + std::to_string(s.scale);
+
+  const JobFields& f = request.job;
+  for (const auto& [name, value] : {std::pair{"得意先", f.customer},
+                                    {"品名", f.product},
+                                    {"担当", f.person},
+                                    {"備考", f.note}}) {
+    if (!value.empty()) s.job.push_back({name, value});
+  }
+  s.job.push_back({"日付", f.date});
+
+  // 用紙: the sheet as in the catalogue, any reduction, and its grain.
+  const SheetEntry& e = size_table[static_cast<size_t>(sheet)];
+  std::string size =
+      std::to_string(e.long_mm) + " × " + std::to_string(e.short_mm) + " mm";
+  const AdjustPair& a = l.adjust[static_cast<size_t>(sheet)];
+  if (a.adj_long != 0 || a.adj_short != 0) {
+    size += "（調整 長辺 -" + std::to_string(a.adj_long) + "・短辺 -" +
+            std::to_string(a.adj_short) + " → " +
+            std::to_string(in->sheet_long) + " × " +
+            std::to_string(in->sheet_short) + " mm）";
+  }
+  const std::string grain = Cell(cells, Column::kGrain);
+  s.groups.push_back({"用紙",
+                      {{"判", Cell(cells, Column::kSeries)},
+                       {"切", Cell(cells, Column::kCut)},
+                       {"寸法", size},
+                       {"紙の目", grain.empty() ? "指定なし" : grain}}});
+
+  // 製品・余白: the product as typed, its orientation, bleeds, and the
+  // margins as the layout places them.
+  JobSheetGroup product{"製品・余白", {}};
+  product.items.push_back({"製品", "天地 " + l.fields.s_tate + " × 左右 " +
+                                       l.fields.s_yoko + " mm"});
+  product.items.push_back({"向き", mixed ? "そのまま・90°回転"
+                                         : Cell(cells, Column::kOrientation)});
+  if (row.grain_fit != GrainFit::kUnknown && !mixed) {
+    product.items.push_back({"目の向き", Cell(cells, Column::kGrainFit)});
+  }
+  product.items.push_back({"ドブ", "天地 " + l.fields.d_tate + "・左右 " +
+                                       l.fields.d_yoko + " mm"});
+  product.items.push_back({"クワエ", l.fields.k + " mm"});
+  if (mixed) {
+    product.items.push_back(
+        {"尻", MarginMm(OptimumUnitsToMm(s.optimum->tail_final))});
+    product.items.push_back(
+        {"左", MarginMm(OptimumUnitsToMm(s.optimum->left_final))});
+    product.items.push_back(
+        {"右", MarginMm(OptimumUnitsToMm(s.optimum->right_final))});
+  } else if (s.grid.fits) {
+    product.items.push_back({"尻", MarginMm(s.grid.tail_final)});
+    product.items.push_back({"左", MarginMm(s.grid.left_final)});
+    product.items.push_back({"右", MarginMm(s.grid.right_final)});
+  } else {
+    product.items.push_back({"尻", l.fields.kj + " mm"});
+    product.items.push_back({"左", l.fields.left + " mm"});
+    product.items.push_back({"右", l.fields.right + " mm"});
+  }
+  s.groups.push_back(product);
+
+  // 面付・通し: the count the run is figured from, and the run.
+  JobSheetGroup layout{"面付・通し", {}};
+  if (!s.fits) {
+    layout.items.push_back({"面付数", "面付不可"});
+  } else if (mixed) {
+    layout.items.push_back({"面付数", Cell(cells, Column::kBestCount)});
+    layout.items.push_back({"構成", Cell(cells, Column::kStructure)});
+  } else {
+    layout.items.push_back({"面付数", Cell(cells, Column::kCount)});
+    layout.items.push_back({"列×行", Cell(cells, Column::kGrid)});
+  }
+  if (s.fits) {
+    const int64_t count = mixed ? row.optimum->count : row.count();
+    if (const auto usage = UsagePercent(*in, count)) {
+      layout.items.push_back({"用紙使用率", PercentText(*usage)});
+    }
+  }
+  auto or_none = [](const std::string& t) { return t.empty() ? "なし" : t; };
+  layout.items.push_back({"部数", or_none(request.copies)});
+  std::string spares;
+  if (!request.spare_percent.empty()) spares = request.spare_percent + " %";
+  if (!request.spare_sheets.empty()) {
+    spares += (spares.empty() ? "" : " ＋ ") + request.spare_sheets + " 枚";
+  }
+  layout.items.push_back({"予備", or_none(spares)});
+  for (const auto& [name, column] : {std::pair{"通し数", Column::kPressSheets},
+                                     {"全紙枚数", Column::kWholeSheets}}) {
+    const std::string value = Cell(cells, column);
+    if (!value.empty()) layout.items.push_back({name, value});
+  }
+  for (const auto& [name, column, unit] :
+       {std::tuple{"用紙面積", Column::kArea, " m²"},
+        {"用紙重量", Column::kWeight, " kg"},
+        {"用紙代", Column::kPrice, " 円"}}) {
+    const std::string value = Cell(cells, column);
+    if (!value.empty()) layout.items.push_back({name, value + unit});
+  }
+  s.groups.push_back(layout);
+  return s;
+}
+
+std::string JobSheetFileName(const JobSheetRequest& request) {
+  const LayoutRequest& l = request.layout;
+  std::string sheet;
+  if (FindSheet(l.ban, l.sai) >= 0) {
+    sheet = std::string(ban_names[static_cast<size_t>(l.ban)]) +
+            std::string(sai_names[static_cast<size_t>(l.sai)]);
+  }
+  std::string product = request.job.product;
+  // Characters no file name may hold on either system, and controls.
+  for (char& c : product) {
+    if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos ||
+        static_cast<unsigned char>(c) < 0x20) {
+      c = '_';
+    }
+  }
+  std::string name = "面付指示書_";
+  if (!product.empty()) name += product + "_";
+  return name + sheet + ".pdf";
+}
+
+}  // namespace mironea

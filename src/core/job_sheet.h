@@ -1,0 +1,100 @@
+// The 面付指示書: the job sheet handed to the press room with a layout, as
+// data: the job's own fields, the figures in three groups as the windows
+// show them, the layout to draw and the scale to draw it at on an A4 page.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/comparison.h"
+#include "core/layout.h"
+#include "core/optimum.h"
+
+namespace mironea {
+
+// The job's optional fields, asked for before a sheet is printed or saved.
+struct JobFields {
+  std::string customer;  // 得意先
+  std::string product;   // 品名
+  std::string person;    // 担当
+  std::string note;      // 備考
+  std::string date;      // 日付
+  bool operator==(const JobFields&) const = default;
+};
+
+// What a job sheet is made of: the main window's request (fields, sheet,
+// orientation, reductions), the run and the paper as 用紙比較 holds them,
+// and whether the run is counted from 最適面付 where it pays.
+struct JobSheetRequest {
+  LayoutRequest layout;
+  bool use_optimum = true;
+  GrainNeed grain = {};
+  // The run and paper fields' texts; each read as its field reads it.
+  std::string copies = {};
+  std::string spare_percent = {};
+  std::string spare_sheets = {};
+  std::string weight = {};
+  WeightUnit weight_unit = WeightUnit::kGsm;
+  std::string price_per_kg = {};
+  JobFields job = {};
+};
+
+// One line of figures: a name and its value.
+struct JobSheetItem {
+  std::string name;
+  std::string value;
+  bool operator==(const JobSheetItem&) const = default;
+};
+
+struct JobSheetGroup {
+  std::string title;  // 用紙, 製品・余白, 面付・通し
+  std::vector<JobSheetItem> items;
+  bool operator==(const JobSheetGroup&) const = default;
+};
+
+struct JobSheet {
+  std::string title = "面付指示書";
+  // 得意先, 品名, 担当, 備考 when given, and 日付.
+  std::vector<JobSheetItem> job;
+  std::vector<JobSheetGroup> groups;
+  // What to draw: the input as the output command read it, its grid, and
+  // the optimum when the run is counted from it. Nothing fits: no pieces
+  // are drawn and the drawing says 面付不可.
+  LayoutInput input;
+  LayoutResult grid;
+  std::shared_ptr<const OptimumLayout> optimum;
+  bool fits = false;
+  // Whether the fibres run across the sheet, when the grain is known.
+  std::optional<bool> fibres_across;
+  // The drawing's scale, 1 / scale, and its text ("縮尺 1/8").
+  int scale = 2;
+  std::string scale_text;
+};
+
+// The page's drawing area in mm, and the diagram's room around the sheet
+// (the annotations) in mm of the sheet: the sheet is drawn with that room
+// on every side.
+inline constexpr double kJobSheetDrawingWidthMm = 180;
+inline constexpr double kJobSheetDrawingHeightMm = 120;
+inline constexpr double kJobSheetAnnotationRoomMm = 90;
+
+// The largest of 1/2, 1/3, 1/4, 1/5, 1/6, 1/8 and 1/10 at which the sheet,
+// with its annotations' room, fits the area (both in mm); past 1/10 the
+// next multiple of 10 that fits.
+int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
+                double area_width_mm, double area_height_mm);
+
+// The job sheet of a request: the layout as the output command makes it
+// (with 最適面付 when it pays and is asked for), the figures to the digits
+// 用紙比較 shows them. Nothing when the fields do not read (a product side
+// not greater than 0); the reading's errors propagate.
+std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request);
+
+// A file name for the saved page: "面付指示書_名刺_四六判全紙.pdf" with the
+// 品名, "面付指示書_四六判全紙.pdf" without; characters a file name may not
+// hold become "_".
+std::string JobSheetFileName(const JobSheetRequest& request);
+
+}  // namespace mironea

@@ -1,0 +1,230 @@
+// Tests of the job sheet as data: its job lines, its three groups of
+// figures, the layout it draws and its scale.
+#include "core/job_sheet.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/test_fields.h"
+
+namespace mironea {
+namespace {
+
+using testing::ElementsAre;
+
+JobSheetRequest Card() {
+  JobSheetRequest r;
+  r.layout.fields = Fields("91", "55");
+  r.copies = "5000";
+  r.spare_percent = "3";
+  r.job.date = "2026-12-19";
+  return r;
+}
+
+// The items of a group by title.
+std::vector<JobSheetItem> Group(const JobSheet& s, const std::string& title) {
+  for (const JobSheetGroup& g : s.groups) {
+    if (g.title == title) return g.items;
+  }
+  ADD_FAILURE() << "no group " << title;
+  return {};
+}
+
+std::string Value(const JobSheet& s, const std::string& title,
+                  const std::string& name) {
+  for (const JobSheetItem& i : Group(s, title)) {
+    if (i.name == name) return i.value;
+  }
+  return "(none)";
+}
+
+TEST(JobSheetTest, Cases) {
+  struct Case {
+    const char* name;
+    JobSheetRequest request;
+    bool fits, mixed;
+    int scale;
+    std::vector<std::pair<std::string, std::string>> layout;  // 面付・通し
+  };
+  JobSheetRequest grid = Card();
+  grid.use_optimum = false;
+  JobSheetRequest none = Card();
+  none.layout.fields = Fields("2000", "55");
+  JobSheetRequest tall = Card();
+  tall.layout.ban = 0;
+  tall.layout.sai = 5;  // 長３切 1091 x 262
+  tall.use_optimum = false;
+  JobSheetRequest paper = Card();
+  paper.weight = "90";
+  paper.weight_unit = WeightUnit::kShirokuKg;
+  paper.price_per_kg = "250";
+  const Case cases[] = {
+      {"the card, mixed",
+       Card(),
+       true,
+       true,
+       8,
+       {{"面付数", "142"},
+        {"構成", "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"},
+        {"用紙使用率", "82.7%"},
+        {"部数", "5000"},
+        {"予備", "3 %"},
+        {"通し数", "38"},
+        {"全紙枚数", "38"},
+        {"用紙面積", "32.67 m²"}}},
+      {"the card, its grid",
+       grid,
+       true,
+       false,
+       8,
+       {{"面付数", "132"},
+        {"列×行", "11×12"},
+        {"用紙使用率", "76.8%"},
+        {"部数", "5000"},
+        {"予備", "3 %"},
+        {"通し数", "40"},
+        {"全紙枚数", "40"},
+        {"用紙面積", "34.39 m²"}}},
+      {"nothing fits",
+       none,
+       false,
+       false,
+       8,
+       {{"面付数", "面付不可"}, {"部数", "5000"}, {"予備", "3 %"}}},
+      {"a long narrow sheet",
+       tall,
+       true,
+       false,
+       8,
+       {{"面付数", "44"},
+        {"列×行", "11×4"},
+        {"用紙使用率", "77.0%"},
+        {"部数", "5000"},
+        {"予備", "3 %"},
+        {"通し数", "118"},
+        {"全紙枚数", "40"},
+        {"用紙面積", "34.39 m²"}}},
+      {"with the paper",
+       paper,
+       true,
+       true,
+       8,
+       {{"面付数", "142"},
+        {"構成", "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"},
+        {"用紙使用率", "82.7%"},
+        {"部数", "5000"},
+        {"予備", "3 %"},
+        {"通し数", "38"},
+        {"全紙枚数", "38"},
+        {"用紙面積", "32.67 m²"},
+        {"用紙重量", "3.4 kg"},
+        {"用紙代", "855 円"}}},
+  };
+  for (const Case& c : cases) {
+    const auto s = BuildJobSheet(c.request);
+    ASSERT_TRUE(s) << c.name;
+    EXPECT_EQ(s->fits, c.fits) << c.name;
+    EXPECT_EQ(s->optimum != nullptr, c.mixed) << c.name;
+    EXPECT_EQ(s->scale, c.scale) << c.name;
+    EXPECT_EQ(s->scale_text, "縮尺 1/" + std::to_string(c.scale)) << c.name;
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const JobSheetItem& i : Group(*s, "面付・通し")) {
+      got.emplace_back(i.name, i.value);
+    }
+    std::string text;
+    for (const auto& [name, value] : got) text += name + "=" + value + "; ";
+    EXPECT_EQ(got, c.layout) << c.name << ": " << text;
+  }
+}
+
+TEST(JobSheetTest, SheetProductAndMargins) {
+  JobSheetRequest r = Card();
+  r.layout.adjust[0] = {10, 5};
+  r.grain = {SheetGrain::kT, ProductGrain::kHeight};
+  const auto s = BuildJobSheet(r);
+  ASSERT_TRUE(s);
+  EXPECT_THAT(
+      Group(*s, "用紙"),
+      ElementsAre(JobSheetItem{"判", "四六判"}, JobSheetItem{"切", "全紙"},
+                  JobSheetItem{"寸法",
+                               "1091 × 788 mm（調整 長辺 -10・短辺 -5 → "
+                               "1081 × 783 mm）"},
+                  JobSheetItem{"紙の目", "T目"}));
+  // The grain required: 順目 blocks only, so the card's grid as typed, 逆目.
+  EXPECT_EQ(s->optimum, nullptr);
+  EXPECT_EQ(s->fibres_across, true);
+  EXPECT_EQ(Value(*s, "製品・余白", "製品"), "天地 55 × 左右 91 mm");
+  EXPECT_EQ(Value(*s, "製品・余白", "向き"), "そのまま");
+  EXPECT_EQ(Value(*s, "製品・余白", "目の向き"), "逆目");
+  EXPECT_EQ(Value(*s, "製品・余白", "ドブ"), "天地 3・左右 3 mm");
+  EXPECT_EQ(Value(*s, "製品・余白", "クワエ"), "15 mm");
+  // The margins as the grid places them: what is left shared out.
+  const LayoutResult grid = ComputeLayout(s->input);
+  EXPECT_EQ(Value(*s, "製品・余白", "左"),
+            HundredthsToStr(grid.left_final) + " mm");
+  EXPECT_EQ(Value(*s, "製品・余白", "尻"),
+            HundredthsToStr(grid.tail_final) + " mm");
+  // The optimum's own margins where it is drawn.
+  const auto mixed = BuildJobSheet(Card());
+  ASSERT_TRUE(mixed && mixed->optimum);
+  EXPECT_EQ(Value(*mixed, "製品・余白", "向き"), "そのまま・90°回転");
+  EXPECT_EQ(
+      Value(*mixed, "製品・余白", "右"),
+      HundredthsToStr(OptimumUnitsToMm(mixed->optimum->right_final)) + " mm");
+  EXPECT_EQ(Value(*mixed, "用紙", "紙の目"), "指定なし");
+}
+
+TEST(JobSheetTest, JobFields) {
+  JobSheetRequest r = Card();
+  // Every optional field empty: 日付 alone.
+  EXPECT_THAT(BuildJobSheet(r)->job,
+              ElementsAre(JobSheetItem{"日付", "2026-12-19"}));
+  const std::string long_note(400, 'x');
+  r.job = {"山田印刷", "名刺", "佐藤", long_note, "2026-12-20"};
+  EXPECT_THAT(
+      BuildJobSheet(r)->job,
+      ElementsAre(JobSheetItem{"得意先", "山田印刷"},
+                  JobSheetItem{"品名", "名刺"}, JobSheetItem{"担当", "佐藤"},
+                  JobSheetItem{"備考", long_note},
+                  JobSheetItem{"日付", "2026-12-20"}));
+  EXPECT_EQ(JobSheetFileName(r), "面付指示書_名刺_四六判全紙.pdf");
+  r.job.product = "a/b\\c:d*e?f\"g<h>i|j\n";
+  EXPECT_EQ(JobSheetFileName(r),
+            "面付指示書_a_b_c_d_e_f_g_h_i_j__四六判全紙.pdf");
+  r.job.product.clear();
+  EXPECT_EQ(JobSheetFileName(r), "面付指示書_四六判全紙.pdf");
+  // Fields that do not read give no sheet; errors propagate.
+  r.layout.fields = Fields("0", "55");
+  EXPECT_FALSE(BuildJobSheet(r));
+  r.layout.fields = Fields("9a", "55");
+  EXPECT_THROW(BuildJobSheet(r), Exception);
+  r.layout.fields = Fields("91", "55");
+  r.copies = "abc";
+  EXPECT_THROW(BuildJobSheet(r), Exception);
+}
+
+TEST(JobSheetTest, TheLargestScaleThatFits) {
+  struct Case {
+    int64_t across, down;
+    int scale;
+  } cases[] = {
+      {1091, 788, 8},   // 四六判 全紙: 1/6 is 197 mm across
+      {1200, 900, 10},  // ハトロン判 全紙
+      {394, 272, 4},    // ８切: 1/3 is 121 mm down
+      {272, 262, 3},    {100, 50, 2}, {1091, 262, 8},  // long and narrow
+      {262, 1091, 10},                                 // tall
+      {5000, 5000, 50},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseScale(c.across, c.down, kJobSheetDrawingWidthMm,
+                          kJobSheetDrawingHeightMm),
+              c.scale)
+        << c.across << " x " << c.down;
+  }
+}
+
+}  // namespace
+}  // namespace mironea
