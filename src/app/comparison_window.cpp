@@ -662,7 +662,16 @@ void ComparisonWindow::BuildControls() {
   ConnectGuarded(save_button_, &QPushButton::clicked, this,
                  &ComparisonWindow::SaveTable);
   auto* bottom = new QHBoxLayout;
+  pdf_button_ = new QPushButton(QStringLiteral("PDFに保存…"), this);
+  pdf_button_->setObjectName("pdf_button");
+  pdf_button_->setToolTip(QStringLiteral(
+      "選んだ行の面付指示書を PDF に保存します（Ctrl+Shift+S）"));
+  save_button_->setToolTip(QStringLiteral("表を CSV に保存します（Ctrl+S）"));
+  PressOnEnter(pdf_button_);
+  ConnectGuarded(pdf_button_, &QPushButton::clicked, this,
+                 &ComparisonWindow::SaveJobSheet);
   bottom->addWidget(status_, 1);
+  bottom->addWidget(pdf_button_);
   bottom->addWidget(save_button_);
 
   // What the table was computed for, or why it is empty.
@@ -686,6 +695,18 @@ void ComparisonWindow::BuildControls() {
   copy->setShortcutContext(Qt::WindowShortcut);
   ConnectGuarded(copy, &QAction::triggered, this, &ComparisonWindow::CopyRows);
   addAction(copy);
+  // Ctrl+S saves the table, Ctrl+Shift+S the current row's 面付指示書.
+  for (const auto& [keys, handler] :
+       {std::pair{QKeySequence(Qt::CTRL | Qt::Key_S),
+                  &ComparisonWindow::SaveTable},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &ComparisonWindow::SaveJobSheet}}) {
+    auto* action = new QAction(this);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    ConnectGuarded(action, &QAction::triggered, this, handler);
+    addAction(action);
+  }
   auto* escape = new QAction(this);
   escape->setShortcut(QKeySequence(Qt::Key_Escape));
   escape->setShortcutContext(Qt::WindowShortcut);
@@ -701,6 +722,7 @@ void ComparisonWindow::BuildControls() {
   order.push_back(show_no_fit_);
   order.push_back(sort_picker_);
   order.push_back(table_);
+  order.push_back(pdf_button_);
   order.push_back(save_button_);
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
@@ -1154,6 +1176,30 @@ void ComparisonWindow::SaveTable() {
                                    QStringLiteral("CSV ファイル (*.csv)"),
                                    QStringLiteral("csv"));
   if (!path.isEmpty()) SaveFileBytes(bytes, path);
+}
+
+void ComparisonWindow::SaveJobSheet() {
+  const QModelIndex current = table_->currentIndex();
+  if (!owner_.save_job_sheet || !current.isValid() ||
+      current.row() >= static_cast<int>(shown_.size())) {
+    return;
+  }
+  const ComparisonRow& row = shown_[current.row()];
+  const ComparisonPreferences inputs = Preferences();
+  JobSheetRequest request;
+  request.layout = owner_.request();
+  request.layout.ban = row.ban;
+  request.layout.sai = row.sai;
+  request.layout.turned = row.turned;
+  request.use_optimum = inputs.optimum;
+  request.grain = Grain();
+  request.copies = inputs.copies;
+  request.spare_percent = inputs.spare_percent;
+  request.spare_sheets = inputs.spare_sheets;
+  request.weight = inputs.weight;
+  request.weight_unit = inputs.weight_unit;
+  request.price_per_kg = inputs.price_per_kg;
+  owner_.save_job_sheet(this, request);
 }
 
 void ComparisonWindow::FitColumns() {

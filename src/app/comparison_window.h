@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/comparison.h"
+#include "core/job_sheet.h"
 #include "core/layout.h"
 #include "core/preferences.h"
 #include "diagram/sheet.h"
@@ -80,6 +81,9 @@ class ComparisonWindow : public QWidget {
     // The annotations and the piece colour the owner's diagram uses, for
     // the preview.
     std::function<DrawOptions()> draw_options;
+    // PDFに保存…: saves the 面付指示書 of a request, its dialogs over the
+    // window given.
+    std::function<void(QWidget*, const JobSheetRequest&)> save_job_sheet;
   };
 
   // A window of its own beside the owner, hidden until Open; the owner
@@ -153,6 +157,9 @@ class ComparisonWindow : public QWidget {
   void CopyRows();
   // 表を保存…: the shown table as a CSV file.
   void SaveTable();
+  // PDFに保存…: the 面付指示書 of the current row, counted from its optimum
+  // when 最適面付で計算 is ticked and mixing pays.
+  void SaveJobSheet();
   // The rows selected in the table, top to bottom.
   std::vector<ComparisonRow> SelectedRows() const;
   // The catalogue position of the requested sheet and orientation, or -1.
@@ -208,6 +215,7 @@ class ComparisonWindow : public QWidget {
   LayoutPreview* preview_;    // below the table, behind a splitter
   QLabel* status_;            // rows shown, or why the run has no figures
   QPushButton* save_button_;  // 表を保存…
+  QPushButton* pdf_button_;   // PDFに保存…
 
   ComparisonModel* model_;
   std::vector<ComparisonRow> rows_;        // all 260, in catalogue order

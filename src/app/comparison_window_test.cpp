@@ -956,7 +956,7 @@ TEST_F(ComparisonTest, TheInputsLastInTheIniFile) {
   for (const std::string& bytes : damaged) {
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << bytes;
     mironea::ComparisonWindow w(
-        {&owner, [] { return mironea::LayoutRequest{}; }, {}, Q(ini), {}});
+        {&owner, [] { return mironea::LayoutRequest{}; }, {}, Q(ini), {}, {}});
     const mironea::ComparisonPreferences p = w.Preferences();
     const mironea::ComparisonPreferences d;
     ASSERT_TRUE(p.copies.empty() || want.copies.starts_with(p.copies))
@@ -1089,6 +1089,113 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
   EXPECT_EQ(files, 1);
+}
+
+// The 面付指示書 of the current row: PDFに保存… (or Ctrl+Shift+S) asks for
+// the job's fields, then proposes 面付指示書_品名_判切.pdf; the page holds the
+// row's figures. Escape in the job's dialog saves nothing; a failed write
+// is said with the path and keeps the old file.
+TEST_F(ComparisonTest, TheJobSheetOfTheCurrentRowAsPdf) {
+  Start();
+  OpenWithCard();
+  Type(comparison_ui().copies, "5000");
+  MakeCurrent(RowOf(0, 0, false));
+  auto* pdf = Child<QPushButton>(*comparison(), "pdf_button");
+  const fs::path target = dir_ / "指示書.pdf";
+  Modals m;
+  m.job_product = "名刺";
+  m.save_as = Q(target);
+  Answer(m, [&] { QTest::mouseClick(pdf, Qt::LeftButton); });
+  EXPECT_TRUE(m.job_seen);
+  EXPECT_TRUE(m.dialog_seen);
+  EXPECT_TRUE(m.proposed.endsWith("/面付指示書_名刺_四六判全紙.pdf"))
+      << m.proposed.toStdString();
+  ASSERT_TRUE(fs::exists(target));
+  FILE* pipe = popen(("pdftotext -layout '" + target.string() + "' -").c_str(),
+                     "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    text.append(buffer, n);
+  }
+  pclose(pipe);
+  for (const char* figure : {"面付指示書", "名刺", "通し数", "142", "36"}) {
+    EXPECT_NE(text.find(figure), std::string::npos) << figure << "\n" << text;
+  }
+  // The job's fields come back for the next page of the session.
+  Modals again;
+  again.cancel_job = true;
+  QApplication::setActiveWindow(comparison());
+  Focus(comparison_ui().table);
+  Answer(again, [&] {
+    QTest::keyClick(comparison_ui().table, Qt::Key_S,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+  });
+  EXPECT_TRUE(again.job_seen);
+  EXPECT_FALSE(again.dialog_seen) << "Escape cancels the whole save";
+  EXPECT_EQ(window().findChild<QObject*>("job_fields_dialog"), nullptr);
+
+  // A folder that is not there, and a file that cannot grow: said with the
+  // path, the old file kept.
+  const fs::path missing = dir_ / "無い" / "指示書.pdf";
+  Modals gone;
+  gone.job_product = "名刺";
+  gone.save_as = Q(missing);
+  Answer(gone, [&] { QTest::mouseClick(pdf, Qt::LeftButton); });
+  EXPECT_TRUE(gone.error_text.startsWith("'" + Q(missing) + "' に保存できません（"))
+      << gone.error_text.toStdString();
+  EXPECT_FALSE(fs::exists(missing));
+#ifndef _WIN32
+  std::ofstream(target, std::ios::trunc) << "old";
+  Modals full;
+  full.job_product = "名刺";
+  full.save_as = Q(target);
+  {
+    save_test::FileSizeLimit limit(1000);
+    Answer(full, [&] { QTest::mouseClick(pdf, Qt::LeftButton); });
+  }
+  EXPECT_TRUE(full.error_seen);
+  EXPECT_TRUE(full.error_text.startsWith("'" + Q(target) + "' に保存できません（"))
+      << full.error_text.toStdString();
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+#endif
+}
+
+// The diagram's menu saves the page of the layout drawn last, with
+// 用紙比較's run; it is disabled until a run has drawn.
+TEST_F(ComparisonTest, TheDiagramMenuSavesTheJobSheet) {
+  Start();
+  auto* action = window().findChild<QAction*>("job_sheet_action");
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->text(), "面付指示書をPDFに保存…");
+  EXPECT_TRUE(ui().diagram_menu->menu()->actions().contains(action));
+  EXPECT_FALSE(action->isEnabled());
+  OpenWithCard();
+  Type(comparison_ui().copies, "1000");
+  QApplication::setActiveWindow(&window());
+  QTest::mouseClick(ui().output_button, Qt::LeftButton);
+  ASSERT_TRUE(action->isEnabled());
+  const fs::path target = dir_ / "main.pdf";
+  Modals m;
+  m.save_as = Q(target);
+  Answer(m, [&] { action->trigger(); });
+  EXPECT_TRUE(m.proposed.endsWith("/面付指示書_四六判全紙.pdf"))
+      << m.proposed.toStdString();
+  ASSERT_TRUE(fs::exists(target));
+  FILE* pipe = popen(("pdftotext '" + target.string() + "' -").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    text.append(buffer, n);
+  }
+  pclose(pipe);
+  // 1000 copies from the card's 142: 8 press sheets.
+  for (const char* figure : {"四六判", "142", "1000", "通し数"}) {
+    EXPECT_NE(text.find(figure), std::string::npos) << figure << "\n" << text;
+  }
 }
 
 TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
@@ -1367,6 +1474,7 @@ TEST_F(ComparisonTest, KeyboardOnly) {
   expected.push_back(comparison_ui().show_no_fit);
   expected.push_back(comparison_ui().sort_picker);
   expected.push_back(comparison_ui().table);
+  expected.push_back(Child<QPushButton>(*comparison(), "pdf_button"));
   expected.push_back(comparison_ui().save_button);
   EXPECT_EQ(QApplication::focusWidget(), comparison_ui().copies)
       << "the first opening starts in 部数";

@@ -293,6 +293,13 @@ void MainWindow::BuildControls() {
   comparison_action_->setShortcutContext(Qt::WindowShortcut);
   comparison_action_->setEnabled(false);
   addAction(comparison_action_);
+  job_sheet_action_ =
+      new QAction(QStringLiteral("面付指示書をPDFに保存…"), this);
+  job_sheet_action_->setObjectName("job_sheet_action");
+  job_sheet_action_->setEnabled(false);
+  diagram_menu_->menu()->addAction(job_sheet_action_);
+  ConnectGuarded(job_sheet_action_, &QAction::triggered, this,
+                 &MainWindow::SaveJobSheet);
   diagram_menu_->menu()->addSeparator();
   diagram_menu_->menu()->addAction(comparison_action_);
   ConnectGuarded(comparison_action_, &QAction::triggered, this,
@@ -371,6 +378,7 @@ void MainWindow::ShowLayout() {
   ClearSheet(canvas_);
   diagram_->SetDrawing(ClearSheet);
   diagram_menu_->Forget();
+  job_sheet_action_->setEnabled(false);
   diagram_->update();
   const LayoutRequest request = Request();
   const auto run = RunOutput(request.fields, request.turned, request.ban,
@@ -386,6 +394,30 @@ void MainWindow::ShowLayout() {
       });
   diagram_->update();
   diagram_menu_->Keep(run->summary);
+  job_sheet_action_->setEnabled(true);
+}
+
+void MainWindow::SaveJobSheet() {
+  const auto& summary = diagram_menu_->summary();
+  if (!summary) return;
+  // The layout drawn last, and what 用紙比較 holds of the run.
+  const ComparisonPreferences inputs =
+      comparison_window_ ? comparison_window_->Preferences()
+                         : ComparisonPreferences{};
+  JobSheetRequest request;
+  request.layout = Request();
+  request.layout.ban = summary->ban;
+  request.layout.sai = summary->sai;
+  request.layout.turned = summary->turned;
+  request.use_optimum = inputs.optimum;
+  request.grain = {inputs.sheet_grain, inputs.product_grain};
+  request.copies = inputs.copies;
+  request.spare_percent = inputs.spare_percent;
+  request.spare_sheets = inputs.spare_sheets;
+  request.weight = inputs.weight;
+  request.weight_unit = inputs.weight_unit;
+  request.price_per_kg = inputs.price_per_kg;
+  job_sheet_.SavePdf(this, request, DrawOptionsNow());
 }
 
 DrawOptions MainWindow::DrawOptionsNow() const {
@@ -469,7 +501,10 @@ ComparisonWindow* MainWindow::BuildComparison() {
          [this] {
            return QRect(diagram_->mapToGlobal(QPoint(0, 0)), diagram_->size());
          },
-         FromUtf8(NativePath(ini)), [this] { return DrawOptionsNow(); }});
+         FromUtf8(NativePath(ini)), [this] { return DrawOptionsNow(); },
+         [this](QWidget* parent, const JobSheetRequest& request) {
+           job_sheet_.SavePdf(parent, request, DrawOptionsNow());
+         }});
     ConnectGuarded(
         comparison_window_, &ComparisonWindow::SheetChosen, this,
         [this](int ban, int sai, bool turned) { TakeSheet(ban, sai, turned); });

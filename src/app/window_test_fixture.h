@@ -66,6 +66,11 @@ using Bytes = std::vector<uint8_t>;
 // file is answered yes; error boxes are closed with OK.
 struct Modals {
   QString save_as;
+  // The job's fields dialog of the 面付指示書: its 品名 set to job_product
+  // and accepted, or cancelled when cancel_job is set.
+  QString job_product;
+  bool cancel_job = false;
+  bool job_seen = false;
   // Seen.
   bool dialog_seen = false;
   QString proposed;  // the file the dialog proposed, with its folder
@@ -82,6 +87,19 @@ inline void Answer(Modals& m, const std::function<void()>& action) {
   timer.setInterval(5);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal->objectName() == "job_fields_dialog") {
+      m.job_seen = true;
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (m.cancel_job) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      } else {
+        auto* product = dialog->findChild<QLineEdit*>("product");
+        product->setText(m.job_product);
+        // Enter in a field accepts the dialog.
+        QTest::keyClick(product, Qt::Key_Return);
+      }
+      return;
+    }
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       // What it proposed when it opened, before the name is typed.
       if (!m.dialog_seen) m.proposed = dialog->selectedFiles().value(0);

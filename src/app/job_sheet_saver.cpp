@@ -1,0 +1,82 @@
+// The job's fields dialog and the PDF save.
+#include "job_sheet_saver.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/errors.h"
+#include "platform/fonts.h"
+#include "platform/job_sheet_page.h"
+#include "platform/save_file.h"
+#include "platform/utf8.h"
+
+namespace mironea {
+
+std::optional<JobFields> AskJobFields(QWidget* parent, const JobFields& last) {
+  QDialog dialog(parent);
+  dialog.setObjectName("job_fields_dialog");
+  dialog.setWindowTitle(QStringLiteral("面付指示書"));
+  dialog.setFont(ProportionalGothic(12));
+  auto* form = new QFormLayout;
+  auto field = [&](const char* name, const char* label,
+                   const std::string& text) {
+    auto* e = new QLineEdit(FromUtf8(text), &dialog);
+    e->setObjectName(name);
+    e->setMinimumWidth(280);
+    form->addRow(FromUtf8(label), e);
+    return e;
+  };
+  QLineEdit* customer = field("customer", "得意先", last.customer);
+  QLineEdit* product = field("product", "品名", last.product);
+  QLineEdit* person = field("person", "担当", last.person);
+  QLineEdit* note = field("note", "備考", last.note);
+  QLineEdit* date =
+      field("date", "日付",
+            last.date.empty()
+                ? QDate::currentDate().toString(Qt::ISODate).toStdString()
+                : last.date);
+  auto* buttons = new QDialogButtonBox(
+      QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog,
+                   &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog,
+                   &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  customer->setFocus();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return JobFields{customer->text().toStdString(),
+                   product->text().toStdString(), person->text().toStdString(),
+                   note->text().toStdString(), date->text().toStdString()};
+}
+
+JobSheetSaver::JobSheetSaver()
+    : last_folder_(StartFolder(QStandardPaths::DocumentsLocation)) {}
+
+void JobSheetSaver::SavePdf(QWidget* parent, JobSheetRequest request,
+                            const DrawOptions& options) {
+  // The page's figures first: fields that do not read say so before any
+  // dialog.
+  if (!BuildJobSheet(request)) return;
+  const std::optional<JobFields> fields = AskJobFields(parent, fields_);
+  if (!fields) return;
+  fields_ = *fields;
+  request.job = *fields;
+  const std::optional<JobSheet> sheet = BuildJobSheet(request);
+  if (!sheet) return;
+  const QString path =
+      AskSavePath(parent, QStringLiteral("面付指示書をPDFに保存"), last_folder_,
+                  FromUtf8(JobSheetFileName(request)),
+                  QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+  if (path.isEmpty()) return;
+  SaveFileBytes(JobSheetPdf(*sheet, options), path);
+}
+
+}  // namespace mironea

@@ -1,0 +1,40 @@
+// Saving the 面付指示書 as PDF: the job's fields asked for first (the last
+// ones of the session proposed), then the file, and the page written whole.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "core/job_sheet.h"
+#include "diagram/sheet.h"
+
+class QWidget;
+
+namespace mironea {
+
+// The small dialog of the job's fields: 得意先, 品名, 担当, 備考 and 日付
+// (today when empty). Enter accepts it, Escape cancels; nothing when
+// cancelled.
+std::optional<JobFields> AskJobFields(QWidget* parent, const JobFields& last);
+
+class JobSheetSaver {
+ public:
+  JobSheetSaver();
+
+  // Asks for the job's fields and the file (proposing 面付指示書_品名_判切.pdf
+  // in the folder saved into last) and saves the request's page; a cancel
+  // at either dialog saves nothing. Throws Exception for fields that do
+  // not read and for a failed write, naming the file.
+  void SavePdf(QWidget* parent, JobSheetRequest request,
+               const DrawOptions& options);
+
+  // The job's fields last accepted, for this session only.
+  const JobFields& fields() const { return fields_; }
+  const QString& last_folder() const { return last_folder_; }
+
+ private:
+  JobFields fields_;
+  QString last_folder_;
+};
+
+}  // namespace mironea
