@@ -662,6 +662,13 @@ void ComparisonWindow::BuildControls() {
   ConnectGuarded(save_button_, &QPushButton::clicked, this,
                  &ComparisonWindow::SaveTable);
   auto* bottom = new QHBoxLayout;
+  print_button_ = new QPushButton(QStringLiteral("印刷…"), this);
+  print_button_->setObjectName("print_button");
+  print_button_->setToolTip(
+      QStringLiteral("選んだ行の面付指示書を印刷します（Ctrl+P）"));
+  PressOnEnter(print_button_);
+  ConnectGuarded(print_button_, &QPushButton::clicked, this,
+                 &ComparisonWindow::PrintJobSheet);
   pdf_button_ = new QPushButton(QStringLiteral("PDFに保存…"), this);
   pdf_button_->setObjectName("pdf_button");
   pdf_button_->setToolTip(QStringLiteral(
@@ -671,6 +678,7 @@ void ComparisonWindow::BuildControls() {
   ConnectGuarded(pdf_button_, &QPushButton::clicked, this,
                  &ComparisonWindow::SaveJobSheet);
   bottom->addWidget(status_, 1);
+  bottom->addWidget(print_button_);
   bottom->addWidget(pdf_button_);
   bottom->addWidget(save_button_);
 
@@ -695,10 +703,12 @@ void ComparisonWindow::BuildControls() {
   copy->setShortcutContext(Qt::WindowShortcut);
   ConnectGuarded(copy, &QAction::triggered, this, &ComparisonWindow::CopyRows);
   addAction(copy);
-  // Ctrl+S saves the table, Ctrl+Shift+S the current row's 面付指示書.
+  // Ctrl+S saves the table, Ctrl+P prints the current row's 面付指示書 and
+  // Ctrl+Shift+S saves it as PDF.
   for (const auto& [keys, handler] :
        {std::pair{QKeySequence(Qt::CTRL | Qt::Key_S),
                   &ComparisonWindow::SaveTable},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), &ComparisonWindow::PrintJobSheet},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
          &ComparisonWindow::SaveJobSheet}}) {
     auto* action = new QAction(this);
@@ -722,6 +732,7 @@ void ComparisonWindow::BuildControls() {
   order.push_back(show_no_fit_);
   order.push_back(sort_picker_);
   order.push_back(table_);
+  order.push_back(print_button_);
   order.push_back(pdf_button_);
   order.push_back(save_button_);
   for (size_t i = 0; i + 1 < order.size(); ++i) {
@@ -1178,11 +1189,20 @@ void ComparisonWindow::SaveTable() {
   if (!path.isEmpty()) SaveFileBytes(bytes, path);
 }
 
+void ComparisonWindow::PrintJobSheet() {
+  const auto request = CurrentJobSheet();
+  if (request && owner_.print_job_sheet) owner_.print_job_sheet(this, *request);
+}
+
 void ComparisonWindow::SaveJobSheet() {
+  const auto request = CurrentJobSheet();
+  if (request && owner_.save_job_sheet) owner_.save_job_sheet(this, *request);
+}
+
+std::optional<JobSheetRequest> ComparisonWindow::CurrentJobSheet() const {
   const QModelIndex current = table_->currentIndex();
-  if (!owner_.save_job_sheet || !current.isValid() ||
-      current.row() >= static_cast<int>(shown_.size())) {
-    return;
+  if (!current.isValid() || current.row() >= static_cast<int>(shown_.size())) {
+    return std::nullopt;
   }
   const ComparisonRow& row = shown_[current.row()];
   const ComparisonPreferences inputs = Preferences();
@@ -1199,7 +1219,7 @@ void ComparisonWindow::SaveJobSheet() {
   request.weight = inputs.weight;
   request.weight_unit = inputs.weight_unit;
   request.price_per_kg = inputs.price_per_kg;
-  owner_.save_job_sheet(this, request);
+  return request;
 }
 
 void ComparisonWindow::FitColumns() {

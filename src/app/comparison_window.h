@@ -81,8 +81,9 @@ class ComparisonWindow : public QWidget {
     // The annotations and the piece colour the owner's diagram uses, for
     // the preview.
     std::function<DrawOptions()> draw_options;
-    // PDFに保存…: saves the 面付指示書 of a request, its dialogs over the
-    // window given.
+    // 印刷… and PDFに保存…: prints or saves the 面付指示書 of a request,
+    // their dialogs over the window given.
+    std::function<void(QWidget*, const JobSheetRequest&)> print_job_sheet;
     std::function<void(QWidget*, const JobSheetRequest&)> save_job_sheet;
   };
 
@@ -157,8 +158,11 @@ class ComparisonWindow : public QWidget {
   void CopyRows();
   // 表を保存…: the shown table as a CSV file.
   void SaveTable();
-  // PDFに保存…: the 面付指示書 of the current row, counted from its optimum
-  // when 最適面付で計算 is ticked and mixing pays.
+  // 印刷… and PDFに保存…: the 面付指示書 of the current row, counted from
+  // its optimum when 最適面付で計算 is ticked and mixing pays; nothing
+  // without a current row.
+  std::optional<JobSheetRequest> CurrentJobSheet() const;
+  void PrintJobSheet();
   void SaveJobSheet();
   // The rows selected in the table, top to bottom.
   std::vector<ComparisonRow> SelectedRows() const;
@@ -215,7 +219,8 @@ class ComparisonWindow : public QWidget {
   LayoutPreview* preview_;    // below the table, behind a splitter
   QLabel* status_;            // rows shown, or why the run has no figures
   QPushButton* save_button_;  // 表を保存…
-  QPushButton* pdf_button_;   // PDFに保存…
+  QPushButton* print_button_;  // 印刷…
+  QPushButton* pdf_button_;    // PDFに保存…
 
   ComparisonModel* model_;
   std::vector<ComparisonRow> rows_;        // all 260, in catalogue order

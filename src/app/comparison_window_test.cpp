@@ -955,8 +955,13 @@ TEST_F(ComparisonTest, TheInputsLastInTheIniFile) {
   QWidget owner;
   for (const std::string& bytes : damaged) {
     std::ofstream(ini, std::ios::binary | std::ios::trunc) << bytes;
-    mironea::ComparisonWindow w(
-        {&owner, [] { return mironea::LayoutRequest{}; }, {}, Q(ini), {}, {}});
+    mironea::ComparisonWindow w({&owner,
+                                 [] { return mironea::LayoutRequest{}; },
+                                 {},
+                                 Q(ini),
+                                 {},
+                                 {},
+                                 {}});
     const mironea::ComparisonPreferences p = w.Preferences();
     const mironea::ComparisonPreferences d;
     ASSERT_TRUE(p.copies.empty() || want.copies.starts_with(p.copies))
@@ -1091,6 +1096,29 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   EXPECT_EQ(files, 1);
 }
 
+// That a saved file is a PDF, and its text as pdftotext reads it; nothing
+// on Windows, where the tool is not at hand.
+std::optional<std::string> PdfText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(5, '\0');
+  in.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-") << file;
+#ifdef _WIN32
+  return std::nullopt;
+#else
+  std::string text;
+  FILE* pipe =
+      popen(("pdftotext -layout '" + file.string() + "' -").c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    text.append(buffer, n);
+  }
+  pclose(pipe);
+  return text;
+#endif
+}
+
 // The 面付指示書 of the current row: PDFに保存… (or Ctrl+Shift+S) asks for
 // the job's fields, then proposes 面付指示書_品名_判切.pdf; the page holds the
 // row's figures. Escape in the job's dialog saves nothing; a failed write
@@ -1111,17 +1139,30 @@ TEST_F(ComparisonTest, TheJobSheetOfTheCurrentRowAsPdf) {
   EXPECT_TRUE(m.proposed.endsWith("/面付指示書_名刺_四六判全紙.pdf"))
       << m.proposed.toStdString();
   ASSERT_TRUE(fs::exists(target));
-  FILE* pipe = popen(("pdftotext -layout '" + target.string() + "' -").c_str(),
-                     "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    text.append(buffer, n);
+  if (const auto text = PdfText(target)) {
+    for (const char* figure : {"面付指示書", "名刺", "通し数", "142", "36"}) {
+      EXPECT_NE(text->find(figure), std::string::npos) << figure << "\n"
+                                                       << *text;
+    }
   }
-  pclose(pipe);
-  for (const char* figure : {"面付指示書", "名刺", "通し数", "142", "36"}) {
-    EXPECT_NE(text.find(figure), std::string::npos) << figure << "\n" << text;
+  // 印刷… and Ctrl+P: the job's fields, then the print preview of the page,
+  // from which the system's print dialog prints; closed, nothing printed.
+  for (const bool keys : {false, true}) {
+    Modals print;
+    print.job_product = "名刺";
+    QApplication::setActiveWindow(comparison());
+    Focus(comparison_ui().table);
+    Answer(print, [&] {
+      if (keys) {
+        QTest::keyClick(comparison_ui().table, Qt::Key_P, Qt::ControlModifier);
+      } else {
+        QTest::mouseClick(Child<QPushButton>(*comparison(), "print_button"),
+                          Qt::LeftButton);
+      }
+    });
+    EXPECT_TRUE(print.job_seen) << keys;
+    EXPECT_TRUE(print.preview_seen) << keys;
+    EXPECT_EQ(print.preview_pages, 1) << keys;
   }
   // The job's fields come back for the next page of the session.
   Modals again;
@@ -1143,7 +1184,8 @@ TEST_F(ComparisonTest, TheJobSheetOfTheCurrentRowAsPdf) {
   gone.job_product = "名刺";
   gone.save_as = Q(missing);
   Answer(gone, [&] { QTest::mouseClick(pdf, Qt::LeftButton); });
-  EXPECT_TRUE(gone.error_text.startsWith("'" + Q(missing) + "' に保存できません（"))
+  EXPECT_TRUE(
+      gone.error_text.startsWith("'" + Q(missing) + "' に保存できません（"))
       << gone.error_text.toStdString();
   EXPECT_FALSE(fs::exists(missing));
 #ifndef _WIN32
@@ -1156,7 +1198,8 @@ TEST_F(ComparisonTest, TheJobSheetOfTheCurrentRowAsPdf) {
     Answer(full, [&] { QTest::mouseClick(pdf, Qt::LeftButton); });
   }
   EXPECT_TRUE(full.error_seen);
-  EXPECT_TRUE(full.error_text.startsWith("'" + Q(target) + "' に保存できません（"))
+  EXPECT_TRUE(
+      full.error_text.startsWith("'" + Q(target) + "' に保存できません（"))
       << full.error_text.toStdString();
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
@@ -1184,17 +1227,12 @@ TEST_F(ComparisonTest, TheDiagramMenuSavesTheJobSheet) {
   EXPECT_TRUE(m.proposed.endsWith("/面付指示書_四六判全紙.pdf"))
       << m.proposed.toStdString();
   ASSERT_TRUE(fs::exists(target));
-  FILE* pipe = popen(("pdftotext '" + target.string() + "' -").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    text.append(buffer, n);
-  }
-  pclose(pipe);
   // 1000 copies from the card's 142: 8 press sheets.
-  for (const char* figure : {"四六判", "142", "1000", "通し数"}) {
-    EXPECT_NE(text.find(figure), std::string::npos) << figure << "\n" << text;
+  if (const auto text = PdfText(target)) {
+    for (const char* figure : {"四六判", "142", "1000", "通し数"}) {
+      EXPECT_NE(text->find(figure), std::string::npos) << figure << "\n"
+                                                       << *text;
+    }
   }
 }
 
@@ -1474,6 +1512,7 @@ TEST_F(ComparisonTest, KeyboardOnly) {
   expected.push_back(comparison_ui().show_no_fit);
   expected.push_back(comparison_ui().sort_picker);
   expected.push_back(comparison_ui().table);
+  expected.push_back(Child<QPushButton>(*comparison(), "print_button"));
   expected.push_back(Child<QPushButton>(*comparison(), "pdf_button"));
   expected.push_back(comparison_ui().save_button);
   EXPECT_EQ(QApplication::focusWidget(), comparison_ui().copies)

@@ -175,12 +175,15 @@ TEST_F(DiagramMenuTest, MenuHoldsTheThreeCommandsDisabledBeforeTheFirstRun) {
   for (QAction* a : popup->actions()) {
     if (!a->isSeparator()) texts << a->text();
   }
-  // Then the 面付指示書 as PDF, enabled once a run has drawn, and the sheet
+  // Then the 面付指示書 printed or as PDF, enabled once a run has drawn, and
+  // the sheet
   // comparison, enabled with 出力.
-  EXPECT_THAT(texts, testing::ElementsAre("図をコピー", "図を保存…",
-                                          "面付情報をコピー",
-                                          "面付指示書をPDFに保存…", "用紙比較…"));
+  EXPECT_THAT(texts,
+              testing::ElementsAre("図をコピー", "図を保存…", "面付情報をコピー",
+                                   "面付指示書を印刷…", "面付指示書をPDFに保存…",
+                                   "用紙比較…"));
   EXPECT_FALSE(popup->actions()[3]->isEnabled());
+  EXPECT_FALSE(popup->actions()[4]->isEnabled());
   EXPECT_FALSE(popup->actions().back()->isEnabled());
   for (QAction* a : Commands(ui())) {
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();

@@ -293,13 +293,26 @@ void MainWindow::BuildControls() {
   comparison_action_->setShortcutContext(Qt::WindowShortcut);
   comparison_action_->setEnabled(false);
   addAction(comparison_action_);
+  job_sheet_print_action_ =
+      new QAction(QStringLiteral("面付指示書を印刷…"), this);
+  job_sheet_print_action_->setObjectName("job_sheet_print_action");
   job_sheet_action_ =
       new QAction(QStringLiteral("面付指示書をPDFに保存…"), this);
   job_sheet_action_->setObjectName("job_sheet_action");
-  job_sheet_action_->setEnabled(false);
-  diagram_menu_->menu()->addAction(job_sheet_action_);
-  ConnectGuarded(job_sheet_action_, &QAction::triggered, this,
-                 &MainWindow::SaveJobSheet);
+  for (QAction* a : {job_sheet_print_action_, job_sheet_action_}) {
+    a->setEnabled(false);
+    diagram_menu_->menu()->addAction(a);
+  }
+  ConnectGuarded(job_sheet_print_action_, &QAction::triggered, this, [this] {
+    if (const auto request = DrawnJobSheet()) {
+      job_sheet_.Print(this, *request, DrawOptionsNow());
+    }
+  });
+  ConnectGuarded(job_sheet_action_, &QAction::triggered, this, [this] {
+    if (const auto request = DrawnJobSheet()) {
+      job_sheet_.SavePdf(this, *request, DrawOptionsNow());
+    }
+  });
   diagram_menu_->menu()->addSeparator();
   diagram_menu_->menu()->addAction(comparison_action_);
   ConnectGuarded(comparison_action_, &QAction::triggered, this,
@@ -378,6 +391,7 @@ void MainWindow::ShowLayout() {
   ClearSheet(canvas_);
   diagram_->SetDrawing(ClearSheet);
   diagram_menu_->Forget();
+  job_sheet_print_action_->setEnabled(false);
   job_sheet_action_->setEnabled(false);
   diagram_->update();
   const LayoutRequest request = Request();
@@ -394,16 +408,17 @@ void MainWindow::ShowLayout() {
       });
   diagram_->update();
   diagram_menu_->Keep(run->summary);
+  job_sheet_print_action_->setEnabled(true);
   job_sheet_action_->setEnabled(true);
 }
 
-void MainWindow::SaveJobSheet() {
+std::optional<JobSheetRequest> MainWindow::DrawnJobSheet() const {
   const auto& summary = diagram_menu_->summary();
-  if (!summary) return;
+  if (!summary) return std::nullopt;
   // The layout drawn last, and what 用紙比較 holds of the run.
-  const ComparisonPreferences inputs =
-      comparison_window_ ? comparison_window_->Preferences()
-                         : ComparisonPreferences{};
+  const ComparisonPreferences inputs = comparison_window_
+                                           ? comparison_window_->Preferences()
+                                           : ComparisonPreferences{};
   JobSheetRequest request;
   request.layout = Request();
   request.layout.ban = summary->ban;
@@ -417,7 +432,7 @@ void MainWindow::SaveJobSheet() {
   request.weight = inputs.weight;
   request.weight_unit = inputs.weight_unit;
   request.price_per_kg = inputs.price_per_kg;
-  job_sheet_.SavePdf(this, request, DrawOptionsNow());
+  return request;
 }
 
 DrawOptions MainWindow::DrawOptionsNow() const {
@@ -502,6 +517,9 @@ ComparisonWindow* MainWindow::BuildComparison() {
            return QRect(diagram_->mapToGlobal(QPoint(0, 0)), diagram_->size());
          },
          FromUtf8(NativePath(ini)), [this] { return DrawOptionsNow(); },
+         [this](QWidget* parent, const JobSheetRequest& request) {
+           job_sheet_.Print(parent, request, DrawOptionsNow());
+         },
          [this](QWidget* parent, const JobSheetRequest& request) {
            job_sheet_.SavePdf(parent, request, DrawOptionsNow());
          }});

@@ -11,7 +11,7 @@
 #include "core/layout.h"
 #include "core/settings.h"
 #include "diagram/sheet.h"
-#include "job_sheet_saver.h"
+#include "job_sheet_output.h"
 #include "platform/raster_canvas.h"
 
 class QAction;
@@ -104,9 +104,9 @@ class MainWindow : public QMainWindow {
   void TakeSheet(int ban, int sai, bool turned);
   ComparisonWindow* BuildComparison();
   void SetOutputEnabled(bool enabled);
-  // 面付指示書をPDFに保存… in the diagram's menu: the page of the layout
-  // drawn last, with 用紙比較's run, paper and grain.
-  void SaveJobSheet();
+  // 面付指示書を印刷… and 面付指示書をPDFに保存… in the diagram's menu: the
+  // page of the layout drawn last, with 用紙比較's run, paper and grain.
+  std::optional<JobSheetRequest> DrawnJobSheet() const;
 
   // Sheet choice.
   QGroupBox* sheet_box_;
@@ -126,10 +126,12 @@ class MainWindow : public QMainWindow {
   DiagramMenu* diagram_menu_;
   // 用紙比較… with Ctrl+T, in the diagram's menu.
   QAction* comparison_action_;
-  // 面付指示書をPDFに保存…, in the diagram's menu once a run has drawn.
+  // 面付指示書を印刷… and 面付指示書をPDFに保存…, in the diagram's menu
+  // once a run has drawn.
+  QAction* job_sheet_print_action_;
   QAction* job_sheet_action_;
   // The job's fields of this session and the folder saved into last.
-  JobSheetSaver job_sheet_;
+  JobSheetOutput job_sheet_;
   // Menu.
   QMenuBar* menu_bar_;
   QAction* settings_action_;  // 設定

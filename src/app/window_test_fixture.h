@@ -15,6 +15,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +73,11 @@ struct Modals {
   QString job_product;
   bool cancel_job = false;
   bool job_seen = false;
+  // The print preview: closed once it shows its pages (or after a second),
+  // as a cancel.
+  bool preview_seen = false;
+  int preview_pages = 0;
+  int preview_ticks = 0;
   // Seen.
   bool dialog_seen = false;
   QString proposed;  // the file the dialog proposed, with its folder
@@ -87,6 +94,13 @@ inline void Answer(Modals& m, const std::function<void()>& action) {
   timer.setInterval(5);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
+    if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+      m.preview_seen = true;
+      auto* widget = preview->findChild<QPrintPreviewWidget*>();
+      m.preview_pages = widget ? widget->pageCount() : 0;
+      if (m.preview_pages > 0 || ++m.preview_ticks > 200) preview->reject();
+      return;
+    }
     if (modal != nullptr && modal->objectName() == "job_fields_dialog") {
       m.job_seen = true;
       auto* dialog = qobject_cast<QDialog*>(modal);

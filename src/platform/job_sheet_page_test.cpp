@@ -34,6 +34,9 @@ std::string Output(const std::string& command) {
 class JobSheetPdfTest : public testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "the PDF is read back with poppler's tools on Linux";
+#endif
     dir_ = fs::temp_directory_path() /
            ("mironea-pdf-" +
             std::string(

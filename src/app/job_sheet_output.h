@@ -1,5 +1,6 @@
-// Saving the 面付指示書 as PDF: the job's fields asked for first (the last
-// ones of the session proposed), then the file, and the page written whole.
+// The 面付指示書 printed or saved as PDF: the job's fields asked for first
+// (the last ones of the session proposed), then the print preview and the
+// system's print dialog, or the file, written whole.
 #pragma once
 
 #include <QString>
@@ -17,9 +18,9 @@ namespace mironea {
 // cancelled.
 std::optional<JobFields> AskJobFields(QWidget* parent, const JobFields& last);
 
-class JobSheetSaver {
+class JobSheetOutput {
  public:
-  JobSheetSaver();
+  JobSheetOutput();
 
   // Asks for the job's fields and the file (proposing 面付指示書_品名_判切.pdf
   // in the folder saved into last) and saves the request's page; a cancel
@@ -28,11 +29,23 @@ class JobSheetSaver {
   void SavePdf(QWidget* parent, JobSheetRequest request,
                const DrawOptions& options);
 
+  // Asks for the job's fields and shows the page in the print preview,
+  // whose print button opens the system's print dialog (printer, copies,
+  // page setup); a cancel anywhere prints nothing. Throws Exception for
+  // fields that do not read.
+  void Print(QWidget* parent, JobSheetRequest request,
+             const DrawOptions& options);
+
   // The job's fields last accepted, for this session only.
   const JobFields& fields() const { return fields_; }
   const QString& last_folder() const { return last_folder_; }
 
  private:
+  // The page of the request with the job's fields asked for, or nothing
+  // when the fields do not read or the dialog was cancelled.
+  std::optional<JobSheet> AskAndBuild(QWidget* parent,
+                                      JobSheetRequest& request);
+
   JobFields fields_;
   QString last_folder_;
 };

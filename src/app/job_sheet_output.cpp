@@ -1,11 +1,14 @@
 // The job's fields dialog and the PDF save.
-#include "job_sheet_saver.h"
+#include "job_sheet_output.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,19 +60,45 @@ std::optional<JobFields> AskJobFields(QWidget* parent, const JobFields& last) {
                    note->text().toStdString(), date->text().toStdString()};
 }
 
-JobSheetSaver::JobSheetSaver()
+JobSheetOutput::JobSheetOutput()
     : last_folder_(StartFolder(QStandardPaths::DocumentsLocation)) {}
 
-void JobSheetSaver::SavePdf(QWidget* parent, JobSheetRequest request,
-                            const DrawOptions& options) {
+std::optional<JobSheet> JobSheetOutput::AskAndBuild(QWidget* parent,
+                                                    JobSheetRequest& request) {
   // The page's figures first: fields that do not read say so before any
   // dialog.
-  if (!BuildJobSheet(request)) return;
+  if (!BuildJobSheet(request)) return std::nullopt;
   const std::optional<JobFields> fields = AskJobFields(parent, fields_);
-  if (!fields) return;
+  if (!fields) return std::nullopt;
   fields_ = *fields;
   request.job = *fields;
-  const std::optional<JobSheet> sheet = BuildJobSheet(request);
+  return BuildJobSheet(request);
+}
+
+void JobSheetOutput::Print(QWidget* parent, JobSheetRequest request,
+                           const DrawOptions& options) {
+  const std::optional<JobSheet> sheet = AskAndBuild(parent, request);
+  if (!sheet) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  // The page's own coordinates from the paper's corner.
+  printer.setFullPage(true);
+  printer.setDocName(FromUtf8(JobSheetFileName(request)));
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.setObjectName("job_sheet_preview");
+  preview.setWindowTitle(QStringLiteral("面付指示書の印刷プレビュー"));
+  QObject::connect(
+      &preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter* target) {
+        QPainter painter(target);
+        PaintJobSheet(painter, target->resolution(), *sheet, options);
+      });
+  preview.exec();
+}
+
+void JobSheetOutput::SavePdf(QWidget* parent, JobSheetRequest request,
+                             const DrawOptions& options) {
+  const std::optional<JobSheet> sheet = AskAndBuild(parent, request);
   if (!sheet) return;
   const QString path =
       AskSavePath(parent, QStringLiteral("面付指示書をPDFに保存"), last_folder_,
