@@ -63,10 +63,11 @@ keep
 # (past the spare fields, 最適面付で計算, the grain and paper inputs, the
 # series, 面付不可も表示 and 並べ替え) reach the table, whose Ctrl+C copies its rows as text. The
 # card's own row (四六判 全紙 as typed: 132 as 11 x 12) gives 142 as its
-# best guillotine layout.
+# best guillotine layout. 部数 5000 is typed first, for the 面付指示書.
 xdotool key ctrl+t
 cmp_win=$(wait_window '^用紙比較$') || { echo "用紙比較 did not open"; exit 1; }
 wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus"; exit 1; }
+xdotool type --delay 30 5000
 for _ in $(seq 22); do xdotool key --delay 30 Tab; done
 card_row_copied() {
   xdotool key ctrl+c
@@ -75,6 +76,23 @@ card_row_copied() {
 }
 wait_until card_row_copied ||
   { echo "用紙比較 copied no row 四六判 全紙 そのまま 132 11×12 142:"; head -3 "$work/table.tsv"; exit 1; }
+# Its 面付指示書 as PDF: Ctrl+Shift+S, Enter in the job's fields, the path
+# typed into the save dialog; pdftotext finds the run's 通し数.
+xdotool key ctrl+shift+s
+job_dialog=$(wait_window '^面付指示書$') || { echo "the job's fields did not appear"; exit 1; }
+wait_until has_focus "$job_dialog" || { echo "the job's fields did not take the focus"; exit 1; }
+xdotool type --delay 30 "e2e"
+xdotool key Return
+save_dialog=$(wait_window 'PDFに保存') || { echo "the save dialog did not appear"; exit 1; }
+wait_until has_focus "$save_dialog" || { echo "the save dialog did not take the focus"; exit 1; }
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/job.pdf"
+xdotool key Return
+pdf_saved() { [ -s "$work/job.pdf" ] && pdftotext "$work/job.pdf" - | grep -q 通し数; }
+wait_until pdf_saved || { echo "no 面付指示書 with 通し数 in $work/job.pdf"; exit 1; }
+# Without a window manager nobody hands the focus back to 用紙比較.
+xdotool windowfocus --sync "$cmp_win"
+wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus back"; exit 1; }
 xdotool key Escape
 wait_window_gone '^用紙比較$' || { echo "Escape left 用紙比較 open"; exit 1; }
 # Without a window manager nobody hands the focus back to the main window.
