@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +142,39 @@ TEST_F(JobSheetPdfTest, TheSheetIsDrawnAtItsScale) {
   EXPECT_NEAR(b - t + 1, 788.0 / 8 * kPxPerMm, 1.0);
   EXPECT_NEAR(l, outline.left() * kPxPerMm, 1.0);
   EXPECT_NEAR(t, outline.top() * kPxPerMm, 1.0);
+}
+
+// The card's page painted at 50 dpi against the stored picture: where the
+// parts of the page lie, the drawing included. Antialiased text may shade
+// a few pixels otherwise with other font versions, so a few may differ.
+// Run with MIRONEA_UPDATE_GOLDEN=1 to write the picture afresh.
+TEST_F(JobSheetPdfTest, TheCardsPageMatchesTheStoredPicture) {
+  const auto sheet = BuildJobSheet(Card());
+  ASSERT_TRUE(sheet);
+  constexpr double kDpi = 50;
+  QImage page(qRound(kPageWidthMm / 25.4 * kDpi),
+              qRound(kPageHeightMm / 25.4 * kDpi), QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter painter(&page);
+    PaintJobSheet(painter, kDpi, *sheet, {});
+  }
+  const QString path = QStringLiteral(MIRONEA_TESTDATA "/job_sheet_card.png");
+  if (qEnvironmentVariableIsSet("MIRONEA_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(page.save(path, "PNG"));
+  }
+  QImage golden(path);
+  ASSERT_FALSE(golden.isNull()) << path.toStdString();
+  golden = golden.convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(golden.size(), page.size());
+  int differences = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      differences +=
+          std::abs(qGray(page.pixel(x, y)) - qGray(golden.pixel(x, y))) > 64;
+    }
+  }
+  EXPECT_LE(differences, page.width() * page.height() / 500) << differences;
 }
 
 TEST_F(JobSheetPdfTest, NothingFitsSaysSo) {
