@@ -4,8 +4,9 @@
 # default 四六判 全紙 with bleed 3 and margins 15/1/1/1), presses 出力,
 # and compares the diagram with the Linux build's picture of the same card;
 # then opens 設定, applies, and checks the "data" file it wrote; then opens
-# 用紙比較 with Ctrl+T, finds the card's 最適面付数 142 in its copied table
-# and chooses rows of its table with the keyboard.
+# 用紙比較 with Ctrl+T, finds the card's 最適面付数 142 in its copied table,
+# saves the row's 面付指示書 as PDF and chooses rows of its table with the
+# keyboard.
 #   usage: e2e.sh MIRONEA.EXE [SHOT_DIR]
 # SHOT_DIR, when given, keeps the screenshots.
 # With E2E_WINEPREFIX and E2E_WORKDIR set (the setup program's test), the
@@ -130,6 +131,25 @@ card_row_copied() {
 wait_until card_row_copied ||
   { echo "用紙比較 copied no row 四六判 全紙 そのまま 132 11×12 142:"; head -3 "$work/table.tsv"; exit 1; }
 echo "用紙比較 finds 142 for the card on 四六判 全紙"
+# The row's 面付指示書 as PDF: Ctrl+Shift+S, Enter in the job's fields, the
+# file's Windows path typed into the save dialog; pdftotext reads the page.
+xdotool key ctrl+shift+s
+wait_active '^面付指示書$' || { echo "the job's fields did not appear"; exit 1; }
+xdotool key Return
+wait_active 'PDFに保存' || { echo "the save dialog did not appear"; exit 1; }
+# The proposed name selected whole (Wine's dialog leaves the cursor at its
+# start), then replaced.
+xdotool key --delay 60 End shift+Home
+xdotool type --delay 40 "$(winepath -w "$app_dir/job.pdf")"
+xdotool key Return
+pdf_saved() {
+  [ -s "$app_dir/job.pdf" ] &&
+    pdftotext "$app_dir/job.pdf" - 2>/dev/null | grep -q '面付指示書' &&
+    pdftotext "$app_dir/job.pdf" - 2>/dev/null | grep -q '142'
+}
+wait_until pdf_saved || { ls "$app_dir"; echo "no 面付指示書 with 142 in $app_dir/job.pdf"; exit 1; }
+wait_active '用紙比較' || { echo "用紙比較 did not become the active window again"; exit 1; }
+echo "the card's 面付指示書 saved as PDF"
 xdotool key --delay 100 Down Return Escape
 card_gone() {
   shot chosen
