@@ -1163,6 +1163,7 @@ TEST_F(ComparisonTest, TheJobSheetOfTheCurrentRowAsPdf) {
     EXPECT_TRUE(print.job_seen) << keys;
     EXPECT_TRUE(print.preview_seen) << keys;
     EXPECT_EQ(print.preview_pages, 1) << keys;
+    EXPECT_TRUE(print.preview_print_key) << keys;
   }
   // The job's fields come back for the next page of the session.
   Modals again;

@@ -1,6 +1,8 @@
 // The job's fields dialog and the PDF save.
 #include "job_sheet_output.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -88,6 +90,14 @@ void JobSheetOutput::Print(QWidget* parent, JobSheetRequest request,
   QPrintPreviewDialog preview(&printer, parent);
   preview.setObjectName("job_sheet_preview");
   preview.setWindowTitle(QStringLiteral("面付指示書の印刷プレビュー"));
+  // Ctrl+P in the preview opens the print dialog, as its print button does.
+  for (QAction* action : preview.findChildren<QAction*>()) {
+    if (action->text() ==
+        QCoreApplication::translate("QPrintPreviewDialog", "Print")) {
+      action->setShortcut(QKeySequence::Print);
+      action->setShortcutContext(Qt::WindowShortcut);
+    }
+  }
   QObject::connect(
       &preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter* target) {
         QPainter painter(target);

@@ -76,6 +76,7 @@ struct Modals {
   // The print preview: closed once it shows its pages (or after a second),
   // as a cancel.
   bool preview_seen = false;
+  bool preview_print_key = false;  // Ctrl+P prints from it
   int preview_pages = 0;
   int preview_ticks = 0;
   // Seen.
@@ -96,6 +97,9 @@ inline void Answer(Modals& m, const std::function<void()>& action) {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
       m.preview_seen = true;
+      for (QAction* action : preview->findChildren<QAction*>()) {
+        m.preview_print_key |= action->shortcut() == QKeySequence::Print;
+      }
       auto* widget = preview->findChild<QPrintPreviewWidget*>();
       m.preview_pages = widget ? widget->pageCount() : 0;
       if (m.preview_pages > 0 || ++m.preview_ticks > 200) preview->reject();
