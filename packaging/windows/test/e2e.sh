@@ -5,8 +5,8 @@
 # and compares the diagram with the Linux build's picture of the same card;
 # then opens 設定, applies, and checks the "data" file it wrote; then opens
 # 用紙比較 with Ctrl+T, finds the card's 最適面付数 142 in its copied table,
-# saves the row's 面付指示書 as PDF and chooses rows of its table with the
-# keyboard.
+# saves the row's 面付指示書 as PDF, opens its print preview and print
+# dialog and cancels them, and chooses rows of its table with the keyboard.
 #   usage: e2e.sh MIRONEA.EXE [SHOT_DIR]
 # SHOT_DIR, when given, keeps the screenshots.
 # With E2E_WINEPREFIX and E2E_WORKDIR set (the setup program's test), the
@@ -150,6 +150,27 @@ pdf_saved() {
 wait_until pdf_saved || { ls "$app_dir"; echo "no 面付指示書 with 142 in $app_dir/job.pdf"; exit 1; }
 wait_active '用紙比較' || { echo "用紙比較 did not become the active window again"; exit 1; }
 echo "the card's 面付指示書 saved as PDF"
+# 印刷…: Ctrl+P and Enter in the job's fields show the print preview;
+# Ctrl+P there prints: the system's print dialog where a printer is
+# installed, else (Wine has none) Qt's dialog for printing to a PDF file.
+# Escape cancels it, Escape closes the preview, nothing is printed.
+xdotool key ctrl+p
+wait_active '^面付指示書$' || { echo "the job's fields did not appear for printing"; exit 1; }
+xdotool key Return
+wait_active '印刷プレビュー' || { echo "the print preview did not appear"; exit 1; }
+preview=$active_window
+wait_until screen_still || true
+shot preview
+xdotool key ctrl+p
+other_active() { [ "$(xdotool getwindowfocus 2>/dev/null)" != "$preview" ]; }
+wait_until other_active || { echo "the print dialog did not appear"; exit 1; }
+print_dialog=$(xdotool getwindowfocus getwindowname 2>/dev/null || true)
+shot print_dialog
+xdotool key Escape
+wait_until has_focus "$preview" || { echo "cancelling the print dialog left the preview"; exit 1; }
+xdotool key Escape
+wait_active '用紙比較' || { echo "closing the preview left 用紙比較 inactive"; exit 1; }
+echo "the print preview and its print dialog (\"$print_dialog\") opened and were cancelled"
 xdotool key --delay 100 Down Return Escape
 card_gone() {
   shot chosen
