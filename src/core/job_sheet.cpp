@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/catalogue.h"
 #include "core/convert.h"
@@ -24,21 +25,18 @@ std::string MarginMm(double mm) { return HundredthsToStr(mm) + " mm"; }
 
 int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
                 double area_width_mm, double area_height_mm) {
-  auto fits = [&](int k) {
-    return (static_cast<double>(sheet_across_mm) + kJobSheetAnnotationRoomMm) /
-                   k <=
-               area_width_mm &&
-           (static_cast<double>(sheet_down_mm) + kJobSheetAnnotationRoomMm) /
-                   k <=
-               area_height_mm;
-  };
+  // The smallest reduction at which the sheet and its annotations fit.
+  const double needed = std::max(
+      (static_cast<double>(sheet_across_mm) + kJobSheetAnnotationRoomMm) /
+          area_width_mm,
+      (static_cast<double>(sheet_down_mm) + kJobSheetAnnotationRoomMm) /
+          area_height_mm);
   for (const int k : {2, 3, 4, 5, 6, 8, 10}) {
-    if (fits(k)) return k;
+    if (needed <= k) return k;
   }
-  for (int k = 20; k < 1'000'000'000; k += 10) {
-    if (fits(k)) return k;
-  }
-  return 1'000'000'000;
+  // Past 1/10, the next multiple of 10.
+  return static_cast<int>(
+      std::min(std::ceil(needed / 10) * 10, 1'000'000'000.0));
 }
 
 std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
