@@ -170,6 +170,10 @@ xdotool key Escape
 wait_until has_focus "$preview" || { echo "cancelling the print dialog left the preview"; exit 1; }
 xdotool key Escape
 wait_active '用紙比較' || { echo "closing the preview left 用紙比較 inactive"; exit 1; }
+# Wine activates the window a moment before its table has the keyboard
+# again: wait until nothing is being drawn.
+wait_until screen_still || true
+sleep 0.5
 echo "the print preview and its print dialog (\"$print_dialog\") opened and were cancelled"
 xdotool key --delay 100 Down Return Escape
 card_gone() {
