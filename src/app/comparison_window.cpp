@@ -1205,21 +1205,11 @@ std::optional<JobSheetRequest> ComparisonWindow::CurrentJobSheet() const {
     return std::nullopt;
   }
   const ComparisonRow& row = shown_[current.row()];
-  const ComparisonPreferences inputs = Preferences();
-  JobSheetRequest request;
-  request.layout = owner_.request();
-  request.layout.ban = row.ban;
-  request.layout.sai = row.sai;
-  request.layout.turned = row.turned;
-  request.use_optimum = inputs.optimum;
-  request.grain = Grain();
-  request.copies = inputs.copies;
-  request.spare_percent = inputs.spare_percent;
-  request.spare_sheets = inputs.spare_sheets;
-  request.weight = inputs.weight;
-  request.weight_unit = inputs.weight_unit;
-  request.price_per_kg = inputs.price_per_kg;
-  return request;
+  LayoutRequest layout = owner_.request();
+  layout.ban = row.ban;
+  layout.sai = row.sai;
+  layout.turned = row.turned;
+  return MakeJobSheetRequest(layout, Preferences());
 }
 
 void ComparisonWindow::FitColumns() {

@@ -416,23 +416,13 @@ std::optional<JobSheetRequest> MainWindow::DrawnJobSheet() const {
   const auto& summary = diagram_menu_->summary();
   if (!summary) return std::nullopt;
   // The layout drawn last, and what 用紙比較 holds of the run.
-  const ComparisonPreferences inputs = comparison_window_
-                                           ? comparison_window_->Preferences()
-                                           : ComparisonPreferences{};
-  JobSheetRequest request;
-  request.layout = Request();
-  request.layout.ban = summary->ban;
-  request.layout.sai = summary->sai;
-  request.layout.turned = summary->turned;
-  request.use_optimum = inputs.optimum;
-  request.grain = {inputs.sheet_grain, inputs.product_grain};
-  request.copies = inputs.copies;
-  request.spare_percent = inputs.spare_percent;
-  request.spare_sheets = inputs.spare_sheets;
-  request.weight = inputs.weight;
-  request.weight_unit = inputs.weight_unit;
-  request.price_per_kg = inputs.price_per_kg;
-  return request;
+  LayoutRequest layout = Request();
+  layout.ban = summary->ban;
+  layout.sai = summary->sai;
+  layout.turned = summary->turned;
+  return MakeJobSheetRequest(layout, comparison_window_
+                                         ? comparison_window_->Preferences()
+                                         : ComparisonPreferences{});
 }
 
 DrawOptions MainWindow::DrawOptionsNow() const {

@@ -39,6 +39,21 @@ int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
       std::min(std::ceil(needed / 10) * 10, 1'000'000'000.0));
 }
 
+JobSheetRequest MakeJobSheetRequest(const LayoutRequest& layout,
+                                    const ComparisonPreferences& inputs) {
+  JobSheetRequest request;
+  request.layout = layout;
+  request.use_optimum = inputs.optimum;
+  request.grain = {inputs.sheet_grain, inputs.product_grain};
+  request.copies = inputs.copies;
+  request.spare_percent = inputs.spare_percent;
+  request.spare_sheets = inputs.spare_sheets;
+  request.weight = inputs.weight;
+  request.weight_unit = inputs.weight_unit;
+  request.price_per_kg = inputs.price_per_kg;
+  return request;
+}
+
 std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   const LayoutRequest& l = request.layout;
   const int sheet = FindSheet(l.ban, l.sai);

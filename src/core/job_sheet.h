@@ -11,6 +11,7 @@
 #include "core/comparison.h"
 #include "core/layout.h"
 #include "core/optimum.h"
+#include "core/preferences.h"
 
 namespace mironea {
 
@@ -40,6 +41,11 @@ struct JobSheetRequest {
   std::string price_per_kg = {};
   JobFields job = {};
 };
+
+// The request of a layout with the run, the paper, the grain and
+// 最適面付で計算 as 用紙比較 holds them.
+JobSheetRequest MakeJobSheetRequest(const LayoutRequest& layout,
+                                    const ComparisonPreferences& inputs);
 
 // One line of figures: a name and its value.
 struct JobSheetItem {
