@@ -131,6 +131,44 @@ card_row_copied() {
 wait_until card_row_copied ||
   { echo "用紙比較 copied no row 四六判 全紙 そのまま 132 11×12 142:"; head -3 "$work/table.tsv"; exit 1; }
 echo "用紙比較 finds 142 for the card on 四六判 全紙"
+echo "the print preview and its print dialog (\"$print_dialog\") opened and were cancelled"
+xdotool key --delay 100 Down Return Escape
+card_gone() {
+  shot chosen
+  ! python3 "$here/check_diagram.py" "$work/golden.ppm" "$work/chosen.ppm" >/dev/null 2>&1
+}
+wait_until card_gone || { echo "choosing a row left the card's diagram as it was"; exit 1; }
+# The screen to compare the reopened window with: the window closed and
+# everything behind it drawn again.
+wait_window_gone '用紙比較' || { echo "Escape left the comparison window open"; exit 1; }
+wait_until screen_still || { echo "the screen kept changing after the comparison window closed"; exit 1; }
+shot chosen
+# A click on the diagram's blank left edge makes the main window active
+# again, whichever window the system activated after the tool window.
+xdotool mousemove $((ox + 20)) $((oy + 20)) click 1
+wait_active 'ミロネア' || { echo "a click on the diagram did not make the main window active"; exit 1; }
+xdotool key ctrl+t
+wait_until differs_from chosen reopened || { echo "the comparison window did not open again"; exit 1; }
+wait_active '用紙比較' || { echo "the reopened comparison window did not become the active window"; exit 1; }
+xdotool key --delay 100 Up Return Escape
+card_back() {
+  shot chosen_back
+  python3 "$here/check_diagram.py" "$work/golden.ppm" "$work/chosen_back.ppm" >"$work/origin" 2>&1
+}
+wait_until card_back || { cat "$work/origin"; exit 1; }
+read -r bx by <"$work/origin"
+if [ "$bx $by" != "$ox $oy" ]; then
+  echo "the card's diagram came back at ($bx, $by), not ($ox, $oy)"
+  exit 1
+fi
+echo "a row chosen in 用紙比較 drew its layout, and the card's row the card"
+
+# The card's row once more, from a fresh 用紙比較: 22 tabs to the table.
+xdotool mousemove $((ox + 20)) $((oy + 20)) click 1
+wait_active 'ミロネア' || { echo "a click on the diagram did not make the main window active"; exit 1; }
+xdotool key ctrl+t
+wait_active '用紙比較' || { echo "用紙比較 did not open for the 面付指示書"; exit 1; }
+for _ in $(seq 22); do xdotool key --delay 60 Tab; done
 # The row's 面付指示書 as PDF: Ctrl+Shift+S, Enter in the job's fields, the
 # file's Windows path typed into the save dialog; pdftotext reads the page.
 xdotool key ctrl+shift+s
@@ -170,39 +208,6 @@ xdotool key Escape
 wait_until has_focus "$preview" || { echo "cancelling the print dialog left the preview"; exit 1; }
 xdotool key Escape
 wait_active '用紙比較' || { echo "closing the preview left 用紙比較 inactive"; exit 1; }
-# Wine activates the window a moment before its table has the keyboard
-# again: wait until nothing is being drawn.
-wait_until screen_still || true
-sleep 0.5
-echo "the print preview and its print dialog (\"$print_dialog\") opened and were cancelled"
-xdotool key --delay 100 Down Return Escape
-card_gone() {
-  shot chosen
-  ! python3 "$here/check_diagram.py" "$work/golden.ppm" "$work/chosen.ppm" >/dev/null 2>&1
-}
-wait_until card_gone || { echo "choosing a row left the card's diagram as it was"; exit 1; }
-# The screen to compare the reopened window with: the window closed and
-# everything behind it drawn again.
+xdotool key Escape
 wait_window_gone '用紙比較' || { echo "Escape left the comparison window open"; exit 1; }
-wait_until screen_still || { echo "the screen kept changing after the comparison window closed"; exit 1; }
-shot chosen
-# A click on the diagram's blank left edge makes the main window active
-# again, whichever window the system activated after the tool window.
-xdotool mousemove $((ox + 20)) $((oy + 20)) click 1
-wait_active 'ミロネア' || { echo "a click on the diagram did not make the main window active"; exit 1; }
-xdotool key ctrl+t
-wait_until differs_from chosen reopened || { echo "the comparison window did not open again"; exit 1; }
-wait_active '用紙比較' || { echo "the reopened comparison window did not become the active window"; exit 1; }
-xdotool key --delay 100 Up Return Escape
-card_back() {
-  shot chosen_back
-  python3 "$here/check_diagram.py" "$work/golden.ppm" "$work/chosen_back.ppm" >"$work/origin" 2>&1
-}
-wait_until card_back || { cat "$work/origin"; exit 1; }
-read -r bx by <"$work/origin"
-if [ "$bx $by" != "$ox $oy" ]; then
-  echo "the card's diagram came back at ($bx, $by), not ($ox, $oy)"
-  exit 1
-fi
-echo "a row chosen in 用紙比較 drew its layout, and the card's row the card"
 echo "end-to-end under Wine: 1 passed, 0 failed"
