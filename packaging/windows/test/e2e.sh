@@ -131,7 +131,6 @@ card_row_copied() {
 wait_until card_row_copied ||
   { echo "用紙比較 copied no row 四六判 全紙 そのまま 132 11×12 142:"; head -3 "$work/table.tsv"; exit 1; }
 echo "用紙比較 finds 142 for the card on 四六判 全紙"
-echo "the print preview and its print dialog (\"$print_dialog\") opened and were cancelled"
 xdotool key --delay 100 Down Return Escape
 card_gone() {
   shot chosen
@@ -208,6 +207,7 @@ xdotool key Escape
 wait_until has_focus "$preview" || { echo "cancelling the print dialog left the preview"; exit 1; }
 xdotool key Escape
 wait_active '用紙比較' || { echo "closing the preview left 用紙比較 inactive"; exit 1; }
+echo "the print preview and its print dialog (\"$print_dialog\") opened and were cancelled"
 xdotool key Escape
 wait_window_gone '用紙比較' || { echo "Escape left the comparison window open"; exit 1; }
 echo "end-to-end under Wine: 1 passed, 0 failed"
