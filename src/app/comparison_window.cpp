@@ -739,14 +739,7 @@ void ComparisonWindow::BuildControls() {
     setTabOrder(order[i], order[i + 1]);
   }
 
-  ShowColumnsInUse();
-  weight_conversion_->setText(FromUtf8(WeightConversionText([this] {
-    try {
-      return Paper();
-    } catch (const Exception&) {
-      return PaperInput{};
-    }
-  }())));
+  ShowPaperInputs();
   resize(FittingWidth(), 560);
 }
 
@@ -769,6 +762,11 @@ void ComparisonWindow::GrainChanged() {
 
 void ComparisonWindow::PaperChanged() {
   KeepSoon();
+  ShowPaperInputs();
+  UpdateRun();
+}
+
+void ComparisonWindow::ShowPaperInputs() {
   ShowColumnsInUse();
   PaperInput paper;
   try {
@@ -777,7 +775,6 @@ void ComparisonWindow::PaperChanged() {
     // Said below the table by UpdateRun.
   }
   weight_conversion_->setText(FromUtf8(WeightConversionText(paper)));
-  UpdateRun();
 }
 
 void ComparisonWindow::ShowColumnsInUse() {

@@ -177,8 +177,11 @@ class ComparisonWindow : public QWidget {
   // The grain inputs changed: the layouts again (the optimum keeps to the
   // grain), the columns shown, and the inputs kept.
   void GrainChanged();
-  // The paper inputs changed: the conversion beside them, the figures.
+  // The paper inputs changed: the conversion beside them, the columns and
+  // the figures.
   void PaperChanged();
+  // The weight in the other units beside its field, and the columns in use.
+  void ShowPaperInputs();
   // Shows the columns that have something to say: 目の向き with both
   // grains given, 用紙重量 with a weight, 用紙代 with a price too.
   void ShowColumnsInUse();
@@ -216,9 +219,9 @@ class ComparisonWindow : public QWidget {
   QComboBox* sort_picker_;  // 並べ替え: a column and a direction
   QLabel* request_line_;    // what the table was computed for, or why empty
   ComparisonTable* table_;
-  LayoutPreview* preview_;    // below the table, behind a splitter
-  QLabel* status_;            // rows shown, or why the run has no figures
-  QPushButton* save_button_;  // 表を保存…
+  LayoutPreview* preview_;     // below the table, behind a splitter
+  QLabel* status_;             // rows shown, or why the run has no figures
+  QPushButton* save_button_;   // 表を保存…
   QPushButton* print_button_;  // 印刷…
   QPushButton* pdf_button_;    // PDFに保存…
 

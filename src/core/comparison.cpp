@@ -122,16 +122,13 @@ Key SortKey(const ComparisonRow& r, Column c) {
       return {true, static_cast<Extended>(r.run->whole_sheets),
               static_cast<Extended>(r.run->press_sheets)};
     case Column::kArea:
-      // Weight and price follow the area: one paper, one price per kg.
-      if (!r.paper) return {};
-      return {true, static_cast<Extended>(r.paper->area_mm2),
-              static_cast<Extended>(r.run->press_sheets)};
     case Column::kWeight:
-      if (!r.paper || !r.paper->weight_tenths) return {};
-      return {true, static_cast<Extended>(r.paper->area_mm2),
-              static_cast<Extended>(r.run->press_sheets)};
     case Column::kPrice:
-      if (!r.paper || !r.paper->price_yen) return {};
+      // Weight and price follow the area: one paper, one price per kg.
+      if (!r.paper || (c == Column::kWeight && !r.paper->weight_tenths) ||
+          (c == Column::kPrice && !r.paper->price_yen)) {
+        return {};
+      }
       return {true, static_cast<Extended>(r.paper->area_mm2),
               static_cast<Extended>(r.run->press_sheets)};
   }
@@ -225,20 +222,29 @@ std::vector<ComparisonRow> CompareSheets(
 
 namespace {
 
-// The product, the bleeds and the margins as the fields hold them, each with
-// its unit, for the line above the table and the job's lines in the CSV.
-std::string ProductText(const FieldTexts& f) {
-  return "天地 " + f.s_tate + " × 左右 " + f.s_yoko + " mm";
-}
-std::string BleedText(const FieldTexts& f) {
-  return "天地 " + f.d_tate + "・左右 " + f.d_yoko + " mm";
-}
 std::string MarginText(const FieldTexts& f) {
   return "クワエ " + f.k + "・クワエ尻 " + f.kj + "・左 " + f.left + "・右 " +
          f.right + " mm";
 }
 
 }  // namespace
+
+std::string ProductText(const FieldTexts& f) {
+  return "天地 " + f.s_tate + " × 左右 " + f.s_yoko + " mm";
+}
+std::string BleedText(const FieldTexts& f) {
+  return "天地 " + f.d_tate + "・左右 " + f.d_yoko + " mm";
+}
+
+std::string SparesText(const std::string& percent, const std::string& sheets) {
+  std::string spares;
+  if (!percent.empty()) spares = percent + " %";
+  if (!sheets.empty()) {
+    if (!spares.empty()) spares += " ＋ ";
+    spares += sheets + " 枚";
+  }
+  return spares;
+}
 
 std::string ComparedFor(const FieldTexts& f, const AdjustTable& adjust) {
   std::string line = "製品 " + ProductText(f) + "　ドブ " + BleedText(f) +
@@ -563,12 +569,7 @@ std::string_view WeightUnitName(WeightUnit u) {
 
 std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
                               const JobTexts& job) {
-  std::string spares;
-  if (!job.spare_percent.empty()) spares = job.spare_percent + " %";
-  if (!job.spare_sheets.empty()) {
-    if (!spares.empty()) spares += " ＋ ";
-    spares += job.spare_sheets + " 枚";
-  }
+  const std::string spares = SparesText(job.spare_percent, job.spare_sheets);
   std::string reductions;
   for (int sheet = 0; sheet < kSheetCount; ++sheet) {
     const AdjustPair& a = adjust[sheet];

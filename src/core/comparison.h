@@ -117,6 +117,13 @@ std::vector<ComparisonRow> CompareSheets(
 // sheets have a reduction.
 std::string ComparedFor(const FieldTexts& fields, const AdjustTable& adjust);
 
+// The product and the bleeds as the fields hold them, with their unit:
+// "天地 55 × 左右 91 mm", "天地 3・左右 3 mm"; the spares as the run fields
+// hold them: "3 % ＋ 10 枚", "3 %", "10 枚" or "".
+std::string ProductText(const FieldTexts& fields);
+std::string BleedText(const FieldTexts& fields);
+std::string SparesText(const std::string& percent, const std::string& sheets);
+
 // Why the comparison has no rows, for the same line: the field's name and
 // what is wrong with it.
 std::string ProblemText(const FieldProblem& problem);

@@ -122,15 +122,13 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   // 製品・余白: the product as typed, its orientation, bleeds, and the
   // margins as the layout places them.
   JobSheetGroup product{"製品・余白", {}};
-  product.items.push_back({"製品", "天地 " + l.fields.s_tate + " × 左右 " +
-                                       l.fields.s_yoko + " mm"});
+  product.items.push_back({"製品", ProductText(l.fields)});
   product.items.push_back({"向き", mixed ? "そのまま・90°回転"
                                          : Cell(cells, Column::kOrientation)});
   if (row.grain_fit != GrainFit::kUnknown && !mixed) {
     product.items.push_back({"目の向き", Cell(cells, Column::kGrainFit)});
   }
-  product.items.push_back({"ドブ", "天地 " + l.fields.d_tate + "・左右 " +
-                                       l.fields.d_yoko + " mm"});
+  product.items.push_back({"ドブ", BleedText(l.fields)});
   product.items.push_back({"クワエ", l.fields.k + " mm"});
   if (mixed) {
     product.items.push_back(
@@ -169,12 +167,8 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   }
   auto or_none = [](const std::string& t) { return t.empty() ? "なし" : t; };
   layout.items.push_back({"部数", or_none(request.copies)});
-  std::string spares;
-  if (!request.spare_percent.empty()) spares = request.spare_percent + " %";
-  if (!request.spare_sheets.empty()) {
-    spares += (spares.empty() ? "" : " ＋ ") + request.spare_sheets + " 枚";
-  }
-  layout.items.push_back({"予備", or_none(spares)});
+  layout.items.push_back({"予備", or_none(SparesText(request.spare_percent,
+                                                     request.spare_sheets))});
   for (const auto& [name, column] : {std::pair{"通し数", Column::kPressSheets},
                                      {"全紙枚数", Column::kWholeSheets}}) {
     const std::string value = Cell(cells, column);

@@ -124,9 +124,10 @@ QPointF CanvasOrigin(const JobSheet& s) {
   const double area_left = kPageMarginMm;
   const double center_x = area_left + kJobSheetDrawingWidthMm / 2;
   const double center_y = kDrawingTopMm + kJobSheetDrawingHeightMm / 2;
-  // The canvas centres the sheet at (340, 255) of its pixels, give or take
-  // the half pixel the diagram's halving drops.
-  return {center_x - 340 * mm, center_y - 255 * mm};
+  // The canvas centres the sheet in its middle, give or take the half pixel
+  // the diagram's halving drops.
+  return {center_x - kCanvasWidth / 2.0 * mm,
+          center_y - kCanvasHeight / 2.0 * mm};
 }
 
 }  // namespace
