@@ -149,7 +149,7 @@ for field in Package:mironea "Version:$version" "Architecture:$arch"; do
 done
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
 for dep in fonts-ipafont-gothic libc6 libstdc++6 libqt6core6 libqt6gui6 \
-  libqt6widgets6; do
+  libqt6widgets6 libqt6printsupport6; do
   grep -qx "$dep" <<<"$depends" ||
     fail "Depends lacks $dep: $(dpkg-deb -f "$deb" Depends)"
 done
