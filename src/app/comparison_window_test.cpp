@@ -9,6 +9,8 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <optional>
+#include <set>
 
 #include "diagram/glyphs.h"
 #include "diagram/grain_arrow.h"
@@ -1121,8 +1123,7 @@ std::optional<std::string> PdfText(const fs::path& file) {
 
 // The 面付指示書 of the current row: PDFに保存… (or Ctrl+Shift+S) asks for
 // the job's fields, then proposes 面付指示書_品名_判切.pdf; the page holds the
-// row's figures. Escape in the job's dialog saves nothing; a failed write
-// is said with the path and keeps the old file.
+// row's figures. Escape in the job's dialog saves nothing.
 TEST_F(ComparisonTest, TheJobSheetOfTheCurrentRowAsPdf) {
   Start();
   OpenWithCard();
@@ -1177,33 +1178,100 @@ TEST_F(ComparisonTest, TheJobSheetOfTheCurrentRowAsPdf) {
   EXPECT_TRUE(again.job_seen);
   EXPECT_FALSE(again.dialog_seen) << "Escape cancels the whole save";
   EXPECT_EQ(window().findChild<QObject*>("job_fields_dialog"), nullptr);
+}
 
-  // A folder that is not there, and a file that cannot grow: said with the
-  // path, the old file kept.
-  const fs::path missing = dir_ / "無い" / "指示書.pdf";
-  Modals gone;
-  gone.job_product = "名刺";
-  gone.save_as = Q(missing);
-  Answer(gone, [&] { QTest::mouseClick(pdf, Qt::LeftButton); });
-  EXPECT_TRUE(
-      gone.error_text.startsWith("'" + Q(missing) + "' に保存できません（"))
-      << gone.error_text.toStdString();
-  EXPECT_FALSE(fs::exists(missing));
+// A PDF that cannot be written is said with the path the user chose and
+// the reason, and leaves the folder as it was: any old file (or a link) in
+// place, no temporary file beside it.
+TEST_F(ComparisonTest, AFailedJobSheetSaveKeepsWhatWasThere) {
+  Start();
+  OpenWithCard();
+  MakeCurrent(RowOf(0, 0, false));
+  auto* pdf = Child<QPushButton>(*comparison(), "pdf_button");
+  const fs::path read_only = dir_ / "読み取り専用";
+  struct Case {
+    const char* name;
+    fs::path chosen;     // the path typed into the save dialog
+    fs::path old;        // a file holding "old" before and after, or none
+    const char* reason;  // the system's reason, in words
+    bool limited;        // under a file-size limit below the page's size
+    bool as_user;        // as an ordinary user, whom permissions bind
+  };
+  const std::vector<Case> cases = {
+#ifdef _WIN32
+      {"a missing folder", dir_ / "無い" / "指示書.pdf", {},
+       "フォルダが見つかりません", false, false},
+#else
+      {"a missing folder", dir_ / "無い" / "指示書.pdf", {},
+       "ファイルまたはフォルダが見つかりません", false, false},
+      {"a full disk", dir_ / "指示書.pdf", dir_ / "指示書.pdf",
+       "ファイルサイズの上限を超えました", true, false},
+      {"a read-only folder", read_only / "指示書.pdf", read_only / "指示書.pdf",
+       "書き込みが許可されていません", false, true},
+      {"a link into a read-only folder", dir_ / "link.pdf",
+       read_only / "指示書.pdf", "書き込みが許可されていません", false, true},
+      {"a link in a loop", dir_ / "loop.pdf", {},
+       "シンボリックリンクが循環しています", false, false},
+#endif
+  };
 #ifndef _WIN32
-  std::ofstream(target, std::ios::trunc) << "old";
-  Modals full;
-  full.job_product = "名刺";
-  full.save_as = Q(target);
-  {
-    save_test::FileSizeLimit limit(1000);
-    Answer(full, [&] { QTest::mouseClick(pdf, Qt::LeftButton); });
+  // The old file may be written by anyone; only its folder is read-only.
+  fs::create_directory(read_only);
+  std::ofstream(read_only / "指示書.pdf") << "old";
+  fs::permissions(read_only / "指示書.pdf",
+                  fs::perms::owner_read | fs::perms::owner_write |
+                      fs::perms::group_read | fs::perms::group_write |
+                      fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(read_only, fs::perms::owner_write, fs::perm_options::remove);
+  fs::create_symlink(read_only / "指示書.pdf", dir_ / "link.pdf");
+  fs::create_symlink("loop.pdf", dir_ / "loop.pdf");
+#endif
+  const auto names = [](const fs::path& folder) {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      found.insert(Q(e.path().filename()).toStdString());
+    }
+    return found;
+  };
+  for (const Case& c : cases) {
+    if (!c.old.empty()) std::ofstream(c.old, std::ios::trunc) << "old";
+    const auto before = names(dir_);
+    const auto before_read_only =
+        fs::exists(read_only) ? names(read_only) : std::set<std::string>{};
+    Modals m;
+    m.job_product = "名刺";
+    m.save_as = Q(c.chosen);
+    {
+#ifndef _WIN32
+      std::optional<save_test::FileSizeLimit> limit;
+      if (c.limited) limit.emplace(1000);
+      std::optional<save_test::AsOrdinaryUser> user;
+      if (c.as_user) {
+        user.emplace();
+        ASSERT_TRUE(user->bound()) << c.name << ": cannot leave root";
+      }
+#endif
+      Answer(m, [&] { QTest::mouseClick(pdf, Qt::LeftButton); });
+    }
+    EXPECT_EQ(m.errors_seen, 1) << c.name;
+    EXPECT_EQ(m.error_text,
+              "'" + Q(c.chosen) + "' に保存できません（" + c.reason + "）.")
+        << c.name;
+    if (!c.old.empty()) {
+      std::ifstream in(c.old);
+      const std::string kept(std::istreambuf_iterator<char>(in), {});
+      EXPECT_TRUE(kept == "old")
+          << c.name << ": the old file now holds " << kept.size() << " bytes";
+    }
+    EXPECT_EQ(names(dir_), before) << c.name;
+    if (fs::exists(read_only)) {
+      EXPECT_EQ(names(read_only), before_read_only) << c.name;
+    }
   }
-  EXPECT_TRUE(full.error_seen);
-  EXPECT_TRUE(
-      full.error_text.startsWith("'" + Q(target) + "' に保存できません（"))
-      << full.error_text.toStdString();
-  std::ifstream in(target);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.pdf"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop.pdf"));
+  fs::permissions(read_only, fs::perms::owner_write, fs::perm_options::add);
 #endif
 }
 

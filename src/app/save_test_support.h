@@ -1,8 +1,9 @@
-// A lowered file-size limit for the tests of the saves.
+// A lowered file-size limit and an ordinary user for the tests of the saves.
 #pragma once
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #endif
@@ -31,6 +32,28 @@ class FileSizeLimit {
  private:
   rlimit old_{};
   void (*old_handler_)(int) = nullptr;
+};
+
+// For one scope, this process acts as the user nobody when it runs as root,
+// so that a folder's permissions bind it as they bind a user (root writes
+// anywhere). Another user is bound by them already and stays as it is.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() : was_root_(::geteuid() == 0) {
+    if (was_root_) dropped_ = ::seteuid(65534) == 0;
+  }
+  ~AsOrdinaryUser() {
+    if (dropped_) (void)::seteuid(0);
+  }
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+  // Whether permissions now bind this process.
+  bool bound() const { return !was_root_ || dropped_; }
+
+ private:
+  bool was_root_ = false;
+  bool dropped_ = false;
 };
 #endif
 
