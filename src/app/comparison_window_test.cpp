@@ -1092,10 +1092,15 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   EXPECT_EQ(lines, 8u + 261u);
   EXPECT_EQ(bytes.back(), '\n');
   EXPECT_EQ(QDir::toNativeSeparators(comparison()->last_folder()), Q(dir_));
-  // No temporary file is left beside it.
-  int files = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
-  EXPECT_EQ(files, 1);
+  // No temporary file is left beside it. The inputs typed above reach
+  // mironea.ini once they settle, which on a slow machine may happen
+  // before the listing.
+  std::set<QString> names;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    names.insert(Q(e.path().filename()));
+  }
+  names.erase("mironea.ini");
+  EXPECT_EQ(names, std::set<QString>{"比較.csv"});
 }
 
 // That a saved file is a PDF, and its text as pdftotext reads it; nothing

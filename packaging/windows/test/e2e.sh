@@ -7,6 +7,9 @@
 # 用紙比較 with Ctrl+T, finds the card's 最適面付数 142 in its copied table,
 # saves the row's 面付指示書 as PDF, opens its print preview and print
 # dialog and cancels them, and chooses rows of its table with the keyboard.
+# The plain run installs a printer first, so that printing shows the
+# system's print dialog; the setup program's run has none, and shows Qt's
+# dialog for printing to a PDF file.
 #   usage: e2e.sh MIRONEA.EXE [SHOT_DIR]
 # SHOT_DIR, when given, keeps the screenshots.
 # With E2E_WINEPREFIX and E2E_WORKDIR set (the setup program's test), the
@@ -21,6 +24,15 @@ root=$(cd "$here/../../.." && pwd)
 work=$(mktemp -d)
 . "$here/wine_lib.sh"
 start_wine "${E2E_WINEPREFIX:-$work/wineprefix}"
+printer=
+if [ -z "${E2E_WINEPREFIX:-}" ]; then
+  printer="Mironea Test"
+  x86_64-w64-mingw32-gcc -municode -O2 -o "$work/add_printer.exe" \
+    "$here/add_printer.c" -lwinspool
+  cp "$here/test-printer.ppd" "$WINEPREFIX/drive_c/test-printer.ppd"
+  wine "$work/add_printer.exe" "$printer" 'C:\test-printer.ppd' ||
+    { echo "the test printer could not be installed"; exit 1; }
+fi
 
 shot() {  # shot NAME: a screenshot as $work/NAME.ppm (and .png)
   import -window root "$work/$1.png"
@@ -188,9 +200,10 @@ wait_until pdf_saved || { ls "$app_dir"; echo "no 面付指示書 with 142 in $a
 wait_active '用紙比較' || { echo "用紙比較 did not become the active window again"; exit 1; }
 echo "the card's 面付指示書 saved as PDF"
 # 印刷…: Ctrl+P and Enter in the job's fields show the print preview;
-# Ctrl+P there prints: the system's print dialog where a printer is
-# installed, else (Wine has none) Qt's dialog for printing to a PDF file.
-# Escape cancels it, Escape closes the preview, nothing is printed.
+# Ctrl+P there prints: the system's print dialog (Wine's, in English or
+# Japanese) with the printer installed above, else Qt's dialog for printing
+# to a PDF file. Escape cancels it, Escape closes the preview, nothing is
+# printed.
 xdotool key ctrl+p
 wait_active '^面付指示書$' || { echo "the job's fields did not appear for printing"; exit 1; }
 xdotool key Return
@@ -203,6 +216,9 @@ other_active() { [ "$(xdotool getwindowfocus 2>/dev/null)" != "$preview" ]; }
 wait_until other_active || { echo "the print dialog did not appear"; exit 1; }
 print_dialog=$(xdotool getwindowfocus getwindowname 2>/dev/null || true)
 shot print_dialog
+if [ -n "$printer" ]; then want_dialog='^(Print|印刷)$'; else want_dialog='^PDF に出力$'; fi
+[[ $print_dialog =~ $want_dialog ]] ||
+  { echo "the print dialog is \"$print_dialog\", want $want_dialog"; exit 1; }
 xdotool key Escape
 wait_until has_focus "$preview" || { echo "cancelling the print dialog left the preview"; exit 1; }
 xdotool key Escape
