@@ -1100,7 +1100,7 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
     names.insert(Q(e.path().filename()));
   }
   names.erase("mironea.ini");
-  EXPECT_EQ(names, std::set<QString>{"比較.csv"});
+  EXPECT_EQ(names, std::set<QString>{Q(target.filename())});
 }
 
 // That a saved file is a PDF, and its text as pdftotext reads it; nothing
