@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include "comparison_window.h"
 #include "core/catalogue.h"
@@ -493,8 +495,20 @@ void MainWindow::SettingsClosed() {
 void MainWindow::TakeFocusBack() {
   // A window manager gives the focus back to the window the dialog was
   // transient for, but not always (openbox, after the dialog was minimised
-  // and restored): asked for, it comes back every time.
+  // and restored), so it is asked for. Now and then openbox still hands it
+  // to no window while it takes the dialog down, after the request, and
+  // keys typed next would be lost: should no window of the program be
+  // active a moment later (Qt says so some 400 ms after the focus went),
+  // it is asked for again.
   activateWindow();
+  for (const int ms : {500, 1500}) {
+    QTimer::singleShot(ms, this, [this] {
+      if (QApplication::activeWindow() == nullptr && isVisible() &&
+          !isMinimized() && IsFormEnabled(this)) {
+        ActivateForm(this);
+      }
+    });
+  }
 }
 
 ComparisonWindow* MainWindow::BuildComparison() {

@@ -480,6 +480,27 @@ TEST_F(WindowsTest, TheFocusReturnsToItsFieldWhenTheDialogCloses) {
   EXPECT_EQ(QApplication::focusWidget(), ui().bleed_height);
 }
 
+// A window manager may hand the focus to no window just after the dialog
+// closed, as openbox now and then does: the main window asks for it
+// again, and the field has it.
+TEST_F(WindowsTest, TheFocusComesBackWhenTheWindowManagerDropsIt) {
+  Start();
+  Type(ui().product_width, "12.345");
+  for (const auto& way : DialogCloseWays()) {
+    QTest::mouseClick(ui().menu_bar, Qt::LeftButton, {},
+                      SettingsItemCentre(window()));
+    ASSERT_TRUE(dialog().isVisible()) << way.name;
+    QApplication::setActiveWindow(&dialog());
+    way.close(dialog());
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::activeWindow() == &window(); }, 5000))
+        << way.name;
+    EXPECT_EQ(QApplication::focusWidget(), ui().product_width) << way.name;
+  }
+}
+
 // Alt enters the menu bar; that is not leaving the field.
 TEST_F(WindowsTest, GoingToTheMenuBarDoesNotLeaveTheField) {
   Start();

@@ -134,12 +134,7 @@ class FormGuard : public QObject {
     if (target == nullptr) return;
     if (target->isMinimized()) target->showNormal();
     target->raise();
-    target->activateWindow();
-    // When the platform still counts it as the focus window, no activation
-    // comes back from it.
-    if (QGuiApplication::focusWindow() == target->windowHandle()) {
-      QApplication::setActiveWindow(target);
-    }
+    ActivateForm(target);
   }
 
   QList<QPointer<QWidget>> blocked_;
@@ -204,6 +199,13 @@ void SetFormEnabled(QWidget* window, bool enabled) {
 
 bool IsFormEnabled(const QWidget* window) {
   return !FormGuard::Get().IsBlocked(window);
+}
+
+void ActivateForm(QWidget* window) {
+  window->activateWindow();
+  if (QGuiApplication::focusWindow() == window->windowHandle()) {
+    QApplication::setActiveWindow(window);
+  }
 }
 
 namespace {

@@ -21,6 +21,11 @@ void SetFormEnabled(QWidget* window, bool enabled);
 // Whether SetFormEnabled last enabled the window (true at first).
 bool IsFormEnabled(const QWidget* window);
 
+// Asks for the window's activation. When the platform still counts it as
+// the focus window, no activation comes back from the platform, and the
+// window is made the active one here.
+void ActivateForm(QWidget* window);
+
 // Asks the window manager to offer the window only moving and closing,
 // with every hint the platform has: the window's flags (on X the Motif
 // functions and decorations), and transient_for owner when one is given.
