@@ -72,6 +72,7 @@
 #include <string_view>
 #include <vector>
 
+#include "by_hand.h"
 #include "checks.h"
 #include "core/catalogue.h"
 #include "core/comparison.h"
@@ -82,17 +83,17 @@
 #include "core/summary.h"
 
 using namespace mironea;
+using mironea::fuzz::AsciiOf;
 using mironea::fuzz::Check;
 using mironea::fuzz::Fail;
+using mironea::fuzz::IsDigit;
 using mironea::fuzz::IsValidUtf8;
+using mironea::fuzz::kCap;
+using mironea::fuzz::kInt64Max;
+using mironea::fuzz::PushDigit;
+using mironea::fuzz::u128;
 
 namespace {
-
-using u128 = unsigned __int128;
-constexpr u128 kInt64Max = std::numeric_limits<int64_t>::max();
-// Digits pile up to at most this, far above any int64 and far below
-// overflowing 128 bits in the steps that follow.
-constexpr u128 kCap = u128{1} << 100;
 
 std::string ToString(u128 v) {
   if (v == 0) return "0";
@@ -100,8 +101,6 @@ std::string ToString(u128 v) {
   for (; v > 0; v /= 10) s.insert(s.begin(), static_cast<char>('0' + v % 10));
   return s;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // What a run field must read as, worked out from its text alone.
 struct Reading {
@@ -114,11 +113,6 @@ struct Reading {
   } kind = Kind::kValue;
   u128 value = 0;
 };
-
-u128 PushDigit(u128 v, char digit) {
-  v = v * 10 + static_cast<unsigned>(digit - '0');
-  return std::min(v, kCap);
-}
 
 // Copies and spare sheets: digits only, empty is 0.
 Reading ReadWholeByHand(std::string_view text) {
@@ -438,37 +432,6 @@ RunRead ReadRun(const RunFields& t) {
   }
   Check(r.given() == (r.copies > 0), "a run given without copies");
   return read;
-}
-
-// The text a run field's validator leaves: full-width digits, point and
-// comma made ASCII. Nothing when something else is in the text.
-std::optional<std::string> AsciiOf(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (IsDigit(c) || c == '.' || c == ',') {
-      out += c;
-      ++i;
-      continue;
-    }
-    // U+FF0C ，, U+FF0E ．, U+FF10..U+FF19 ０..９: EF BC 8C / 8E / 90..99.
-    if (text.size() - i < 3 || static_cast<unsigned char>(c) != 0xEF ||
-        static_cast<unsigned char>(text[i + 1]) != 0xBC) {
-      return std::nullopt;
-    }
-    const auto last = static_cast<unsigned char>(text[i + 2]);
-    if (last == 0x8C) {
-      out += ',';
-    } else if (last == 0x8E) {
-      out += '.';
-    } else if (last >= 0x90 && last <= 0x99) {
-      out += static_cast<char>('0' + (last - 0x90));
-    } else {
-      return std::nullopt;
-    }
-    i += 3;
-  }
-  return out;
 }
 
 // The validator of a run field: what it makes of the typed text, and that

@@ -24,28 +24,22 @@
 #include <string>
 #include <string_view>
 
+#include "by_hand.h"
 #include "checks.h"
 #include "core/catalogue.h"
 #include "core/preferences.h"
 
 using namespace mironea;
+using mironea::fuzz::AsciiOf;
 using mironea::fuzz::Check;
 using mironea::fuzz::Fail;
+using mironea::fuzz::IsDigit;
 using mironea::fuzz::IsValidUtf8;
+using mironea::fuzz::kInt64Max;
+using mironea::fuzz::PushDigit;
+using mironea::fuzz::u128;
 
 namespace {
-
-using u128 = unsigned __int128;
-constexpr u128 kInt64Max = std::numeric_limits<int64_t>::max();
-// Digits pile up to at most this, far above any int64.
-constexpr u128 kCap = u128{1} << 100;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-u128 PushDigit(u128 v, char digit) {
-  v = v * 10 + static_cast<unsigned>(digit - '0');
-  return v < kCap ? v : kCap;
-}
 
 // Whether a value is one the whole-number fields (部数, 予備 枚) hold:
 // ASCII digits only (or nothing) within int64.
@@ -91,33 +85,8 @@ bool IsBase64(std::string_view text) {
 // point and comma made ASCII, separators dropped. Nothing when something
 // else is in the text.
 std::optional<std::string> PlainOf(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (IsDigit(c) || c == '.') {
-      out += c;
-      ++i;
-      continue;
-    }
-    if (c == ',') {
-      ++i;
-      continue;
-    }
-    // U+FF0C ，, U+FF0E ．, U+FF10..U+FF19 ０..９: EF BC 8C / 8E / 90..99.
-    if (text.size() - i < 3 || static_cast<unsigned char>(c) != 0xEF ||
-        static_cast<unsigned char>(text[i + 1]) != 0xBC) {
-      return std::nullopt;
-    }
-    const auto last = static_cast<unsigned char>(text[i + 2]);
-    if (last == 0x8E) {
-      out += '.';
-    } else if (last >= 0x90 && last <= 0x99) {
-      out += static_cast<char>('0' + (last - 0x90));
-    } else if (last != 0x8C) {
-      return std::nullopt;
-    }
-    i += 3;
-  }
+  auto out = AsciiOf(text);
+  if (out) std::erase(*out, ',');
   return out;
 }
 

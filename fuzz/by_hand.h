@@ -1,0 +1,58 @@
+// Numbers read by hand for the fuzz targets' oracles, apart from the
+// program's own readers: decimal digits piled up in 128 bits, and the ASCII
+// that a field's validator makes of full-width digits, point and comma.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mironea::fuzz {
+
+using u128 = unsigned __int128;
+inline constexpr u128 kInt64Max = std::numeric_limits<int64_t>::max();
+// Digits pile up to at most this, far above any int64 and far below
+// overflowing 128 bits in the steps that follow.
+inline constexpr u128 kCap = u128{1} << 100;
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+inline u128 PushDigit(u128 v, char digit) {
+  v = v * 10 + static_cast<unsigned>(digit - '0');
+  return v < kCap ? v : kCap;
+}
+
+// ASCII digits, point and comma as they are, full-width ones made ASCII.
+// Nothing when something else is in the text.
+inline std::optional<std::string> AsciiOf(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (IsDigit(c) || c == '.' || c == ',') {
+      out += c;
+      ++i;
+      continue;
+    }
+    // U+FF0C ，, U+FF0E ．, U+FF10..U+FF19 ０..９: EF BC 8C / 8E / 90..99.
+    if (text.size() - i < 3 || static_cast<unsigned char>(c) != 0xEF ||
+        static_cast<unsigned char>(text[i + 1]) != 0xBC) {
+      return std::nullopt;
+    }
+    const auto last = static_cast<unsigned char>(text[i + 2]);
+    if (last == 0x8C) {
+      out += ',';
+    } else if (last == 0x8E) {
+      out += '.';
+    } else if (last >= 0x90 && last <= 0x99) {
+      out += static_cast<char>('0' + (last - 0x90));
+    } else {
+      return std::nullopt;
+    }
+    i += 3;
+  }
+  return out;
+}
+
+}  // namespace mironea::fuzz
