@@ -475,19 +475,15 @@ void ComparisonWindow::BuildControls() {
   use_optimum_->setToolTip(QStringLiteral(
       "通し数と全紙枚数を、面付数ではなく最適面付数から計算します"));
   use_optimum_->setChecked(kept_.optimum);
-  ConnectGuarded(use_optimum_, &QCheckBox::toggled, this, [this] {
-    KeepSoon();
-    UpdateRun();
-  });
+  ConnectGuarded(use_optimum_, &QCheckBox::toggled, this,
+                 &ComparisonWindow::UpdateRun);
   top->addWidget(use_optimum_);
   top->addSpacing(8);
   top->addWidget(run_note_);
   top->addStretch(1);
   for (QLineEdit* e : {copies_, spare_percent_, spare_sheets_}) {
-    ConnectGuarded(e, &QLineEdit::textChanged, this, [this] {
-      KeepSoon();
-      UpdateRun();
-    });
+    ConnectGuarded(e, &QLineEdit::textChanged, this,
+                   &ComparisonWindow::UpdateRun);
   }
 
   // The grain and the paper, on a line of their own.
@@ -553,10 +549,8 @@ void ComparisonWindow::BuildControls() {
     ConnectGuarded(picker, &QComboBox::activated, this,
                    &ComparisonWindow::GrainChanged);
   }
-  ConnectGuarded(hide_against_grain_, &QCheckBox::toggled, this, [this] {
-    KeepSoon();
-    Refill();
-  });
+  ConnectGuarded(hide_against_grain_, &QCheckBox::toggled, this,
+                 &ComparisonWindow::Refill);
   for (QLineEdit* e : {weight_, price_per_kg_}) {
     ConnectGuarded(e, &QLineEdit::textChanged, this,
                    &ComparisonWindow::PaperChanged);
@@ -571,20 +565,15 @@ void ComparisonWindow::BuildControls() {
     auto* box = new QCheckBox(FromUtf8(ban_names[b]), this);
     box->setObjectName(QStringLiteral("series_%1").arg(b));
     box->setChecked(kept_.series[b]);
-    ConnectGuarded(box, &QCheckBox::toggled, this, [this] {
-      KeepSoon();
-      Refill();
-    });
+    ConnectGuarded(box, &QCheckBox::toggled, this, &ComparisonWindow::Refill);
     series_boxes_[b] = box;
     series_grid->addWidget(box, b / 5, b % 5);
   }
   show_no_fit_ = new QCheckBox(QStringLiteral("面付不可も表示"), this);
   show_no_fit_->setObjectName("show_no_fit");
   show_no_fit_->setChecked(kept_.show_no_fit);
-  ConnectGuarded(show_no_fit_, &QCheckBox::toggled, this, [this] {
-    KeepSoon();
-    Refill();
-  });
+  ConnectGuarded(show_no_fit_, &QCheckBox::toggled, this,
+                 &ComparisonWindow::Refill);
   series_grid->addWidget(show_no_fit_, 2, 0, 1, 3);
 
   // Sorting from the keyboard: each column in each direction.
@@ -739,6 +728,23 @@ void ComparisonWindow::BuildControls() {
     setTabOrder(order[i], order[i + 1]);
   }
 
+  // Every input goes to mironea.ini once it has settled.
+  for (QLineEdit* e :
+       {copies_, spare_percent_, spare_sheets_, weight_, price_per_kg_}) {
+    ConnectGuarded(e, &QLineEdit::textChanged, this,
+                   &ComparisonWindow::KeepSoon);
+  }
+  std::vector<QCheckBox*> boxes = {use_optimum_, hide_against_grain_,
+                                   show_no_fit_};
+  boxes.insert(boxes.end(), series_boxes_.begin(), series_boxes_.end());
+  for (QCheckBox* box : boxes) {
+    ConnectGuarded(box, &QCheckBox::toggled, this, &ComparisonWindow::KeepSoon);
+  }
+  for (QComboBox* picker : {sheet_grain_, product_grain_, weight_unit_}) {
+    ConnectGuarded(picker, &QComboBox::activated, this,
+                   &ComparisonWindow::KeepSoon);
+  }
+
   ShowPaperInputs();
   resize(FittingWidth(), 560);
 }
@@ -755,13 +761,11 @@ PaperInput ComparisonWindow::Paper() const {
 }
 
 void ComparisonWindow::GrainChanged() {
-  KeepSoon();
   ShowColumnsInUse();
   if (isVisible()) Recompute();
 }
 
 void ComparisonWindow::PaperChanged() {
-  KeepSoon();
   ShowPaperInputs();
   UpdateRun();
 }
