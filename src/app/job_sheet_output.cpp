@@ -67,14 +67,15 @@ JobSheetOutput::JobSheetOutput()
 
 std::optional<JobSheet> JobSheetOutput::AskAndBuild(QWidget* parent,
                                                     JobSheetRequest& request) {
-  // The page's figures first: fields that do not read say so before any
-  // dialog.
-  if (!BuildJobSheet(request)) return std::nullopt;
+  // The page first: fields that do not read say so before any dialog.
+  std::optional<JobSheet> sheet = BuildJobSheet(request);
+  if (!sheet) return std::nullopt;
   const std::optional<JobFields> fields = AskJobFields(parent, fields_);
   if (!fields) return std::nullopt;
   fields_ = *fields;
   request.job = *fields;
-  return BuildJobSheet(request);
+  sheet->job = JobFieldItems(*fields);
+  return sheet;
 }
 
 void JobSheetOutput::Print(QWidget* parent, JobSheetRequest request,

@@ -92,14 +92,7 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
                         kJobSheetDrawingWidthMm, kJobSheetDrawingHeightMm);
   s.scale_text = "縮尺 1/" + std::to_string(s.scale);
 
-  const JobFields& f = request.job;
-  for (const auto& [name, value] : {std::pair{"得意先", f.customer},
-                                    {"品名", f.product},
-                                    {"担当", f.person},
-                                    {"備考", f.note}}) {
-    if (!value.empty()) s.job.push_back({name, value});
-  }
-  s.job.push_back({"日付", f.date});
+  s.job = JobFieldItems(request.job);
 
   // 用紙: the sheet as in the catalogue, any reduction, and its grain.
   const SheetEntry& e = size_table[static_cast<size_t>(sheet)];
@@ -183,6 +176,18 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   }
   s.groups.push_back(layout);
   return s;
+}
+
+std::vector<JobSheetItem> JobFieldItems(const JobFields& f) {
+  std::vector<JobSheetItem> items;
+  for (const auto& [name, value] : {std::pair{"得意先", f.customer},
+                                    {"品名", f.product},
+                                    {"担当", f.person},
+                                    {"備考", f.note}}) {
+    if (!value.empty()) items.push_back({name, value});
+  }
+  items.push_back({"日付", f.date});
+  return items;
 }
 
 std::string JobSheetFileName(const JobSheetRequest& request) {

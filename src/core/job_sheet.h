@@ -98,6 +98,10 @@ int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
 // not greater than 0); the reading's errors propagate.
 std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request);
 
+// The page's lines of the job: 得意先, 品名, 担当 and 備考 when given, and
+// 日付.
+std::vector<JobSheetItem> JobFieldItems(const JobFields& fields);
+
 // A file name for the saved page: "面付指示書_名刺_四六判全紙.pdf" with the
 // 品名, "面付指示書_四六判全紙.pdf" without; characters a file name may not
 // hold become "_".
