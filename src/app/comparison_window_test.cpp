@@ -1310,6 +1310,29 @@ TEST_F(ComparisonTest, TheDiagramMenuSavesTheJobSheet) {
   }
 }
 
+// Before 用紙比較 is first opened, the diagram's menu takes the run that
+// 用紙比較 will show: the one kept in mironea.ini.
+TEST_F(ComparisonTest, TheDiagramMenuTakesTheKeptRunBeforeTheFirstOpening) {
+  std::ofstream(dir_ / "mironea.ini") << "[comparison]\ncopies=2000\n";
+  Start();
+  TypeCard();
+  QTest::mouseClick(ui().output_button, Qt::LeftButton);
+  ASSERT_EQ(comparison(), nullptr);
+  const fs::path target = dir_ / "kept.pdf";
+  Modals m;
+  m.save_as = Q(target);
+  Answer(m, [&] {
+    window().findChild<QAction*>("job_sheet_action")->trigger();
+  });
+  ASSERT_TRUE(fs::exists(target));
+  if (const auto text = PdfText(target)) {
+    for (const char* figure : {"2000", "通し数"}) {
+      EXPECT_NE(text->find(figure), std::string::npos) << figure << "\n"
+                                                       << *text;
+    }
+  }
+}
+
 TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
   Start();
   OpenWithCard();

@@ -422,9 +422,10 @@ std::optional<JobSheetRequest> MainWindow::DrawnJobSheet() const {
   layout.ban = summary->ban;
   layout.sai = summary->sai;
   layout.turned = summary->turned;
+  // Before 用紙比較 is first opened, what it will show: the file's inputs.
   return MakeJobSheetRequest(layout, comparison_window_
                                          ? comparison_window_->Preferences()
-                                         : ComparisonPreferences{});
+                                         : LoadPreferences(IniFile()));
 }
 
 DrawOptions MainWindow::DrawOptionsNow() const {
@@ -511,10 +512,13 @@ void MainWindow::TakeFocusBack() {
   }
 }
 
+std::filesystem::path MainWindow::IniFile() const {
+  return settings_file_.parent_path() / "mironea.ini";
+}
+
 ComparisonWindow* MainWindow::BuildComparison() {
   if (comparison_window_ == nullptr) {
-    const std::filesystem::path ini =
-        settings_file_.parent_path() / "mironea.ini";
+    const std::filesystem::path ini = IniFile();
     comparison_window_ = new ComparisonWindow(
         {this, [this] { return Request(); },
          [this] {

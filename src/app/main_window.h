@@ -102,6 +102,8 @@ class MainWindow : public QMainWindow {
   void TakeFocusBack();
   // A row chosen in 用紙比較 becomes this window's sheet and orientation.
   void TakeSheet(int ban, int sai, bool turned);
+  // 用紙比較's inputs from one start to the next: mironea.ini beside data.
+  std::filesystem::path IniFile() const;
   ComparisonWindow* BuildComparison();
   void SetOutputEnabled(bool enabled);
   // 面付指示書を印刷… and 面付指示書をPDFに保存… in the diagram's menu: the
