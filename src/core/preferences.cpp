@@ -159,9 +159,8 @@ std::string PreferencesText(const ComparisonPreferences& p) {
                      : p.weight_unit == WeightUnit::kKikuKg  ? "kiku-kg"
                                                              : "gsm";
   std::string t;
-  t += "; ミロネア "
-       "用紙比較の入力（UTF-"
-       "8）。空の値は未入力、読めない値は既定値になります。\n";
+  t += "; ミロネア 用紙比較の入力（UTF-8）。"
+       "空の値は未入力、読めない値は既定値になります。\n";
   t += "[comparison]\n";
   t += "; 部数、予備 %（小数1桁まで）、予備 枚\n";
   t += "copies=" + p.copies + "\n";
