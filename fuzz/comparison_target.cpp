@@ -1043,11 +1043,12 @@ std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
 // them.
 void CheckJobItems(const std::vector<JobItem>& job, const JobTexts& t) {
   std::vector<JobItem> tail;  // from 部数 on
-  tail.push_back({"部数", t.copies.empty() ? "なし" : t.copies});
+  tail.push_back({"部数", t.run.copies.empty() ? "なし" : t.run.copies});
   std::string spares;
-  if (!t.spare_percent.empty()) spares = t.spare_percent + " %";
-  if (!t.spare_percent.empty() && !t.spare_sheets.empty()) spares += " ＋ ";
-  if (!t.spare_sheets.empty()) spares += t.spare_sheets + " 枚";
+  if (!t.run.spare_percent.empty()) spares = t.run.spare_percent + " %";
+  if (!t.run.spare_percent.empty() && !t.run.spare_sheets.empty())
+    spares += " ＋ ";
+  if (!t.run.spare_sheets.empty()) spares += t.run.spare_sheets + " 枚";
   tail.push_back({"予備", spares.empty() ? "なし" : spares});
   tail.push_back({"寸法調整", ""});  // its value is not written out here
   if (t.grain.sheet == SheetGrain::kT) tail.push_back({"全紙の目", "T目"});
@@ -1058,21 +1059,21 @@ void CheckJobItems(const std::vector<JobItem>& job, const JobTexts& t) {
   if (t.grain.product == ProductGrain::kWidth) {
     tail.push_back({"製品の目", "左右に平行"});
   }
-  if (!t.weight.empty()) {
-    switch (t.weight_unit) {
+  if (!t.run.weight.empty()) {
+    switch (t.run.weight_unit) {
       case WeightUnit::kGsm:
-        tail.push_back({"坪量", t.weight + " g/m²"});
+        tail.push_back({"坪量", t.run.weight + " g/m²"});
         break;
       case WeightUnit::kShirokuKg:
-        tail.push_back({"連量", "四六判 " + t.weight + " kg"});
+        tail.push_back({"連量", "四六判 " + t.run.weight + " kg"});
         break;
       case WeightUnit::kKikuKg:
-        tail.push_back({"連量", "菊判 " + t.weight + " kg"});
+        tail.push_back({"連量", "菊判 " + t.run.weight + " kg"});
         break;
     }
   }
-  if (!t.price_per_kg.empty()) {
-    tail.push_back({"キロ単価", t.price_per_kg + " 円/kg"});
+  if (!t.run.price_per_kg.empty()) {
+    tail.push_back({"キロ単価", t.run.price_per_kg + " 円/kg"});
   }
   tail.push_back({"作成日時", t.created});
   Check(job.size() == 3 + tail.size() && job[0].name == "製品" &&
@@ -1538,13 +1539,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<ComparisonRow> first(
         sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(std::min(
                                              sorted.size(), kTextRows)));
-    const JobTexts job{.copies = run_fields.copies,
-                       .spare_percent = run_fields.percent,
-                       .spare_sheets = run_fields.sheets,
+    const JobTexts job{.run = {.copies = run_fields.copies,
+                               .spare_percent = run_fields.percent,
+                               .spare_sheets = run_fields.sheets,
+                               .weight = weight_text,
+                               .weight_unit = paper.unit,
+                               .price_per_kg = price_text},
                        .grain = grain,
-                       .weight = weight_text,
-                       .weight_unit = paper.unit,
-                       .price_per_kg = price_text,
                        .created = "2001-02-03 04:05"};
     CheckTexts(first, fields, adjust, job);
   }

@@ -216,13 +216,13 @@ void CheckSeries(const std::array<bool, kBanCount>& got,
 }
 
 void CheckAgainstKeys(const ComparisonPreferences& p, const Keys& keys) {
-  CheckFieldValue(p.copies, Find(keys, "copies"), false, "copies");
-  CheckFieldValue(p.spare_percent, Find(keys, "spare_percent"), true,
+  CheckFieldValue(p.run.copies, Find(keys, "copies"), false, "copies");
+  CheckFieldValue(p.run.spare_percent, Find(keys, "spare_percent"), true,
                   "spare_percent");
-  CheckFieldValue(p.spare_sheets, Find(keys, "spare_sheets"), false,
+  CheckFieldValue(p.run.spare_sheets, Find(keys, "spare_sheets"), false,
                   "spare_sheets");
-  CheckFieldValue(p.weight, Find(keys, "weight"), true, "weight");
-  CheckFieldValue(p.price_per_kg, Find(keys, "price_per_kg"), true,
+  CheckFieldValue(p.run.weight, Find(keys, "weight"), true, "weight");
+  CheckFieldValue(p.run.price_per_kg, Find(keys, "price_per_kg"), true,
                   "price_per_kg");
 
   const std::string* sheet_grain = Find(keys, "sheet_grain");
@@ -242,7 +242,7 @@ void CheckAgainstKeys(const ComparisonPreferences& p, const Keys& keys) {
       unit_text && *unit_text == "shiroku-kg" ? WeightUnit::kShirokuKg
       : unit_text && *unit_text == "kiku-kg"  ? WeightUnit::kKikuKg
                                               : WeightUnit::kGsm;
-  Check(p.weight_unit == unit, "weight_unit is not what the file says");
+  Check(p.run.weight_unit == unit, "weight_unit is not what the file says");
 
   // 最適面付で計算, kept as use_optimum by an earlier version: the new key
   // when it reads, else the old one, else on.
@@ -292,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A key added at the end counts over the file's own.
   ComparisonPreferences more = p;
-  more.copies = "1234";
+  more.run.copies = "1234";
   Check(ReadPreferences(std::string(bytes) + "\n[comparison]\ncopies=1234\n") ==
             more,
         "a key added at the end does not count, or changes another");

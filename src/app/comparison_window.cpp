@@ -454,9 +454,9 @@ void ComparisonWindow::BuildControls() {
   copies_ = field("copies", false, 80);
   spare_percent_ = field("spare_percent", true, 44);
   spare_sheets_ = field("spare_sheets", false, 44);
-  copies_->setText(FromUtf8(kept_.copies));
-  spare_percent_->setText(FromUtf8(kept_.spare_percent));
-  spare_sheets_->setText(FromUtf8(kept_.spare_sheets));
+  copies_->setText(FromUtf8(kept_.run.copies));
+  spare_percent_->setText(FromUtf8(kept_.run.spare_percent));
+  spare_sheets_->setText(FromUtf8(kept_.run.spare_sheets));
   QLabel* copies_label = label("部数");
   copies_label->setBuddy(copies_);
   QLabel* spare_label = label("予備");
@@ -509,7 +509,7 @@ void ComparisonWindow::BuildControls() {
   hide_against_grain_->setObjectName("hide_against_grain");
   hide_against_grain_->setChecked(kept_.hide_against_grain);
   weight_ = field("weight", true, 56);
-  weight_->setText(FromUtf8(kept_.weight));
+  weight_->setText(FromUtf8(kept_.run.weight));
   weight_->setToolTip(QStringLiteral(
       "坪量（g/m²）または連量（全紙1,000枚の kg）。小数1桁まで"));
   weight_unit_ = Picker<WeightUnit>(
@@ -517,11 +517,11 @@ void ComparisonWindow::BuildControls() {
       {{WeightUnitName(WeightUnit::kGsm), WeightUnit::kGsm},
        {WeightUnitName(WeightUnit::kShirokuKg), WeightUnit::kShirokuKg},
        {WeightUnitName(WeightUnit::kKikuKg), WeightUnit::kKikuKg}},
-      kept_.weight_unit);
+      kept_.run.weight_unit);
   weight_conversion_ = new QLabel(this);
   weight_conversion_->setObjectName("weight_conversion");
   price_per_kg_ = field("price_per_kg", true, 56);
-  price_per_kg_->setText(FromUtf8(kept_.price_per_kg));
+  price_per_kg_->setText(FromUtf8(kept_.run.price_per_kg));
   QLabel* sheet_grain_label = label("全紙の目");
   sheet_grain_label->setBuddy(sheet_grain_);
   QLabel* product_grain_label = label("製品の目");
@@ -792,14 +792,14 @@ void ComparisonWindow::ShowColumnsInUse() {
 
 ComparisonPreferences ComparisonWindow::Preferences() const {
   ComparisonPreferences p;
-  p.copies = copies_->text().toStdString();
-  p.spare_percent = spare_percent_->text().toStdString();
-  p.spare_sheets = spare_sheets_->text().toStdString();
+  p.run.copies = copies_->text().toStdString();
+  p.run.spare_percent = spare_percent_->text().toStdString();
+  p.run.spare_sheets = spare_sheets_->text().toStdString();
   p.sheet_grain = PickedValue<SheetGrain>(sheet_grain_);
   p.product_grain = PickedValue<ProductGrain>(product_grain_);
-  p.weight = weight_->text().toStdString();
-  p.weight_unit = PickedValue<WeightUnit>(weight_unit_);
-  p.price_per_kg = price_per_kg_->text().toStdString();
+  p.run.weight = weight_->text().toStdString();
+  p.run.weight_unit = PickedValue<WeightUnit>(weight_unit_);
+  p.run.price_per_kg = price_per_kg_->text().toStdString();
   p.optimum = use_optimum_->isChecked();
   p.hide_against_grain = hide_against_grain_->isChecked();
   p.show_no_fit = show_no_fit_->isChecked();
@@ -1169,15 +1169,9 @@ void ComparisonWindow::CopyRows() {
 void ComparisonWindow::SaveTable() {
   // The table as it is now; the dialog is modal, so it stays so.
   const LayoutRequest request = owner_.request();
-  const ComparisonPreferences inputs = Preferences();
   JobTexts job;
-  job.copies = inputs.copies;
-  job.spare_percent = inputs.spare_percent;
-  job.spare_sheets = inputs.spare_sheets;
+  job.run = Preferences().run;
   job.grain = Grain();
-  job.weight = inputs.weight;
-  job.weight_unit = inputs.weight_unit;
-  job.price_per_kg = inputs.price_per_kg;
   job.created = QDateTime::currentDateTime()
                     .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                     .toStdString();

@@ -911,13 +911,13 @@ TEST_F(ComparisonTest, TheInputsLastInTheIniFile) {
     QTest::keyClick(box, Qt::Key_Space);
   }
   mironea::ComparisonPreferences want;
-  want.copies = "5000";
-  want.spare_sheets = "10";
+  want.run.copies = "5000";
+  want.run.spare_sheets = "10";
   want.sheet_grain = mironea::SheetGrain::kY;
   want.product_grain = mironea::ProductGrain::kWidth;
-  want.weight = "62.5";
-  want.weight_unit = mironea::WeightUnit::kKikuKg;
-  want.price_per_kg = "180.5";
+  want.run.weight = "62.5";
+  want.run.weight_unit = mironea::WeightUnit::kKikuKg;
+  want.run.price_per_kg = "180.5";
   want.hide_against_grain = true;
   want.show_no_fit = true;
   want.series[1] = false;
@@ -966,15 +966,17 @@ TEST_F(ComparisonTest, TheInputsLastInTheIniFile) {
                                  {}});
     const mironea::ComparisonPreferences p = w.Preferences();
     const mironea::ComparisonPreferences d;
-    ASSERT_TRUE(p.copies.empty() || want.copies.starts_with(p.copies))
+    ASSERT_TRUE(p.run.copies.empty() ||
+                want.run.copies.starts_with(p.run.copies))
         << bytes.size();
-    ASSERT_TRUE(p.weight.empty() || want.weight.starts_with(p.weight))
+    ASSERT_TRUE(p.run.weight.empty() ||
+                want.run.weight.starts_with(p.run.weight))
         << bytes.size();
     ASSERT_TRUE(p.sheet_grain == d.sheet_grain ||
                 p.sheet_grain == want.sheet_grain)
         << bytes.size();
-    ASSERT_TRUE(p.weight_unit == d.weight_unit ||
-                p.weight_unit == want.weight_unit)
+    ASSERT_TRUE(p.run.weight_unit == d.run.weight_unit ||
+                p.run.weight_unit == want.run.weight_unit)
         << bytes.size();
     if (bytes.size() == text.size()) {
       ASSERT_EQ(without_place(p), want);

@@ -569,7 +569,8 @@ std::string_view WeightUnitName(WeightUnit u) {
 
 std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
                               const JobTexts& job) {
-  const std::string spares = SparesText(job.spare_percent, job.spare_sheets);
+  const RunPaperTexts& run = job.run;
+  const std::string spares = SparesText(run.spare_percent, run.spare_sheets);
   std::string reductions;
   for (int sheet = 0; sheet < kSheetCount; ++sheet) {
     const AdjustPair& a = adjust[sheet];
@@ -583,7 +584,7 @@ std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
   auto or_none = [](std::string s) { return s.empty() ? "なし" : s; };
   std::vector<JobItem> items = {
       {"製品", ProductText(f)},  {"ドブ", BleedText(f)},
-      {"余白", MarginText(f)},   {"部数", or_none(job.copies)},
+      {"余白", MarginText(f)},   {"部数", or_none(run.copies)},
       {"予備", or_none(spares)}, {"寸法調整", or_none(reductions)},
   };
   if (job.grain.sheet != SheetGrain::kNone) {
@@ -593,17 +594,17 @@ std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
     items.push_back(
         {"製品の目", std::string(ProductGrainName(job.grain.product))});
   }
-  if (!job.weight.empty()) {
-    if (job.weight_unit == WeightUnit::kGsm) {
-      items.push_back({"坪量", job.weight + " g/m²"});
+  if (!run.weight.empty()) {
+    if (run.weight_unit == WeightUnit::kGsm) {
+      items.push_back({"坪量", run.weight + " g/m²"});
     } else {
       const char* basis =
-          job.weight_unit == WeightUnit::kShirokuKg ? "四六判 " : "菊判 ";
-      items.push_back({"連量", basis + job.weight + " kg"});
+          run.weight_unit == WeightUnit::kShirokuKg ? "四六判 " : "菊判 ";
+      items.push_back({"連量", basis + run.weight + " kg"});
     }
   }
-  if (!job.price_per_kg.empty()) {
-    items.push_back({"キロ単価", job.price_per_kg + " 円/kg"});
+  if (!run.price_per_kg.empty()) {
+    items.push_back({"キロ単価", run.price_per_kg + " 円/kg"});
   }
   items.push_back({"作成日時", job.created});
   return items;

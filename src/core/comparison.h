@@ -189,6 +189,18 @@ void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
 PaperInput ReadPaperInput(std::string_view weight, WeightUnit unit,
                           std::string_view price_per_kg);
 
+// The run and paper fields' texts as 用紙比較 holds them, each read as its
+// field reads it: 部数, 予備 %, 予備 枚, 坪量 or 連量 in its unit, キロ単価.
+struct RunPaperTexts {
+  std::string copies = {};
+  std::string spare_percent = {};
+  std::string spare_sheets = {};
+  std::string weight = {};
+  WeightUnit weight_unit = WeightUnit::kGsm;
+  std::string price_per_kg = {};
+  bool operator==(const RunPaperTexts&) const = default;
+};
+
 // The table's columns, left to right.
 enum class Column {
   kSeries,       // 判
@@ -277,13 +289,8 @@ struct JobItem {
 // when given (全紙の目, 製品の目, 坪量 or 連量, キロ単価) and 作成日時 as
 // given.
 struct JobTexts {
-  std::string copies = {};
-  std::string spare_percent = {};
-  std::string spare_sheets = {};
+  RunPaperTexts run = {};
   GrainNeed grain = {};
-  std::string weight = {};
-  WeightUnit weight_unit = WeightUnit::kGsm;
-  std::string price_per_kg = {};
   std::string created = {};
 };
 std::vector<JobItem> JobItems(const FieldTexts& fields,

@@ -564,11 +564,10 @@ TEST(NormaliseRunTextTest, TakesFullWidthDigitsAndThousandsSeparators) {
 TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
   AdjustTable adjust{};
   adjust[0] = {10, 5};
-  const auto job = JobItems(Fields("91", "55"), adjust,
-                            {.copies = "5000",
-                             .spare_percent = "3",
-                             .spare_sheets = "10",
-                             .created = "2026-12-16 17:55"});
+  const auto job = JobItems(
+      Fields("91", "55"), adjust,
+      {.run = {.copies = "5000", .spare_percent = "3", .spare_sheets = "10"},
+       .created = "2026-12-16 17:55"});
   EXPECT_THAT(
       job, ElementsAre(JobItem{"製品", "天地 55 × 左右 91 mm"},
                        JobItem{"ドブ", "天地 3・左右 3 mm"},
@@ -581,30 +580,28 @@ TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
   EXPECT_EQ(bare[4].value, "なし");
   EXPECT_EQ(bare[5].value, "なし");
   EXPECT_EQ(bare.size(), 7u);
-  EXPECT_EQ(JobItems(Fields("91", "55"), {}, {.spare_sheets = "7"})[4].value,
-            "7 枚");
+  EXPECT_EQ(
+      JobItems(Fields("91", "55"), {}, {.run = {.spare_sheets = "7"}})[4].value,
+      "7 枚");
   // The grain and the paper when given, before 作成日時.
   struct PaperCase {
     JobTexts texts;
     std::vector<JobItem> items;
   } paper[] = {
-      {{.grain = {SheetGrain::kT, ProductGrain::kHeight},
-        .weight = "104.7",
-        .price_per_kg = "250",
+      {{.run = {.weight = "104.7", .price_per_kg = "250"},
+        .grain = {SheetGrain::kT, ProductGrain::kHeight},
         .created = "t"},
        {{"全紙の目", "T目"},
         {"製品の目", "天地に平行"},
         {"坪量", "104.7 g/m²"},
         {"キロ単価", "250 円/kg"},
         {"作成日時", "t"}}},
-      {{.grain = {SheetGrain::kY, ProductGrain::kNone},
-        .weight = "90",
-        .weight_unit = WeightUnit::kShirokuKg,
+      {{.run = {.weight = "90", .weight_unit = WeightUnit::kShirokuKg},
+        .grain = {SheetGrain::kY, ProductGrain::kNone},
         .created = "t"},
        {{"全紙の目", "Y目"}, {"連量", "四六判 90 kg"}, {"作成日時", "t"}}},
-      {{.grain = {SheetGrain::kNone, ProductGrain::kWidth},
-        .weight = "62.5",
-        .weight_unit = WeightUnit::kKikuKg,
+      {{.run = {.weight = "62.5", .weight_unit = WeightUnit::kKikuKg},
+        .grain = {SheetGrain::kNone, ProductGrain::kWidth},
         .created = "t"},
        {{"製品の目", "左右に平行"},
         {"連量", "菊判 62.5 kg"},

@@ -45,12 +45,7 @@ JobSheetRequest MakeJobSheetRequest(const LayoutRequest& layout,
   request.layout = layout;
   request.use_optimum = inputs.optimum;
   request.grain = {inputs.sheet_grain, inputs.product_grain};
-  request.copies = inputs.copies;
-  request.spare_percent = inputs.spare_percent;
-  request.spare_sheets = inputs.spare_sheets;
-  request.weight = inputs.weight;
-  request.weight_unit = inputs.weight_unit;
-  request.price_per_kg = inputs.price_per_kg;
+  request.run = inputs.run;
   return request;
 }
 
@@ -72,10 +67,11 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   options.orientations = AllowedOrientations(sheet, request.grain);
   row.optimum = std::make_shared<const OptimumLayout>(
       ComputeOptimum(*in, l.turned, options));
+  const RunPaperTexts& texts = request.run;
   const RunInput run =
-      ReadRunInput(request.copies, request.spare_percent, request.spare_sheets);
+      ReadRunInput(texts.copies, texts.spare_percent, texts.spare_sheets);
   const PaperInput paper =
-      ReadPaperInput(request.weight, request.weight_unit, request.price_per_kg);
+      ReadPaperInput(texts.weight, texts.weight_unit, texts.price_per_kg);
   std::vector<ComparisonRow> one = {row};
   SetRunFigures(one, run, request.use_optimum, paper);
   row = one[0];
@@ -159,9 +155,9 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
     }
   }
   auto or_none = [](const std::string& t) { return t.empty() ? "なし" : t; };
-  layout.items.push_back({"部数", or_none(request.copies)});
-  layout.items.push_back({"予備", or_none(SparesText(request.spare_percent,
-                                                     request.spare_sheets))});
+  layout.items.push_back({"部数", or_none(texts.copies)});
+  layout.items.push_back(
+      {"予備", or_none(SparesText(texts.spare_percent, texts.spare_sheets))});
   for (const auto& [name, column] : {std::pair{"通し数", Column::kPressSheets},
                                      {"全紙枚数", Column::kWholeSheets}}) {
     const std::string value = Cell(cells, column);

@@ -32,13 +32,7 @@ struct JobSheetRequest {
   LayoutRequest layout;
   bool use_optimum = true;
   GrainNeed grain = {};
-  // The run and paper fields' texts; each read as its field reads it.
-  std::string copies = {};
-  std::string spare_percent = {};
-  std::string spare_sheets = {};
-  std::string weight = {};
-  WeightUnit weight_unit = WeightUnit::kGsm;
-  std::string price_per_kg = {};
+  RunPaperTexts run = {};
   JobFields job = {};
 };
 

@@ -18,8 +18,8 @@ using testing::ElementsAre;
 JobSheetRequest Card() {
   JobSheetRequest r;
   r.layout.fields = Fields("91", "55");
-  r.copies = "5000";
-  r.spare_percent = "3";
+  r.run.copies = "5000";
+  r.run.spare_percent = "3";
   r.job.date = "2026-12-19";
   return r;
 }
@@ -58,9 +58,9 @@ TEST(JobSheetTest, Cases) {
   tall.layout.sai = 5;  // 長３切 1091 x 262
   tall.use_optimum = false;
   JobSheetRequest paper = Card();
-  paper.weight = "90";
-  paper.weight_unit = WeightUnit::kShirokuKg;
-  paper.price_per_kg = "250";
+  paper.run.weight = "90";
+  paper.run.weight_unit = WeightUnit::kShirokuKg;
+  paper.run.price_per_kg = "250";
   const Case cases[] = {
       {"the card, mixed",
        Card(),
@@ -202,7 +202,7 @@ TEST(JobSheetTest, JobFields) {
   r.layout.fields = Fields("9a", "55");
   EXPECT_THROW(BuildJobSheet(r), Exception);
   r.layout.fields = Fields("91", "55");
-  r.copies = "abc";
+  r.run.copies = "abc";
   EXPECT_THROW(BuildJobSheet(r), Exception);
 }
 

@@ -107,9 +107,9 @@ ComparisonPreferences ReadPreferences(std::string_view bytes) {
   };
 
   ComparisonPreferences p;
-  if (auto v = get("copies")) p.copies = FieldValue(*v, false);
-  if (auto v = get("spare_percent")) p.spare_percent = FieldValue(*v, true);
-  if (auto v = get("spare_sheets")) p.spare_sheets = FieldValue(*v, false);
+  if (auto v = get("copies")) p.run.copies = FieldValue(*v, false);
+  if (auto v = get("spare_percent")) p.run.spare_percent = FieldValue(*v, true);
+  if (auto v = get("spare_sheets")) p.run.spare_sheets = FieldValue(*v, false);
   if (auto v = get("sheet_grain")) {
     if (*v == "T") p.sheet_grain = SheetGrain::kT;
     if (*v == "Y") p.sheet_grain = SheetGrain::kY;
@@ -118,12 +118,12 @@ ComparisonPreferences ReadPreferences(std::string_view bytes) {
     if (*v == "height") p.product_grain = ProductGrain::kHeight;
     if (*v == "width") p.product_grain = ProductGrain::kWidth;
   }
-  if (auto v = get("weight")) p.weight = FieldValue(*v, true);
+  if (auto v = get("weight")) p.run.weight = FieldValue(*v, true);
   if (auto v = get("weight_unit")) {
-    if (*v == "shiroku-kg") p.weight_unit = WeightUnit::kShirokuKg;
-    if (*v == "kiku-kg") p.weight_unit = WeightUnit::kKikuKg;
+    if (*v == "shiroku-kg") p.run.weight_unit = WeightUnit::kShirokuKg;
+    if (*v == "kiku-kg") p.run.weight_unit = WeightUnit::kKikuKg;
   }
-  if (auto v = get("price_per_kg")) p.price_per_kg = FieldValue(*v, true);
+  if (auto v = get("price_per_kg")) p.run.price_per_kg = FieldValue(*v, true);
   // An earlier version kept 最適面付で計算 as use_optimum.
   for (const char* key : {"use_optimum", "optimum"}) {
     if (auto v = get(key)) p.optimum = BoolValue(*v).value_or(p.optimum);
@@ -155,26 +155,26 @@ std::string PreferencesText(const ComparisonPreferences& p) {
       p.product_grain == ProductGrain::kHeight  ? "height"
       : p.product_grain == ProductGrain::kWidth ? "width"
                                                 : "";
-  const char* unit = p.weight_unit == WeightUnit::kShirokuKg ? "shiroku-kg"
-                     : p.weight_unit == WeightUnit::kKikuKg  ? "kiku-kg"
-                                                             : "gsm";
+  const char* unit = p.run.weight_unit == WeightUnit::kShirokuKg ? "shiroku-kg"
+                     : p.run.weight_unit == WeightUnit::kKikuKg  ? "kiku-kg"
+                                                                 : "gsm";
   std::string t;
   t += "; ミロネア 用紙比較の入力（UTF-8）。"
        "空の値は未入力、読めない値は既定値になります。\n";
   t += "[comparison]\n";
   t += "; 部数、予備 %（小数1桁まで）、予備 枚\n";
-  t += "copies=" + p.copies + "\n";
-  t += "spare_percent=" + p.spare_percent + "\n";
-  t += "spare_sheets=" + p.spare_sheets + "\n";
+  t += "copies=" + p.run.copies + "\n";
+  t += "spare_percent=" + p.run.spare_percent + "\n";
+  t += "spare_sheets=" + p.run.spare_sheets + "\n";
   t += "; 全紙の目: T（T目）、Y（Y目）または空（指定なし）\n";
   t += std::string("sheet_grain=") + sheet_grain + "\n";
   t += "; 製品の目: height（天地に平行）、width（左右に平行）または空\n";
   t += std::string("product_grain=") + product_grain + "\n";
   t += "; 坪量（g/m²）または連量（kg）と、その単位: gsm、shiroku-kg、kiku-kg\n";
-  t += "weight=" + p.weight + "\n";
+  t += "weight=" + p.run.weight + "\n";
   t += std::string("weight_unit=") + unit + "\n";
   t += "; キロ単価（円/kg）\n";
-  t += "price_per_kg=" + p.price_per_kg + "\n";
+  t += "price_per_kg=" + p.run.price_per_kg + "\n";
   t += "; チェックボックス: true または false\n";
   t += std::string("optimum=") + Bool(p.optimum) + "\n";
   t += std::string("hide_against_grain=") + Bool(p.hide_against_grain) + "\n";

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "core/catalogue.h"
+#include "core/comparison.h"
 #include "core/grain.h"
-#include "core/paper.h"
 #include "core/settings.h"
 
 namespace mironea {
@@ -23,17 +23,12 @@ inline constexpr char kPreferencesFileName[] = "mironea.ini";
 // ASCII digits, no separators), so a value read back is one the field
 // would accept.
 struct ComparisonPreferences {
-  std::string copies;                                // 部数
-  std::string spare_percent;                         // 予備 %
-  std::string spare_sheets;                          // 予備 枚
+  RunPaperTexts run;  // 部数, 予備, 坪量 or 連量, キロ単価
   SheetGrain sheet_grain = SheetGrain::kNone;        // 全紙の目
   ProductGrain product_grain = ProductGrain::kNone;  // 製品の目
-  std::string weight;                                // 坪量 or 連量
-  WeightUnit weight_unit = WeightUnit::kGsm;
-  std::string price_per_kg;         // キロ単価
-  bool optimum = true;              // 最適面付で計算
-  bool hide_against_grain = false;  // 逆目を隠す
-  bool show_no_fit = false;         // 面付不可も表示
+  bool optimum = true;                               // 最適面付で計算
+  bool hide_against_grain = false;                   // 逆目を隠す
+  bool show_no_fit = false;                          // 面付不可も表示
   std::array<bool, kBanCount> series = {true, true, true, true, true,
                                         true, true, true, true, true};
   // The window's size and place as the toolkit saves them, in base64.

@@ -19,14 +19,14 @@ namespace fs = std::filesystem;
 
 ComparisonPreferences Everything() {
   ComparisonPreferences p;
-  p.copies = "5000";
-  p.spare_percent = "2.5";
-  p.spare_sheets = "10";
+  p.run.copies = "5000";
+  p.run.spare_percent = "2.5";
+  p.run.spare_sheets = "10";
   p.sheet_grain = SheetGrain::kY;
   p.product_grain = ProductGrain::kWidth;
-  p.weight = "90";
-  p.weight_unit = WeightUnit::kKikuKg;
-  p.price_per_kg = "250.5";
+  p.run.weight = "90";
+  p.run.weight_unit = WeightUnit::kKikuKg;
+  p.run.price_per_kg = "250.5";
   p.optimum = false;
   p.hide_against_grain = true;
   p.show_no_fit = true;
@@ -67,13 +67,13 @@ TEST(PreferencesTest, TheFileAShopWrites) {
       "optimum=true\r\n"
       "colour=blue\r\n");
   ComparisonPreferences expected;
-  expected.copies = "5000";
-  expected.spare_percent = "3";
+  expected.run.copies = "5000";
+  expected.run.spare_percent = "3";
   expected.sheet_grain = SheetGrain::kT;
   expected.product_grain = ProductGrain::kHeight;
-  expected.weight = "90";
-  expected.weight_unit = WeightUnit::kShirokuKg;
-  expected.price_per_kg = "250";
+  expected.run.weight = "90";
+  expected.run.weight_unit = WeightUnit::kShirokuKg;
+  expected.run.price_per_kg = "250";
   EXPECT_EQ(p, expected);
   // An earlier version's key for 最適面付で計算; the new one wins.
   EXPECT_FALSE(ReadPreferences("[comparison]\nuse_optimum=false\n").optimum);
@@ -86,19 +86,21 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
     const char* line;
     std::function<bool(const ComparisonPreferences&)> holds;
   } cases[] = {
-      {"copies=5a", [](auto& p) { return p.copies.empty(); }},
-      {"copies=-5", [](auto& p) { return p.copies.empty(); }},
-      {"copies=99999999999999999999", [](auto& p) { return p.copies.empty(); }},
-      {"spare_percent=3.25", [](auto& p) { return p.spare_percent.empty(); }},
-      {"spare_sheets=1.5", [](auto& p) { return p.spare_sheets.empty(); }},
+      {"copies=5a", [](auto& p) { return p.run.copies.empty(); }},
+      {"copies=-5", [](auto& p) { return p.run.copies.empty(); }},
+      {"copies=99999999999999999999",
+       [](auto& p) { return p.run.copies.empty(); }},
+      {"spare_percent=3.25",
+       [](auto& p) { return p.run.spare_percent.empty(); }},
+      {"spare_sheets=1.5", [](auto& p) { return p.run.spare_sheets.empty(); }},
       {"sheet_grain=t",
        [](auto& p) { return p.sheet_grain == SheetGrain::kNone; }},
       {"product_grain=天地",
        [](auto& p) { return p.product_grain == ProductGrain::kNone; }},
-      {"weight=heavy", [](auto& p) { return p.weight.empty(); }},
+      {"weight=heavy", [](auto& p) { return p.run.weight.empty(); }},
       {"weight_unit=lbs",
-       [](auto& p) { return p.weight_unit == WeightUnit::kGsm; }},
-      {"price_per_kg=1,00", [](auto& p) { return p.price_per_kg.empty(); }},
+       [](auto& p) { return p.run.weight_unit == WeightUnit::kGsm; }},
+      {"price_per_kg=1,00", [](auto& p) { return p.run.price_per_kg.empty(); }},
       {"optimum=maybe", [](auto& p) { return p.optimum; }},
       {"hide_against_grain=yes", [](auto& p) { return !p.hide_against_grain; }},
       {"series=四六判,Z判",
@@ -120,14 +122,14 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
     // Only that key changed.
     ComparisonPreferences back = p;
     const ComparisonPreferences all = Everything();
-    if (key == "copies=") back.copies = all.copies;
-    if (key == "spare_percent=") back.spare_percent = all.spare_percent;
-    if (key == "spare_sheets=") back.spare_sheets = all.spare_sheets;
+    if (key == "copies=") back.run.copies = all.run.copies;
+    if (key == "spare_percent=") back.run.spare_percent = all.run.spare_percent;
+    if (key == "spare_sheets=") back.run.spare_sheets = all.run.spare_sheets;
     if (key == "sheet_grain=") back.sheet_grain = all.sheet_grain;
     if (key == "product_grain=") back.product_grain = all.product_grain;
-    if (key == "weight=") back.weight = all.weight;
-    if (key == "weight_unit=") back.weight_unit = all.weight_unit;
-    if (key == "price_per_kg=") back.price_per_kg = all.price_per_kg;
+    if (key == "weight=") back.run.weight = all.run.weight;
+    if (key == "weight_unit=") back.run.weight_unit = all.run.weight_unit;
+    if (key == "price_per_kg=") back.run.price_per_kg = all.run.price_per_kg;
     if (key == "optimum=") back.optimum = all.optimum;
     if (key == "hide_against_grain=") {
       back.hide_against_grain = all.hide_against_grain;
@@ -152,15 +154,15 @@ TEST(PreferencesTest, CutShortOrGarbage) {
       return text.find('\n', at + 1) < n;
     };
     if (whole("copies")) {
-      EXPECT_EQ(p.copies, "5000") << n;
+      EXPECT_EQ(p.run.copies, "5000") << n;
     }
     if (whole("weight_unit")) {
-      EXPECT_EQ(p.weight_unit, WeightUnit::kKikuKg) << n;
+      EXPECT_EQ(p.run.weight_unit, WeightUnit::kKikuKg) << n;
     }
     if (whole("series")) {
       EXPECT_EQ(p.series, Everything().series) << n;
     }
-    EXPECT_TRUE(Everything().copies.starts_with(p.copies)) << n;
+    EXPECT_TRUE(Everything().run.copies.starts_with(p.run.copies)) << n;
   }
   // Random bytes, and runs of the characters the reader looks for.
   std::mt19937 random(7);

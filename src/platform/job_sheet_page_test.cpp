@@ -66,11 +66,11 @@ class JobSheetPdfTest : public testing::Test {
 JobSheetRequest Card() {
   JobSheetRequest r;
   r.layout.fields = Fields("91", "55");
-  r.copies = "5000";
-  r.spare_percent = "3";
-  r.weight = "90";
-  r.weight_unit = WeightUnit::kShirokuKg;
-  r.price_per_kg = "250";
+  r.run.copies = "5000";
+  r.run.spare_percent = "3";
+  r.run.weight = "90";
+  r.run.weight_unit = WeightUnit::kShirokuKg;
+  r.run.price_per_kg = "250";
   r.job = {"山田印刷", "名刺", "佐藤", std::string(60, 'x') + " 両面カラー",
            "2026-12-19"};
   return r;
