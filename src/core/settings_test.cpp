@@ -672,6 +672,10 @@ TEST_F(SettingsFileTest, AStartBesideASavingCopyReadsTheSavedSettings) {
     if (const auto unread = LoadSettings(r, file_)) reasons += *unread + "; ";
     if (r != Swatch3() && r != other) ++wrong;
     ++loads;
+    // A copy starts once, not thousands of times a second: loads back to
+    // back hold the file on Windows nearly all the time, and on a busy
+    // machine the saver's waits for it ran out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(saver.Wait(), 0) << "a save failed";
   EXPECT_EQ(wrong, 0) << "of " << loads << " loads; " << reasons;
