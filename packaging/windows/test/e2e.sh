@@ -201,9 +201,11 @@ wait_active '用紙比較' || { echo "用紙比較 did not become the active win
 echo "the card's 面付指示書 saved as PDF"
 # 印刷…: Ctrl+P and Enter in the job's fields show the print preview;
 # Ctrl+P there prints: the system's print dialog (Wine's, in English or
-# Japanese) with the printer installed above, else Qt's dialog for printing
-# to a PDF file. Escape cancels it, Escape closes the preview, nothing is
-# printed.
+# Japanese) with the printer installed above, else Qt's save dialog for
+# printing to a PDF file. Escape cancels it and nothing is printed. The
+# system's dialog leaves the preview open, and Escape closes it; Qt's PDF
+# dialog closes the preview itself, whether a file was chosen or not, and
+# a second Escape would close 用紙比較 too.
 xdotool key ctrl+p
 wait_active '^面付指示書$' || { echo "the job's fields did not appear for printing"; exit 1; }
 xdotool key Return
@@ -220,9 +222,15 @@ if [ -n "$printer" ]; then want_dialog='^(Print|印刷)$'; else want_dialog='^PD
 [[ $print_dialog =~ $want_dialog ]] ||
   { echo "the print dialog is \"$print_dialog\", want $want_dialog"; exit 1; }
 xdotool key Escape
-wait_until has_focus "$preview" || { echo "cancelling the print dialog left the preview"; exit 1; }
-xdotool key Escape
-wait_active '用紙比較' || { echo "closing the preview left 用紙比較 inactive"; exit 1; }
+if [ -n "$printer" ]; then
+  wait_until has_focus "$preview" || { echo "cancelling the print dialog left the preview"; exit 1; }
+  xdotool key Escape
+fi
+wait_window_gone '印刷プレビュー' || { echo "the print preview stayed open"; exit 1; }
+wait_active '用紙比較' || {
+  echo "closing the preview left 用紙比較 inactive; the focus is on \"$(xdotool getwindowfocus getwindowname 2>/dev/null || true)\""
+  exit 1
+}
 echo "the print preview and its print dialog (\"$print_dialog\") opened and were cancelled"
 xdotool key Escape
 wait_window_gone '用紙比較' || { echo "Escape left the comparison window open"; exit 1; }
