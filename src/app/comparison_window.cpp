@@ -754,10 +754,13 @@ GrainNeed ComparisonWindow::Grain() const {
           PickedValue<ProductGrain>(product_grain_)};
 }
 
-PaperInput ComparisonWindow::Paper() const {
-  return ReadPaperInput(weight_->text().toStdString(),
-                        PickedValue<WeightUnit>(weight_unit_),
-                        price_per_kg_->text().toStdString());
+RunPaperTexts ComparisonWindow::RunTexts() const {
+  return {copies_->text().toStdString(),
+          spare_percent_->text().toStdString(),
+          spare_sheets_->text().toStdString(),
+          weight_->text().toStdString(),
+          PickedValue<WeightUnit>(weight_unit_),
+          price_per_kg_->text().toStdString()};
 }
 
 void ComparisonWindow::GrainChanged() {
@@ -774,7 +777,7 @@ void ComparisonWindow::ShowPaperInputs() {
   ShowColumnsInUse();
   PaperInput paper;
   try {
-    paper = Paper();
+    paper = ReadPaperInput(RunTexts());
   } catch (const Exception&) {
     // Said below the table by UpdateRun.
   }
@@ -792,14 +795,9 @@ void ComparisonWindow::ShowColumnsInUse() {
 
 ComparisonPreferences ComparisonWindow::Preferences() const {
   ComparisonPreferences p;
-  p.run.copies = copies_->text().toStdString();
-  p.run.spare_percent = spare_percent_->text().toStdString();
-  p.run.spare_sheets = spare_sheets_->text().toStdString();
+  p.run = RunTexts();
   p.sheet_grain = PickedValue<SheetGrain>(sheet_grain_);
   p.product_grain = PickedValue<ProductGrain>(product_grain_);
-  p.run.weight = weight_->text().toStdString();
-  p.run.weight_unit = PickedValue<WeightUnit>(weight_unit_);
-  p.run.price_per_kg = price_per_kg_->text().toStdString();
   p.optimum = use_optimum_->isChecked();
   p.hide_against_grain = hide_against_grain_->isChecked();
   p.show_no_fit = show_no_fit_->isChecked();
@@ -1005,14 +1003,12 @@ void ComparisonWindow::UpdateRun() {
   // A paper field that does not read leaves the run without paper.
   PaperInput paper;
   try {
-    paper = Paper();
+    paper = ReadPaperInput(RunTexts());
   } catch (const Exception& e) {
     message = ErrorBoxText(e.what());
   }
   try {
-    const RunInput run = ReadRunInput(copies_->text().toStdString(),
-                                      spare_percent_->text().toStdString(),
-                                      spare_sheets_->text().toStdString());
+    const RunInput run = ReadRunInput(RunTexts());
     run_given_ = run.given();
     SetRunFigures(rows_, run, use_optimum_->isChecked(), paper);
     if (run.copies == 0 && !copies_->text().isEmpty()) {
@@ -1170,7 +1166,7 @@ void ComparisonWindow::SaveTable() {
   // The table as it is now; the dialog is modal, so it stays so.
   const LayoutRequest request = owner_.request();
   JobTexts job;
-  job.run = Preferences().run;
+  job.run = RunTexts();
   job.grain = Grain();
   job.created = QDateTime::currentDateTime()
                     .toString(QStringLiteral("yyyy-MM-dd HH:mm"))

@@ -171,9 +171,9 @@ class ComparisonWindow : public QWidget {
   // Where the window first opens: as it was left in an earlier run, or
   // beside the owner.
   void PlaceAtFirstOpening();
-  // The grain and the paper as the inputs hold them.
+  // The grain, and the run and paper texts, as the inputs hold them.
   GrainNeed Grain() const;
-  PaperInput Paper() const;
+  RunPaperTexts RunTexts() const;
   // The grain inputs changed: the layouts again (the optimum keeps to the
   // grain), the columns shown, and the inputs kept.
   void GrainChanged();

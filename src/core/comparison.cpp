@@ -387,6 +387,14 @@ PaperInput ReadPaperInput(std::string_view weight, WeightUnit unit,
   return paper;
 }
 
+RunInput ReadRunInput(const RunPaperTexts& t) {
+  return ReadRunInput(t.copies, t.spare_percent, t.spare_sheets);
+}
+
+PaperInput ReadPaperInput(const RunPaperTexts& t) {
+  return ReadPaperInput(t.weight, t.weight_unit, t.price_per_kg);
+}
+
 void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
                    bool use_optimum, const PaperInput& paper) {
   std::vector<std::optional<RunFigures>> figures;

@@ -200,6 +200,9 @@ struct RunPaperTexts {
   std::string price_per_kg = {};
   bool operator==(const RunPaperTexts&) const = default;
 };
+// The run and the paper of the texts, read as above.
+RunInput ReadRunInput(const RunPaperTexts& texts);
+PaperInput ReadPaperInput(const RunPaperTexts& texts);
 
 // The table's columns, left to right.
 enum class Column {

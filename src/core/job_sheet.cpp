@@ -67,11 +67,8 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   options.orientations = AllowedOrientations(sheet, request.grain);
   row.optimum = std::make_shared<const OptimumLayout>(
       ComputeOptimum(*in, l.turned, options));
-  const RunPaperTexts& texts = request.run;
-  const RunInput run =
-      ReadRunInput(texts.copies, texts.spare_percent, texts.spare_sheets);
-  const PaperInput paper =
-      ReadPaperInput(texts.weight, texts.weight_unit, texts.price_per_kg);
+  const RunInput run = ReadRunInput(request.run);
+  const PaperInput paper = ReadPaperInput(request.run);
   std::vector<ComparisonRow> one = {row};
   SetRunFigures(one, run, request.use_optimum, paper);
   row = one[0];
@@ -155,6 +152,7 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
     }
   }
   auto or_none = [](const std::string& t) { return t.empty() ? "なし" : t; };
+  const RunPaperTexts& texts = request.run;
   layout.items.push_back({"部数", or_none(texts.copies)});
   layout.items.push_back(
       {"予備", or_none(SparesText(texts.spare_percent, texts.spare_sheets))});
