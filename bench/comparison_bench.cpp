@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/comparison.h"
+#include "core/comparison_table.h"
 #include "core/test_fields.h"
 
 namespace mironea {

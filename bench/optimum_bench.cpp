@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/comparison.h"
+#include "core/comparison_table.h"
 #include "core/optimum.h"
 #include "core/test_fields.h"
 

@@ -1195,12 +1195,8 @@ std::optional<JobSheetRequest> ComparisonWindow::CurrentJobSheet() const {
   if (!current.isValid() || current.row() >= static_cast<int>(shown_.size())) {
     return std::nullopt;
   }
-  const ComparisonRow& row = shown_[current.row()];
-  LayoutRequest layout = owner_.request();
-  layout.ban = row.ban;
-  layout.sai = row.sai;
-  layout.turned = row.turned;
-  return MakeJobSheetRequest(layout, Preferences());
+  return MakeJobSheetRequest(owner_.request(), shown_[current.row()],
+                             Preferences());
 }
 
 void ComparisonWindow::FitColumns() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/comparison.h"
+#include "core/comparison_table.h"
 #include "core/job_sheet.h"
 #include "core/layout.h"
 #include "core/preferences.h"

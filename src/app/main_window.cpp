@@ -423,9 +423,14 @@ std::optional<JobSheetRequest> MainWindow::DrawnJobSheet() const {
   layout.sai = summary->sai;
   layout.turned = summary->turned;
   // Before 用紙比較 is first opened, what it will show: the file's inputs.
-  return MakeJobSheetRequest(layout, comparison_window_
-                                         ? comparison_window_->Preferences()
-                                         : LoadPreferences(IniFile()));
+  const ComparisonPreferences inputs = comparison_window_
+                                           ? comparison_window_->Preferences()
+                                           : LoadPreferences(IniFile());
+  const auto row = CompareRequested(
+      layout, {inputs.sheet_grain, inputs.product_grain}, inputs.run,
+      inputs.optimum, {.budget = kNoOptimumBudget});
+  if (!row) return std::nullopt;
+  return MakeJobSheetRequest(layout, *row, inputs);
 }
 
 DrawOptions MainWindow::DrawOptionsNow() const {

@@ -1,6 +1,7 @@
 // The sheet comparison: every row as the output command counts it, the run
 // figures at their boundaries, the order and the texts of the table.
 #include "core/comparison.h"
+#include "core/comparison_table.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

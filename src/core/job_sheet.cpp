@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/catalogue.h"
+#include "core/comparison_table.h"
 #include "core/convert.h"
 #include "core/grain.h"
 
@@ -40,9 +41,14 @@ int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
 }
 
 JobSheetRequest MakeJobSheetRequest(const LayoutRequest& layout,
+                                    const ComparisonRow& row,
                                     const ComparisonPreferences& inputs) {
   JobSheetRequest request;
   request.layout = layout;
+  request.layout.ban = row.ban;
+  request.layout.sai = row.sai;
+  request.layout.turned = row.turned;
+  request.row = row;
   request.use_optimum = inputs.optimum;
   request.grain = {inputs.sheet_grain, inputs.product_grain};
   request.run = inputs.run;
@@ -51,27 +57,12 @@ JobSheetRequest MakeJobSheetRequest(const LayoutRequest& layout,
 
 std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   const LayoutRequest& l = request.layout;
-  const int sheet = FindSheet(l.ban, l.sai);
+  const ComparisonRow& row = request.row;
+  const int sheet = FindSheet(row.ban, row.sai);
   if (sheet < 0) return std::nullopt;
   const std::optional<LayoutInput> in =
-      ReadLayoutInput(l.fields, l.turned, l.ban, l.sai, l.adjust);
+      ReadLayoutInput(l.fields, row.turned, row.ban, row.sai, l.adjust);
   if (!in) return std::nullopt;
-
-  // The row as 用紙比較 makes it, with this sheet's optimum searched as the
-  // output command's summary searches it.
-  const std::vector<ComparisonRow> rows =
-      CompareSheets(l.fields, l.turned, l.adjust, std::nullopt, request.grain);
-  if (rows.empty()) return std::nullopt;
-  ComparisonRow row = rows[static_cast<size_t>(sheet * 2 + (l.turned ? 1 : 0))];
-  OptimumOptions options;
-  options.orientations = AllowedOrientations(sheet, request.grain);
-  row.optimum = std::make_shared<const OptimumLayout>(
-      ComputeOptimum(*in, l.turned, options));
-  const RunInput run = ReadRunInput(request.run);
-  const PaperInput paper = ReadPaperInput(request.run);
-  std::vector<ComparisonRow> one = {row};
-  SetRunFigures(one, run, request.use_optimum, paper);
-  row = one[0];
   const auto cells = RowCells(row);
 
   JobSheet s;
@@ -156,17 +147,15 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   layout.items.push_back({"部数", or_none(texts.copies)});
   layout.items.push_back(
       {"予備", or_none(SparesText(texts.spare_percent, texts.spare_sheets))});
-  for (const auto& [name, column] : {std::pair{"通し数", Column::kPressSheets},
-                                     {"全紙枚数", Column::kWholeSheets}}) {
+  // The run's figures under the table's headers, with their units.
+  for (const Column column : {Column::kPressSheets, Column::kWholeSheets,
+                              Column::kArea, Column::kWeight, Column::kPrice}) {
     const std::string value = Cell(cells, column);
-    if (!value.empty()) layout.items.push_back({name, value});
-  }
-  for (const auto& [name, column, unit] :
-       {std::tuple{"用紙面積", Column::kArea, " m²"},
-        {"用紙重量", Column::kWeight, " kg"},
-        {"用紙代", Column::kPrice, " 円"}}) {
-    const std::string value = Cell(cells, column);
-    if (!value.empty()) layout.items.push_back({name, value + unit});
+    const ColumnInfo& info = ColumnOf(column);
+    if (!value.empty()) {
+      layout.items.push_back(
+          {std::string(info.header), value + std::string(info.unit)});
+    }
   }
   s.groups.push_back(layout);
   return s;
@@ -185,11 +174,11 @@ std::vector<JobSheetItem> JobFieldItems(const JobFields& f) {
 }
 
 std::string JobSheetFileName(const JobSheetRequest& request) {
-  const LayoutRequest& l = request.layout;
+  const ComparisonRow& row = request.row;
   std::string sheet;
-  if (FindSheet(l.ban, l.sai) >= 0) {
-    sheet = std::string(ban_names[static_cast<size_t>(l.ban)]) +
-            std::string(sai_names[static_cast<size_t>(l.sai)]);
+  if (FindSheet(row.ban, row.sai) >= 0) {
+    sheet = std::string(ban_names[static_cast<size_t>(row.ban)]) +
+            std::string(sai_names[static_cast<size_t>(row.sai)]);
   }
   std::string product = request.job.product;
   // Characters no file name may hold on either system, and controls.

@@ -25,20 +25,24 @@ struct JobFields {
   bool operator==(const JobFields&) const = default;
 };
 
-// What a job sheet is made of: the main window's request (fields, sheet,
-// orientation, reductions), the run and the paper as 用紙比較 holds them,
-// and whether the run is counted from 最適面付 where it pays.
+// What a job sheet is made of: the main window's request (fields and
+// reductions), the row of 用紙比較 it is for (its sheet, orientation,
+// counts, optimum and run figures as the table has them), the run and the
+// paper texts as 用紙比較 holds them, and whether the run is counted from
+// 最適面付 where it pays.
 struct JobSheetRequest {
   LayoutRequest layout;
+  ComparisonRow row;
   bool use_optimum = true;
   GrainNeed grain = {};
   RunPaperTexts run = {};
   JobFields job = {};
 };
 
-// The request of a layout with the run, the paper, the grain and
-// 最適面付で計算 as 用紙比較 holds them.
+// The request of a row with the fields it was computed from, and the run,
+// the paper, the grain and 最適面付で計算 as 用紙比較 holds them.
 JobSheetRequest MakeJobSheetRequest(const LayoutRequest& layout,
+                                    const ComparisonRow& row,
                                     const ComparisonPreferences& inputs);
 
 // One line of figures: a name and its value.
@@ -86,10 +90,12 @@ inline constexpr double kJobSheetAnnotationRoomMm = 90;
 int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
                 double area_width_mm, double area_height_mm);
 
-// The job sheet of a request: the layout as the output command makes it
-// (with 最適面付 when it pays and is asked for), the figures to the digits
-// 用紙比較 shows them. Nothing when the fields do not read (a product side
-// not greater than 0); the reading's errors propagate.
+// The job sheet of the request's row, as 用紙比較 computed it (its optimum
+// and its run figures included): the layout as the output command makes it (or the
+// row's 最適面付 when it pays and is asked for), the figures to the digits
+// the table shows them, the job's texts from the request. Nothing when the
+// fields do not read (a product side not greater than 0); the reading's
+// errors propagate.
 std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request);
 
 // The page's lines of the job: 得意先, 品名, 担当 and 備考 when given, and

@@ -24,6 +24,27 @@ JobSheetRequest Card() {
   return r;
 }
 
+// The request with its row as 用紙比較 computes it, the exact optimum
+// included.
+JobSheetRequest WithRow(JobSheetRequest r) {
+  if (const auto row = CompareRequested(r.layout, r.grain, r.run,
+                                        r.use_optimum,
+                                        {.budget = kNoOptimumBudget})) {
+    r.row = *row;
+  }
+  return r;
+}
+
+// The page of the request's row; nothing when its fields do not read.
+std::optional<JobSheet> Build(const JobSheetRequest& r) {
+  const auto row = CompareRequested(r.layout, r.grain, r.run, r.use_optimum,
+                                    {.budget = kNoOptimumBudget});
+  if (!row) return std::nullopt;
+  JobSheetRequest with_row = r;
+  with_row.row = *row;
+  return BuildJobSheet(with_row);
+}
+
 // The items of a group by title.
 std::vector<JobSheetItem> Group(const JobSheet& s, const std::string& title) {
   for (const JobSheetGroup& g : s.groups) {
@@ -62,69 +83,69 @@ TEST(JobSheetTest, Cases) {
   paper.run.weight_unit = WeightUnit::kShirokuKg;
   paper.run.price_per_kg = "250";
   const Case cases[] = {
-      {"the card, mixed",
-       Card(),
-       true,
-       true,
-       8,
-       {{"面付数", "142"},
-        {"構成", "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"},
-        {"用紙使用率", "82.7%"},
-        {"部数", "5000"},
-        {"予備", "3 %"},
-        {"通し数", "38"},
-        {"全紙枚数", "38"},
-        {"用紙面積", "32.67 m²"}}},
-      {"the card, its grid",
-       grid,
-       true,
-       false,
-       8,
-       {{"面付数", "132"},
-        {"列×行", "11×12"},
-        {"用紙使用率", "76.8%"},
-        {"部数", "5000"},
-        {"予備", "3 %"},
-        {"通し数", "40"},
-        {"全紙枚数", "40"},
-        {"用紙面積", "34.39 m²"}}},
-      {"nothing fits",
-       none,
-       false,
-       false,
-       8,
-       {{"面付数", "面付不可"}, {"部数", "5000"}, {"予備", "3 %"}}},
-      {"a long narrow sheet",
-       tall,
-       true,
-       false,
-       8,
-       {{"面付数", "44"},
-        {"列×行", "11×4"},
-        {"用紙使用率", "77.0%"},
-        {"部数", "5000"},
-        {"予備", "3 %"},
-        {"通し数", "118"},
-        {"全紙枚数", "40"},
-        {"用紙面積", "34.39 m²"}}},
-      {"with the paper",
-       paper,
-       true,
-       true,
-       8,
-       {{"面付数", "142"},
-        {"構成", "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"},
-        {"用紙使用率", "82.7%"},
-        {"部数", "5000"},
-        {"予備", "3 %"},
-        {"通し数", "38"},
-        {"全紙枚数", "38"},
-        {"用紙面積", "32.67 m²"},
-        {"用紙重量", "3.4 kg"},
-        {"用紙代", "855 円"}}},
+      {.name = "the card, mixed",
+       .request = Card(),
+       .fits = true,
+       .mixed = true,
+       .scale = 8,
+       .layout = {{"面付数", "142"},
+                  {"構成", "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"},
+                  {"用紙使用率", "82.7%"},
+                  {"部数", "5000"},
+                  {"予備", "3 %"},
+                  {"通し数", "38"},
+                  {"全紙枚数", "38"},
+                  {"用紙面積", "32.67 m²"}}},
+      {.name = "the card, its grid",
+       .request = grid,
+       .fits = true,
+       .mixed = false,
+       .scale = 8,
+       .layout = {{"面付数", "132"},
+                  {"列×行", "11×12"},
+                  {"用紙使用率", "76.8%"},
+                  {"部数", "5000"},
+                  {"予備", "3 %"},
+                  {"通し数", "40"},
+                  {"全紙枚数", "40"},
+                  {"用紙面積", "34.39 m²"}}},
+      {.name = "nothing fits",
+       .request = none,
+       .fits = false,
+       .mixed = false,
+       .scale = 8,
+       .layout = {{"面付数", "面付不可"}, {"部数", "5000"}, {"予備", "3 %"}}},
+      {.name = "a long narrow sheet",
+       .request = tall,
+       .fits = true,
+       .mixed = false,
+       .scale = 8,
+       .layout = {{"面付数", "44"},
+                  {"列×行", "11×4"},
+                  {"用紙使用率", "77.0%"},
+                  {"部数", "5000"},
+                  {"予備", "3 %"},
+                  {"通し数", "118"},
+                  {"全紙枚数", "40"},
+                  {"用紙面積", "34.39 m²"}}},
+      {.name = "with the paper",
+       .request = paper,
+       .fits = true,
+       .mixed = true,
+       .scale = 8,
+       .layout = {{"面付数", "142"},
+                  {"構成", "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"},
+                  {"用紙使用率", "82.7%"},
+                  {"部数", "5000"},
+                  {"予備", "3 %"},
+                  {"通し数", "38"},
+                  {"全紙枚数", "38"},
+                  {"用紙面積", "32.67 m²"},
+                  {"用紙重量", "3.4 kg"},
+                  {"用紙代", "855 円"}}},
   };
   for (const Case& c : cases) {
-    const auto s = BuildJobSheet(c.request);
+    const auto s = Build(c.request);
     ASSERT_TRUE(s) << c.name;
     EXPECT_EQ(s->fits, c.fits) << c.name;
     EXPECT_EQ(s->optimum != nullptr, c.mixed) << c.name;
@@ -140,11 +161,43 @@ TEST(JobSheetTest, Cases) {
   }
 }
 
+// The page shows the row it is handed, never one of its own: the 15 x 10
+// label on 四六判 全紙, whose search the comparison's budget cuts short,
+// gives the page of the two-block row or of the exact one, as handed.
+TEST(JobSheetTest, ThePageIsTheRowItIsHanded) {
+  JobSheetRequest r;
+  r.layout.fields = Fields("15", "10");
+  r.run.copies = "1000000";
+  r.run.spare_percent = "2";
+  const struct {
+    OptimumOptions options;
+    const char* count;
+    const char* press_sheets;
+    const char* area;
+  } cases[] = {
+      {kComparisonOptimum, "2528", "404", "347.32 m²"},
+      {{.budget = kNoOptimumBudget}, "2534", "403", "346.46 m²"},
+  };
+  for (const auto& c : cases) {
+    const auto row =
+        CompareRequested(r.layout, r.grain, r.run, r.use_optimum, c.options);
+    ASSERT_TRUE(row);
+    JobSheetRequest with_row = r;
+    with_row.row = *row;
+    const auto s = BuildJobSheet(with_row);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->optimum, row->optimum) << c.count;
+    EXPECT_EQ(Value(*s, "面付・通し", "面付数"), c.count);
+    EXPECT_EQ(Value(*s, "面付・通し", "通し数"), c.press_sheets);
+    EXPECT_EQ(Value(*s, "面付・通し", "用紙面積"), c.area);
+  }
+}
+
 TEST(JobSheetTest, SheetProductAndMargins) {
   JobSheetRequest r = Card();
   r.layout.adjust[0] = {10, 5};
   r.grain = {SheetGrain::kT, ProductGrain::kHeight};
-  const auto s = BuildJobSheet(r);
+  const auto s = Build(r);
   ASSERT_TRUE(s);
   EXPECT_THAT(
       Group(*s, "用紙"),
@@ -168,7 +221,7 @@ TEST(JobSheetTest, SheetProductAndMargins) {
   EXPECT_EQ(Value(*s, "製品・余白", "尻"),
             HundredthsToStr(grid.tail_final) + " mm");
   // The optimum's own margins where it is drawn.
-  const auto mixed = BuildJobSheet(Card());
+  const auto mixed = Build(Card());
   ASSERT_TRUE(mixed && mixed->optimum);
   EXPECT_EQ(Value(*mixed, "製品・余白", "向き"), "そのまま・90°回転");
   EXPECT_EQ(
@@ -180,30 +233,30 @@ TEST(JobSheetTest, SheetProductAndMargins) {
 TEST(JobSheetTest, JobFields) {
   JobSheetRequest r = Card();
   // Every optional field empty: 日付 alone.
-  EXPECT_THAT(BuildJobSheet(r)->job,
+  EXPECT_THAT(Build(r)->job,
               ElementsAre(JobSheetItem{"日付", "2026-12-19"}));
   const std::string long_note(400, 'x');
   r.job = {"山田印刷", "名刺", "佐藤", long_note, "2026-12-20"};
   EXPECT_THAT(
-      BuildJobSheet(r)->job,
+      Build(r)->job,
       ElementsAre(JobSheetItem{"得意先", "山田印刷"},
                   JobSheetItem{"品名", "名刺"}, JobSheetItem{"担当", "佐藤"},
                   JobSheetItem{"備考", long_note},
                   JobSheetItem{"日付", "2026-12-20"}));
-  EXPECT_EQ(JobSheetFileName(r), "面付指示書_名刺_四六判全紙.pdf");
+  EXPECT_EQ(JobSheetFileName(WithRow(r)), "面付指示書_名刺_四六判全紙.pdf");
   r.job.product = "a/b\\c:d*e?f\"g<h>i|j\n";
-  EXPECT_EQ(JobSheetFileName(r),
+  EXPECT_EQ(JobSheetFileName(WithRow(r)),
             "面付指示書_a_b_c_d_e_f_g_h_i_j__四六判全紙.pdf");
   r.job.product.clear();
-  EXPECT_EQ(JobSheetFileName(r), "面付指示書_四六判全紙.pdf");
+  EXPECT_EQ(JobSheetFileName(WithRow(r)), "面付指示書_四六判全紙.pdf");
   // Fields that do not read give no sheet; errors propagate.
   r.layout.fields = Fields("0", "55");
-  EXPECT_FALSE(BuildJobSheet(r));
+  EXPECT_FALSE(Build(r));
   r.layout.fields = Fields("9a", "55");
-  EXPECT_THROW(BuildJobSheet(r), Exception);
+  EXPECT_THROW(Build(r), Exception);
   r.layout.fields = Fields("91", "55");
   r.run.copies = "abc";
-  EXPECT_THROW(BuildJobSheet(r), Exception);
+  EXPECT_THROW(Build(r), Exception);
 }
 
 TEST(JobSheetTest, TheLargestScaleThatFits) {

@@ -152,20 +152,55 @@ LayoutResult ComputeLayout(const LayoutInput& in) {
   return r;
 }
 
+FieldReading ReadFields(const FieldTexts& f, bool turned) {
+  FieldReading reading;
+  using Text = std::string FieldTexts::*;
+  // Converts one field, or keeps why it could not and the error raised.
+  auto read = [&](Text text, double& value) {
+    try {
+      value = StrToFloat(f.*text);
+      return true;
+    } catch (const Exception& e) {
+      reading.problem = FieldProblem{
+          text,
+          (f.*text).empty() ? FieldProblem::Kind::kEmpty
+                            : FieldProblem::Kind::kNotANumber,
+          e.what()};
+      reading.error = std::current_exception();
+      return false;
+    }
+  };
+  // The product's sides first, and only when both are above 0 the bleeds
+  // and the margins.
+  LayoutInput in;
+  const Text across = turned ? &FieldTexts::s_tate : &FieldTexts::s_yoko;
+  const Text down = turned ? &FieldTexts::s_yoko : &FieldTexts::s_tate;
+  if (!read(across, in.across) || !read(down, in.down)) return reading;
+  if (!(in.across > 0) || !(in.down > 0)) {
+    reading.problem = FieldProblem{in.across > 0 ? down : across,
+                                   FieldProblem::Kind::kNotPositive, ""};
+    return reading;
+  }
+  for (const auto& [text, value] :
+       {std::pair{&FieldTexts::d_yoko, &in.bleed_across},
+        {&FieldTexts::d_tate, &in.bleed_down},
+        {&FieldTexts::k, &in.gripper},
+        {&FieldTexts::kj, &in.tail},
+        {&FieldTexts::left, &in.left},
+        {&FieldTexts::right, &in.right}}) {
+    if (!read(text, *value)) return reading;
+  }
+  reading.input = in;
+  return reading;
+}
+
 std::optional<LayoutInput> ReadLayoutInput(const FieldTexts& f, bool turned,
                                            int ban, int sai,
                                            const AdjustTable& adjust) {
-  LayoutInput in;
-  in.across = StrToFloat(turned ? f.s_tate : f.s_yoko);
-  in.down = StrToFloat(turned ? f.s_yoko : f.s_tate);
-  if (!(in.across > 0) || !(in.down > 0)) return std::nullopt;
-  in.bleed_across = StrToFloat(f.d_yoko);
-  in.bleed_down = StrToFloat(f.d_tate);
-  in.gripper = StrToFloat(f.k);
-  in.tail = StrToFloat(f.kj);
-  in.left = StrToFloat(f.left);
-  in.right = StrToFloat(f.right);
-
+  FieldReading reading = ReadFields(f, turned);
+  if (reading.error) std::rethrow_exception(reading.error);
+  if (!reading.input) return std::nullopt;
+  LayoutInput& in = *reading.input;
   const int sheet = FindSheet(ban, sai);
   if (sheet < 0) return std::nullopt;
   const SheetSize size = EffectiveSheetSize(sheet, adjust[sheet].adj_long,
@@ -183,36 +218,7 @@ std::string_view NameOf(std::string FieldTexts::*text) {
 }
 
 std::optional<FieldProblem> CheckFields(const FieldTexts& f, bool turned) {
-  // ReadLayoutInput's order: the product's across and down sides, and only
-  // when both are above 0 the bleeds and the margins.
-  using Text = std::string FieldTexts::*;
-  const Text across = turned ? &FieldTexts::s_tate : &FieldTexts::s_yoko;
-  const Text down = turned ? &FieldTexts::s_yoko : &FieldTexts::s_tate;
-  auto read = [&f](Text text, double& value) -> std::optional<FieldProblem> {
-    try {
-      value = StrToFloat(f.*text);
-    } catch (const Exception& e) {
-      return FieldProblem{text,
-                          (f.*text).empty() ? FieldProblem::Kind::kEmpty
-                                            : FieldProblem::Kind::kNotANumber,
-                          e.what()};
-    }
-    return std::nullopt;
-  };
-  double across_mm = 0;
-  double down_mm = 0;
-  if (auto p = read(across, across_mm)) return p;
-  if (auto p = read(down, down_mm)) return p;
-  if (!(across_mm > 0))
-    return FieldProblem{across, FieldProblem::Kind::kNotPositive, ""};
-  if (!(down_mm > 0))
-    return FieldProblem{down, FieldProblem::Kind::kNotPositive, ""};
-  for (Text text : {&FieldTexts::d_yoko, &FieldTexts::d_tate, &FieldTexts::k,
-                    &FieldTexts::kj, &FieldTexts::left, &FieldTexts::right}) {
-    double ignored = 0;
-    if (auto p = read(text, ignored)) return p;
-  }
-  return std::nullopt;
+  return ReadFields(f, turned).problem;
 }
 
 }  // namespace mironea

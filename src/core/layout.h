@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -169,6 +170,17 @@ struct FieldProblem {
   std::string message;
 };
 std::optional<FieldProblem> CheckFields(const FieldTexts& fields, bool turned);
+
+// The eight fields read in that order, the product's sides swapped when
+// turned: the input without its sheet, or the problem that stopped the
+// reading, with the conversion's error to raise again (none for a product
+// side not greater than 0).
+struct FieldReading {
+  std::optional<LayoutInput> input;
+  std::optional<FieldProblem> problem;
+  std::exception_ptr error;
+};
+FieldReading ReadFields(const FieldTexts& fields, bool turned);
 
 // What a window asks to be laid out: the field texts, the turn switch, the
 // picked series and cut, and the sheet reductions.

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/catalogue.h"
-#include "core/comparison.h"
+#include "core/run.h"
 #include "core/grain.h"
 #include "core/settings.h"
 

@@ -21,6 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The request with its row as 用紙比較 computes it, exactly.
+JobSheetRequest WithRow(JobSheetRequest r) {
+  const auto row = CompareRequested(r.layout, r.grain, r.run, r.use_optimum,
+                                    {.budget = kNoOptimumBudget});
+  if (row) r.row = *row;
+  return r;
+}
+
 // A command's standard output.
 std::string Output(const std::string& command) {
   std::string out;
@@ -49,7 +57,7 @@ class JobSheetPdfTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   // Writes the page of a request; returns the file.
   fs::path Write(const JobSheetRequest& request, const char* name) {
-    const auto sheet = BuildJobSheet(request);
+    const auto sheet = BuildJobSheet(WithRow(request));
     EXPECT_TRUE(sheet);
     const fs::path file = dir_ / name;
     std::ofstream(file, std::ios::binary) << JobSheetPdf(*sheet, {});
@@ -120,7 +128,7 @@ TEST_F(JobSheetPdfTest, TheSheetIsDrawnAtItsScale) {
          (dir_ / "page").string() + "'");
   const QImage page(QString::fromStdString((dir_ / "page-1.png").string()));
   ASSERT_FALSE(page.isNull());
-  const auto sheet = BuildJobSheet(r);
+  const auto sheet = BuildJobSheet(WithRow(r));
   const QRectF outline = SheetOutlineOnPage(*sheet);
   auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
   // From a point inside, a quarter of the way in, out to the line and
@@ -149,7 +157,7 @@ TEST_F(JobSheetPdfTest, TheSheetIsDrawnAtItsScale) {
 // a few pixels otherwise with other font versions, so a few may differ.
 // Run with MIRONEA_UPDATE_GOLDEN=1 to write the picture afresh.
 TEST_F(JobSheetPdfTest, TheCardsPageMatchesTheStoredPicture) {
-  const auto sheet = BuildJobSheet(Card());
+  const auto sheet = BuildJobSheet(WithRow(Card()));
   ASSERT_TRUE(sheet);
   constexpr double kDpi = 50;
   QImage page(qRound(kPageWidthMm / 25.4 * kDpi),
