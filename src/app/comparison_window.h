@@ -1,20 +1,20 @@
 // 用紙比較: a tool window beside the main window that lays the product out
 // on every catalogue sheet, as typed and turned, with the sheets a run of so
-// many copies needs on each; a row chosen is handed back to the owner.
+// many copies needs on each; a row chosen is handed back to the owner. It
+// composes its parts: the inputs, the model and its view, the preview and
+// the background search.
 #pragma once
 
 #include <QString>
-#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "comparison_table_view.h"
 #include "core/comparison.h"
 #include "core/comparison_table.h"
 #include "core/job_sheet.h"
@@ -25,44 +25,14 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace mironea {
 
+class ComparisonInputs;
 class ComparisonModel;
+class ExactSearch;
 class LayoutPreview;
-
-// The table: Enter chooses the current row, Ctrl+C copies, Tab leaves it.
-// The current row is the highlighted one: every key that moves it selects
-// it (Shift extends the selection from it), Home and End go to the first
-// and the last row, and entering the table with the keyboard shows the
-// current row, highlighted.
-class ComparisonTable : public QTableView {
-  Q_OBJECT
-
- public:
-  explicit ComparisonTable(QWidget* parent);
-
-  // The row the keyboard starts at when there is no current row: the
-  // marked one, or -1 for the first.
-  void SetStartRow(int row) { start_row_ = row; }
-
- signals:
-  void ChooseRequested();
-  void CopyRequested();
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  QModelIndex moveCursor(CursorAction action,
-                         Qt::KeyboardModifiers modifiers) override;
-  QItemSelectionModel::SelectionFlags selectionCommand(
-      const QModelIndex& index, const QEvent* event) const override;
-
- private:
-  int start_row_ = -1;
-};
 
 class ComparisonWindow : public QWidget {
   Q_OBJECT
@@ -70,8 +40,8 @@ class ComparisonWindow : public QWidget {
  public:
   // What the window needs of the window that owns it.
   struct Owner {
-    QWidget* window;
-    // The owner's current layout request.
+    QWidget* window = nullptr;
+    // The owner's current layout request, read once a computation.
     std::function<LayoutRequest()> request;
     // The part of the owner, on the screen, that the window covers as
     // little as it can (the diagram).
@@ -98,28 +68,35 @@ class ComparisonWindow : public QWidget {
   void Open();
 
   // The rows as shown, top to bottom.
-  const std::vector<ComparisonRow>& shown_rows() const { return shown_; }
+  const std::vector<ComparisonRow>& shown_rows() const;
   // The order the rows are in.
   SortOrder sort_order() const;
   // The shown row of the owner's sheet and orientation, or -1.
   int marked_row() const;
+  // The shown row the preview, 印刷… and PDFに保存… are for: the
+  // highlighted one, else the marked one; -1 for none.
+  int active_row() const;
   // The text shown in a cell.
   QString CellText(int row, int column) const;
   // The preview's picture (680 x 510, as the main diagram), null before
   // anything was drawn.
   QImage PreviewPicture() const;
   // Sheets whose exact 最適面付 is still being searched in the background.
-  int pending_searches() const { return pending_; }
+  int pending_searches() const;
   // The folder the save dialog opens in: the last one saved into, at first
   // the documents folder.
   const QString& last_folder() const { return last_folder_; }
   // What the window would keep in mironea.ini now.
   ComparisonPreferences Preferences() const;
+  // The 面付指示書 request of the active row, its exact optimum searched
+  // first (with a progress dialog past half a second); nothing without an
+  // active row or when the search was cancelled.
+  std::optional<JobSheetRequest> ActiveJobSheet();
 
  public slots:
-  // The layouts again from the request, keeping the order and the selected
-  // rows; when a field cannot be read, no rows, and the line above the table
-  // says which field and why.
+  // The layouts again from the owner's request, read here and kept,
+  // keeping the order and the selected rows; when a field cannot be read,
+  // no rows, and the line above the table says which field and why.
   void Recompute();
 
  signals:
@@ -131,24 +108,24 @@ class ComparisonWindow : public QWidget {
   // The rows shown again from the layouts last computed: filtered, sorted,
   // the owner's sheet marked, the selection kept.
   void Refill();
-  // Widens each column to its longest text, header included.
-  void FitColumns();
   // The window's width that shows every column whole.
   int FittingWidth() const;
-  // 部数 or 予備 changed: the figures and the order again.
+  // 部数, 予備, the paper or 最適面付で計算 changed: the figures and the
+  // order again.
   void UpdateRun();
-  // Searches exactly, in the background, the optimum of every sheet whose
-  // search the comparison cut short, one sheet after the other; each
-  // result replaces the sheet's optimum in the table as it comes.
-  void StartExactSearches(const LayoutRequest& request);
-  // Draws the current row's layout in the preview: its sheet's optimum
-  // when mixing pays and 最適面付で計算 is ticked, else the row's grid.
+  // The run's figures of some rows, as UpdateRun last set them for all.
+  void SetFigures(std::vector<ComparisonRow>& rows) const;
+  // A sheet's exact optimum, found in the background or waited for: its two
+  // rows change in the table, the others stay as they are.
+  void TakeExactOptimum(int sheet, std::shared_ptr<const OptimumLayout> optimum);
+  // Searches now the exact optimum of those of the sheets still searched in
+  // the background, for an output; false when the wait was cancelled.
+  bool FinishSearches(const std::vector<ComparisonRow>& rows);
+  // Draws the active row's layout in the preview.
   void UpdatePreview();
-  // Stops the background search and waits for it.
-  void StopExactSearches();
-  // A sheet's exact optimum, from the background search of generation.
-  void TakeExactOptimum(int generation, int sheet,
-                        std::shared_ptr<const OptimumLayout> optimum);
+  // The line below the table: the rows shown and the searches left, or
+  // why the run has no figures.
+  void ShowStatus();
   // A header clicked: sorted by its column, the other way when it already
   // was.
   void SortBy(int column);
@@ -159,10 +136,7 @@ class ComparisonWindow : public QWidget {
   void CopyRows();
   // 表を保存…: the shown table as a CSV file.
   void SaveTable();
-  // 印刷… and PDFに保存…: the 面付指示書 of the current row, counted from
-  // its optimum when 最適面付で計算 is ticked and mixing pays; nothing
-  // without a current row.
-  std::optional<JobSheetRequest> CurrentJobSheet() const;
+  // 印刷… and PDFに保存…: the 面付指示書 of the active row.
   void PrintJobSheet();
   void SaveJobSheet();
   // The rows selected in the table, top to bottom.
@@ -172,17 +146,6 @@ class ComparisonWindow : public QWidget {
   // Where the window first opens: as it was left in an earlier run, or
   // beside the owner.
   void PlaceAtFirstOpening();
-  // The grain, and the run and paper texts, as the inputs hold them.
-  GrainNeed Grain() const;
-  RunPaperTexts RunTexts() const;
-  // The grain inputs changed: the layouts again (the optimum keeps to the
-  // grain), the columns shown, and the inputs kept.
-  void GrainChanged();
-  // The paper inputs changed: the conversion beside them, the columns and
-  // the figures.
-  void PaperChanged();
-  // The weight in the other units beside its field, and the columns in use.
-  void ShowPaperInputs();
   // Shows the columns that have something to say: 目の向き with both
   // grains given, 用紙重量 with a weight, 用紙代 with a price too.
   void ShowColumnsInUse();
@@ -197,40 +160,33 @@ class ComparisonWindow : public QWidget {
 
  private:
   Owner owner_;
-  // The run: 部数, 予備 % and 予備 枚.
-  QLineEdit* copies_;
-  QLineEdit* spare_percent_;
-  QLineEdit* spare_sheets_;
-  QLabel* run_note_;  // why a text typed or pasted was refused
-  // 最適面付で計算: the run figures from 最適面付数 rather than 面付数.
-  QCheckBox* use_optimum_;
-  // The grain: 全紙の目, 製品の目 and 逆目を隠す.
-  QComboBox* sheet_grain_;
-  QComboBox* product_grain_;
-  QCheckBox* hide_against_grain_;
-  // The paper: 坪量 or 連量 in its unit, what that is in the others, and
-  // キロ単価.
-  QLineEdit* weight_;
-  QComboBox* weight_unit_;
-  QLabel* weight_conversion_;
-  QLineEdit* price_per_kg_;
+  ComparisonInputs* inputs_;  // the run, the paper and the grain
   // Which series the table shows, and whether rows where nothing fits.
   std::array<QCheckBox*, kBanCount> series_boxes_;
   QCheckBox* show_no_fit_;  // 面付不可も表示
   QComboBox* sort_picker_;  // 並べ替え: a column and a direction
   QLabel* request_line_;    // what the table was computed for, or why empty
+  ComparisonModel* model_;
   ComparisonTable* table_;
   LayoutPreview* preview_;     // below the table, behind a splitter
   QLabel* status_;             // rows shown, or why the run has no figures
   QPushButton* save_button_;   // 表を保存…
   QPushButton* print_button_;  // 印刷…
   QPushButton* pdf_button_;    // PDFに保存…
+  ExactSearch* search_;
 
-  ComparisonModel* model_;
+  // The owner's request as read for the rows, and which computation they
+  // are: each Recompute counts one.
+  LayoutRequest request_;
+  int computed_ = 0;
   std::vector<ComparisonRow> rows_;        // all 260, in catalogue order
-  std::vector<ComparisonRow> shown_;       // filtered and sorted
   std::optional<SortOrder> chosen_order_;  // set by a header click
-  bool run_given_ = false;                 // 部数 holds a number above 0
+  // The run and the paper as UpdateRun read them, whether the run reads,
+  // and what the line below the table says of them.
+  RunInput run_;
+  PaperInput paper_;
+  bool run_figures_ = false;
+  QString run_message_;
   bool placed_ = false;
   QString last_folder_;
   // What mironea.ini held at the start (the place among it), when to write
@@ -238,12 +194,6 @@ class ComparisonWindow : public QWidget {
   ComparisonPreferences kept_;
   QTimer keep_timer_;
   bool keep_failure_shown_ = false;
-  // The background search: its stop flag, its thread, which computation
-  // it belongs to and how many sheets it has left.
-  std::shared_ptr<std::atomic<bool>> stop_search_;
-  std::thread search_;
-  int generation_ = 0;
-  int pending_ = 0;
 };
 
 // Where a window of the outer size goes beside its owner's frame on the

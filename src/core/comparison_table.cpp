@@ -147,23 +147,28 @@ SortOrder DefaultSortOrder(bool run_given) {
   return {Column::kUsage, false};
 }
 
-void SortRows(std::vector<ComparisonRow>& rows, SortOrder order) {
-  auto before = [order](const ComparisonRow& a, const ComparisonRow& b) {
-    const Key ka = SortKey(a, order.column);
-    const Key kb = SortKey(b, order.column);
-    if (ka.present != kb.present) return ka.present;
-    if (ka.present) {
-      if (ka.first != kb.first) {
-        return order.ascending ? ka.first < kb.first : ka.first > kb.first;
-      }
-      if (ka.second != kb.second) {
-        return order.ascending ? ka.second < kb.second : ka.second > kb.second;
-      }
+bool SortsBefore(const ComparisonRow& a, const ComparisonRow& b,
+                 SortOrder order) {
+  const Key ka = SortKey(a, order.column);
+  const Key kb = SortKey(b, order.column);
+  if (ka.present != kb.present) return ka.present;
+  if (ka.present) {
+    if (ka.first != kb.first) {
+      return order.ascending ? ka.first < kb.first : ka.first > kb.first;
     }
-    if (a.count() != b.count()) return a.count() > b.count();
-    return a.order() < b.order();
-  };
-  std::sort(rows.begin(), rows.end(), before);
+    if (ka.second != kb.second) {
+      return order.ascending ? ka.second < kb.second : ka.second > kb.second;
+    }
+  }
+  if (a.count() != b.count()) return a.count() > b.count();
+  return a.order() < b.order();
+}
+
+void SortRows(std::vector<ComparisonRow>& rows, SortOrder order) {
+  std::sort(rows.begin(), rows.end(),
+            [order](const ComparisonRow& a, const ComparisonRow& b) {
+              return SortsBefore(a, b, order);
+            });
 }
 
 bool IsShown(const ComparisonRow& row, const RowFilter& filter) {

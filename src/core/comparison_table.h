@@ -106,6 +106,9 @@ SortOrder DefaultSortOrder(bool run_given);
 // no run figures) come last in both directions. Ties go by 面付数
 // descending, then catalogue order.
 void SortRows(std::vector<ComparisonRow>& rows, SortOrder order);
+// Whether a comes before b in that order.
+bool SortsBefore(const ComparisonRow& a, const ComparisonRow& b,
+                 SortOrder order);
 
 // Which rows the table shows: those of the ticked series, rows where
 // nothing fits only when asked for, and rows against the grain unless

@@ -1,0 +1,277 @@
+// The run, paper and grain inputs of 用紙比較.
+#include "comparison_inputs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QValidator>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+#include "core/comparison_table.h"
+#include "core/errors.h"
+#include "platform/application.h"
+#include "platform/utf8.h"
+
+namespace mironea {
+
+namespace {
+
+// Takes what people type or paste into a run field: full-width digits and
+// thousands separators made plain, a number on its way let stand, anything
+// else refused and reported.
+class RunFieldValidator : public QValidator {
+ public:
+  RunFieldValidator(bool tenths, std::function<void(const QString&)> refused,
+                    QObject* parent)
+      : QValidator(parent), tenths_(tenths), refused_(std::move(refused)) {}
+
+  State validate(QString& input, int& pos) const override {
+    const RunText r = NormaliseRunText(input.toStdString(), tenths_);
+    if (r.state == RunText::State::kRefused) {
+      refused_(input);
+      return Invalid;
+    }
+    const QString plain = FromUtf8(r.text);
+    if (plain != input) {
+      pos = std::clamp(pos - static_cast<int>(input.size() - plain.size()), 0,
+                       static_cast<int>(plain.size()));
+      input = plain;
+    }
+    return r.state == RunText::State::kPlain ? Acceptable : Intermediate;
+  }
+
+ private:
+  bool tenths_;
+  std::function<void(const QString&)> refused_;
+};
+
+// A combo box's items with their values.
+template <typename Value>
+QComboBox* Picker(
+    QWidget* parent, const char* name,
+    std::initializer_list<std::pair<std::string_view, Value>> items) {
+  auto* picker = new QComboBox(parent);
+  picker->setObjectName(name);
+  for (const auto& [text, value] : items) {
+    picker->addItem(FromUtf8(text), static_cast<int>(value));
+  }
+  return picker;
+}
+
+template <typename Value>
+Value PickedValue(const QComboBox* picker) {
+  return static_cast<Value>(picker->currentData().toInt());
+}
+
+template <typename Value>
+void Pick(QComboBox* picker, Value value) {
+  const int at = picker->findData(static_cast<int>(value));
+  if (at >= 0) picker->setCurrentIndex(at);
+}
+
+}  // namespace
+
+ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
+  auto label = [this](const char* text) {
+    return new QLabel(FromUtf8(text), this);
+  };
+  run_note_ = new QLabel(this);
+  run_note_->setObjectName("run_note");
+  run_note_->setStyleSheet(QStringLiteral("color: #c00000;"));
+  auto field = [this](const char* name, bool tenths, int width) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    const QString rule = tenths ? QStringLiteral("数字と小数1桁まで")
+                                : QStringLiteral("数字のみ");
+    e->setValidator(new RunFieldValidator(
+        tenths,
+        [this, rule](const QString& text) {
+          run_note_->setText(
+              QStringLiteral("「%1」は入力できません（%2）").arg(text, rule));
+        },
+        e));
+    e->setFixedWidth(width);
+    e->setAlignment(Qt::AlignRight);
+    // A text taken ends the note about one refused.
+    connect(e, &QLineEdit::textChanged, run_note_, &QLabel::clear);
+    return e;
+  };
+
+  auto* top = new QHBoxLayout;
+  copies_ = field("copies", false, 80);
+  spare_percent_ = field("spare_percent", true, 44);
+  spare_sheets_ = field("spare_sheets", false, 44);
+  QLabel* copies_label = label("部数");
+  copies_label->setBuddy(copies_);
+  QLabel* spare_label = label("予備");
+  spare_label->setBuddy(spare_percent_);
+  top->addWidget(copies_label);
+  top->addWidget(copies_);
+  top->addSpacing(16);
+  top->addWidget(spare_label);
+  top->addWidget(spare_percent_);
+  top->addWidget(label("%"));
+  top->addWidget(spare_sheets_);
+  top->addWidget(label("枚"));
+  top->addSpacing(16);
+  use_optimum_ = new QCheckBox(QStringLiteral("最適面付で計算"), this);
+  use_optimum_->setObjectName("use_optimum");
+  use_optimum_->setToolTip(QStringLiteral(
+      "通し数と全紙枚数を、面付数ではなく最適面付数から計算します"));
+  top->addWidget(use_optimum_);
+  top->addSpacing(8);
+  top->addWidget(run_note_);
+  top->addStretch(1);
+
+  // The grain and the paper, on a line of their own.
+  auto* paper_row = new QHBoxLayout;
+  sheet_grain_ = Picker<SheetGrain>(
+      this, "sheet_grain",
+      {{SheetGrainName(SheetGrain::kT), SheetGrain::kT},
+       {SheetGrainName(SheetGrain::kY), SheetGrain::kY},
+       {SheetGrainName(SheetGrain::kNone), SheetGrain::kNone}});
+  sheet_grain_->setToolTip(QStringLiteral(
+      "購入する全紙の目。T目（縦目）は長辺に、Y目（横目）は短辺に沿って"
+      "繊維が流れます"));
+  product_grain_ = Picker<ProductGrain>(
+      this, "product_grain",
+      {{ProductGrainName(ProductGrain::kNone), ProductGrain::kNone},
+       {ProductGrainName(ProductGrain::kHeight), ProductGrain::kHeight},
+       {ProductGrainName(ProductGrain::kWidth), ProductGrain::kWidth}});
+  product_grain_->setToolTip(QStringLiteral(
+      "紙の目に沿わせる製品の辺（天地は入力した天地、左右は左右）"));
+  hide_against_grain_ = new QCheckBox(QStringLiteral("逆目を隠す"), this);
+  hide_against_grain_->setObjectName("hide_against_grain");
+  weight_ = field("weight", true, 56);
+  weight_->setToolTip(QStringLiteral(
+      "坪量（g/m²）または連量（全紙1,000枚の kg）。小数1桁まで"));
+  weight_unit_ = Picker<WeightUnit>(
+      this, "weight_unit",
+      {{WeightUnitName(WeightUnit::kGsm), WeightUnit::kGsm},
+       {WeightUnitName(WeightUnit::kShirokuKg), WeightUnit::kShirokuKg},
+       {WeightUnitName(WeightUnit::kKikuKg), WeightUnit::kKikuKg}});
+  weight_conversion_ = new QLabel(this);
+  weight_conversion_->setObjectName("weight_conversion");
+  price_per_kg_ = field("price_per_kg", true, 56);
+  QLabel* sheet_grain_label = label("全紙の目");
+  sheet_grain_label->setBuddy(sheet_grain_);
+  QLabel* product_grain_label = label("製品の目");
+  product_grain_label->setBuddy(product_grain_);
+  QLabel* weight_label = label("坪量・連量");
+  weight_label->setBuddy(weight_);
+  QLabel* price_label = label("キロ単価");
+  price_label->setBuddy(price_per_kg_);
+  paper_row->addWidget(sheet_grain_label);
+  paper_row->addWidget(sheet_grain_);
+  paper_row->addWidget(product_grain_label);
+  paper_row->addWidget(product_grain_);
+  paper_row->addWidget(hide_against_grain_);
+  paper_row->addSpacing(16);
+  paper_row->addWidget(weight_label);
+  paper_row->addWidget(weight_);
+  paper_row->addWidget(weight_unit_);
+  paper_row->addWidget(weight_conversion_);
+  paper_row->addSpacing(16);
+  paper_row->addWidget(price_label);
+  paper_row->addWidget(price_per_kg_);
+  paper_row->addWidget(label("円/kg"));
+  paper_row->addStretch(1);
+
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->addLayout(top);
+  rows->addLayout(paper_row);
+
+  SetInputs({});
+  // Each input says what it changes.
+  auto announce = [this](Change change) {
+    return [this, change] { emit Changed(change); };
+  };
+  for (QLineEdit* e : {copies_, spare_percent_, spare_sheets_}) {
+    ConnectGuarded(e, &QLineEdit::textChanged, this, announce(Change::kRun));
+  }
+  ConnectGuarded(use_optimum_, &QCheckBox::toggled, this,
+                 announce(Change::kRun));
+  for (QComboBox* picker : {sheet_grain_, product_grain_}) {
+    ConnectGuarded(picker, &QComboBox::activated, this,
+                   announce(Change::kGrain));
+  }
+  ConnectGuarded(hide_against_grain_, &QCheckBox::toggled, this,
+                 announce(Change::kFilter));
+  for (QLineEdit* e : {weight_, price_per_kg_}) {
+    ConnectGuarded(e, &QLineEdit::textChanged, this, [this] {
+      ShowConversion();
+      emit Changed(Change::kPaper);
+    });
+  }
+  ConnectGuarded(weight_unit_, &QComboBox::activated, this, [this] {
+    ShowConversion();
+    emit Changed(Change::kPaper);
+  });
+}
+
+ComparisonPreferences ComparisonInputs::Inputs() const {
+  ComparisonPreferences p;
+  p.run = RunTexts();
+  p.sheet_grain = PickedValue<SheetGrain>(sheet_grain_);
+  p.product_grain = PickedValue<ProductGrain>(product_grain_);
+  p.optimum = use_optimum_->isChecked();
+  p.hide_against_grain = hide_against_grain_->isChecked();
+  return p;
+}
+
+void ComparisonInputs::SetInputs(const ComparisonPreferences& p) {
+  copies_->setText(FromUtf8(p.run.copies));
+  spare_percent_->setText(FromUtf8(p.run.spare_percent));
+  spare_sheets_->setText(FromUtf8(p.run.spare_sheets));
+  weight_->setText(FromUtf8(p.run.weight));
+  Pick(weight_unit_, p.run.weight_unit);
+  price_per_kg_->setText(FromUtf8(p.run.price_per_kg));
+  Pick(sheet_grain_, p.sheet_grain);
+  Pick(product_grain_, p.product_grain);
+  use_optimum_->setChecked(p.optimum);
+  hide_against_grain_->setChecked(p.hide_against_grain);
+  ShowConversion();
+}
+
+RunPaperTexts ComparisonInputs::RunTexts() const {
+  return {copies_->text().toStdString(),
+          spare_percent_->text().toStdString(),
+          spare_sheets_->text().toStdString(),
+          weight_->text().toStdString(),
+          PickedValue<WeightUnit>(weight_unit_),
+          price_per_kg_->text().toStdString()};
+}
+
+GrainNeed ComparisonInputs::Grain() const {
+  return {PickedValue<SheetGrain>(sheet_grain_),
+          PickedValue<ProductGrain>(product_grain_)};
+}
+
+bool ComparisonInputs::use_optimum() const { return use_optimum_->isChecked(); }
+
+bool ComparisonInputs::hide_against_grain() const {
+  return hide_against_grain_->isChecked();
+}
+
+std::vector<QWidget*> ComparisonInputs::TabOrder() const {
+  return {copies_,        spare_percent_,      spare_sheets_, use_optimum_,
+          sheet_grain_,   product_grain_,      hide_against_grain_,
+          weight_,        weight_unit_,        price_per_kg_};
+}
+
+void ComparisonInputs::ShowConversion() {
+  PaperInput paper;
+  try {
+    paper = ReadPaperInput(RunTexts());
+  } catch (const Exception&) {
+    // Said below the table.
+  }
+  weight_conversion_->setText(FromUtf8(WeightConversionText(paper)));
+}
+
+}  // namespace mironea

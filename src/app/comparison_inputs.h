@@ -1,0 +1,67 @@
+// 用紙比較's inputs of the run, the paper and the grain: 部数, 予備 % and
+// 枚, 最適面付で計算; 全紙の目, 製品の目, 逆目を隠す; 坪量・連量 in its unit
+// with what that is in the others, and キロ単価. Two rows of controls, with a
+// note beside the run fields on a text they refused.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "core/comparison.h"
+#include "core/preferences.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace mironea {
+
+class ComparisonInputs : public QWidget {
+  Q_OBJECT
+
+ public:
+  // What changed: the run (部数, 予備, 最適面付で計算) and the paper change
+  // the figures; the grain the layouts; 逆目を隠す the rows shown.
+  enum class Change { kRun, kPaper, kGrain, kFilter };
+
+  explicit ComparisonInputs(QWidget* parent);
+
+  // The inputs as the fields and pickers hold them, in the preferences'
+  // own fields (the rest left at their defaults), and set from them.
+  ComparisonPreferences Inputs() const;
+  void SetInputs(const ComparisonPreferences& inputs);
+
+  // The same, as the parts the comparison reads.
+  RunPaperTexts RunTexts() const;
+  GrainNeed Grain() const;
+  bool use_optimum() const;
+  bool hide_against_grain() const;
+
+  // The controls in Tab order, top to bottom, left to right.
+  std::vector<QWidget*> TabOrder() const;
+  // The first field, 部数.
+  QLineEdit* copies() const { return copies_; }
+
+ signals:
+  void Changed(ComparisonInputs::Change change);
+
+ private:
+  // The weight in the other units beside its field.
+  void ShowConversion();
+
+  QLineEdit* copies_;
+  QLineEdit* spare_percent_;
+  QLineEdit* spare_sheets_;
+  QLabel* run_note_;  // why a text typed or pasted was refused
+  QCheckBox* use_optimum_;
+  QComboBox* sheet_grain_;
+  QComboBox* product_grain_;
+  QCheckBox* hide_against_grain_;
+  QLineEdit* weight_;
+  QComboBox* weight_unit_;
+  QLabel* weight_conversion_;
+  QLineEdit* price_per_kg_;
+};
+
+}  // namespace mironea

@@ -1,0 +1,55 @@
+// 用紙比較's table view: Enter chooses the current row, Ctrl+C copies, Tab
+// leaves it. The current row is the highlighted one: every key that moves
+// it selects it (Shift extends the selection from it), Home and End go to
+// the first and the last row, and entering the table with the keyboard
+// shows the current row, highlighted.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QTableView>
+
+namespace mironea {
+
+class ComparisonModel;
+
+class ComparisonTable : public QTableView {
+  Q_OBJECT
+
+ public:
+  ComparisonTable(QWidget* parent, ComparisonModel* model);
+
+  // The row the keyboard starts at when there is no current row: the
+  // marked one, or -1 for the first.
+  void SetStartRow(int row) { start_row_ = row; }
+
+  // The highlighted row: the current one when it is selected, else the
+  // first selected; -1 when none is.
+  int HighlightedRow() const;
+
+  // Widens each column to its longest text, header included, in the bold
+  // face of the marked row, so that no figure is cut short; a refusal's
+  // message spans the columns it leaves empty. Each text is measured once.
+  void FitColumns();
+  // The refusals' messages across the columns they leave empty.
+  void SpanRefusals();
+
+ signals:
+  void ChooseRequested();
+  void CopyRequested();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  QModelIndex moveCursor(CursorAction action,
+                         Qt::KeyboardModifiers modifiers) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(
+      const QModelIndex& index, const QEvent* event) const override;
+
+ private:
+  ComparisonModel* model_;
+  int start_row_ = -1;
+  QHash<QString, int> widths_;  // texts measured, in the bold face
+};
+
+}  // namespace mironea

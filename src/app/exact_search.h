@@ -1,0 +1,68 @@
+// The exact 最適面付 of 用紙比較's sheets, searched in the background where
+// the comparison's budget cut a search short, and searched at once for an
+// output that must carry it.
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/comparison.h"
+#include "core/layout.h"
+#include "core/optimum.h"
+
+class QWidget;
+
+namespace mironea {
+
+class ExactSearch : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ExactSearch(QObject* parent);
+  ~ExactSearch() override;
+
+  // Stops any search under way and searches the sheets given, one after
+  // the other, each answer announced as it comes. A new generation begins:
+  // answers of the earlier ones are dropped.
+  void Start(const LayoutRequest& request, const GrainNeed& grain,
+             std::vector<int> sheets);
+  // Stops the search and waits for it; answers on their way are dropped.
+  void Stop();
+  // A sheet answered elsewhere: the search passes it by and counts it done.
+  void Answered(int sheet);
+
+  // Sheets of this generation not answered yet.
+  int pending() const { return pending_; }
+  int generation() const { return generation_; }
+
+ signals:
+  // A sheet's exact optimum, on the window's thread.
+  void Found(int generation, int sheet,
+             std::shared_ptr<const OptimumLayout> optimum);
+
+ private:
+  struct Flags {
+    std::atomic<bool> stop{false};
+    std::array<std::atomic<bool>, kSheetCount> answered{};
+  };
+  std::shared_ptr<Flags> flags_;
+  std::thread thread_;
+  std::array<bool, kSheetCount> waiting_{};  // this generation's sheets
+  int generation_ = 0;
+  int pending_ = 0;
+};
+
+// Runs work on another thread while the window waits, its events still
+// handled; past half a second a progress dialog over parent says what it
+// waits for and offers 中止, which sets the flag work is handed. Whether
+// work ran to its end, uncancelled.
+bool RunWithProgress(QWidget* parent, const QString& what,
+                     const std::function<void(const std::atomic<bool>*)>& work);
+
+}  // namespace mironea
