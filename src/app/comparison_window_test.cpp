@@ -9,6 +9,8 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QClipboard>
 #include <optional>
 #include <set>
 
@@ -1185,6 +1187,191 @@ TEST_F(ComparisonTest, TheJobSheetOfTheCurrentRowAsPdf) {
   EXPECT_TRUE(again.job_seen);
   EXPECT_FALSE(again.dialog_seen) << "Escape cancels the whole save";
   EXPECT_EQ(window().findChild<QObject*>("job_fields_dialog"), nullptr);
+}
+
+// 15 x 10 mm labels, 部数 1,000,000 and 予備 2 %: the page saved at once
+// after Ctrl+T, while the exact searches still run, carries the row's exact
+// figures (2534 on 四六判 全紙, 通し数 403), never the two-block layout the
+// table shows meanwhile (2528, 404); the row itself is then exact too. The
+// diagram's menu and 面付情報をコピー carry the same.
+TEST_F(ComparisonTest, WhatLeavesTheProgramIsTheExactOptimum) {
+  std::ofstream(dir_ / "mironea.ini")
+      << "[comparison]\ncopies=1000000\nspare_percent=2\n";
+  Start();
+  Type(ui().product_height, "10");
+  Type(ui().product_width, "15");
+  CtrlT();
+  ASSERT_TRUE(comparison()->isVisible());
+  QApplication::setActiveWindow(comparison());
+  const int marked = comparison()->marked_row();
+  ASSERT_EQ(marked, RowOf(0, 0, false));
+  // Nothing highlighted: the page is the main window's row's.
+  ASSERT_EQ(comparison()->active_row(), marked);
+  ASSERT_EQ(Cell(marked, Column::kBestCount), "2528");
+  ASSERT_TRUE(Cell(marked, Column::kStructure).endsWith("（2分割まで）"));
+  const fs::path target = dir_ / "label.pdf";
+  Modals m;
+  m.save_as = Q(target);
+  Answer(m, [&] {
+    QTest::keyClick(comparison_ui().table, Qt::Key_S,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+  });
+  ASSERT_TRUE(fs::exists(target));
+  if (const auto text = PdfText(target)) {
+    for (const char* figure : {"2534", "403", "346.46"}) {
+      EXPECT_NE(text->find(figure), std::string::npos) << figure << "\n"
+                                                       << *text;
+    }
+    for (const char* figure : {"2528", "404", "2分割まで"}) {
+      EXPECT_EQ(text->find(figure), std::string::npos) << figure << "\n"
+                                                       << *text;
+    }
+  }
+  const int row = RowOf(0, 0, false);
+  EXPECT_EQ(Cell(row, Column::kBestCount), "2534");
+  EXPECT_EQ(Cell(row, Column::kPressSheets), "403");
+  EXPECT_FALSE(Cell(row, Column::kStructure).contains("2分割まで"));
+
+  // Ctrl+C of ハトロン判 全紙's row, still searched: its exact 3187.
+  const int hatoron = RowOf(4, 0, false);
+  QApplication::setActiveWindow(comparison());
+  MakeCurrent(hatoron);
+  QApplication::clipboard()->clear();
+  QTest::keyClick(comparison_ui().table, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_THAT(QApplication::clipboard()->text().toStdString(),
+              testing::HasSubstr("\t3187\t"));
+  EXPECT_FALSE(QApplication::clipboard()->text().contains("2分割まで"));
+
+  // 出力 on 四六判 全紙, then the diagram's menu: its summary searched with
+  // the output's own budget is finished before it is copied.
+  QApplication::setActiveWindow(&window());
+  ClickOutput();
+  ASSERT_TRUE(ui().diagram_menu->summary().has_value());
+  QApplication::clipboard()->clear();
+  ui().copy_info->trigger();
+  const std::string info = QApplication::clipboard()->text().toStdString();
+  EXPECT_THAT(info, testing::HasSubstr("2534面"));
+  EXPECT_THAT(info, testing::Not(testing::HasSubstr("2分割まで")));
+  const fs::path from_menu = dir_ / "menu.pdf";
+  Modals menu;
+  menu.save_as = Q(from_menu);
+  Answer(menu, [&] {
+    window().findChild<QAction*>("job_sheet_action")->trigger();
+  });
+  ASSERT_TRUE(fs::exists(from_menu));
+  if (const auto text = PdfText(from_menu)) {
+    EXPECT_NE(text->find("2534"), std::string::npos) << *text;
+    EXPECT_NE(text->find("403"), std::string::npos) << *text;
+  }
+}
+
+// With no row highlighted, the preview and the page are those of ▶, the
+// main window's sheet and orientation, and follow it live: 90°回転 ticked
+// in the main window with 用紙比較 open gives 90°回転's 136-up, 39 sheets.
+TEST_F(ComparisonTest, ThePreviewAndThePageFollowTheMainWindowsRow) {
+  Start();
+  OpenWithCard();
+  FiguresFromTheGrid();
+  Type(comparison_ui().copies, "5000");
+  Type(comparison_ui().spare_percent, "3");
+  auto* caption = Child<QLabel>(*comparison(), "preview_caption");
+  comparison_ui().table->clearSelection();
+  EXPECT_EQ(caption->text(), "四六判 全紙 そのまま 132面");
+  EXPECT_TRUE(comparison()->PreviewPicture() ==
+              mironea::ToQImage(CardDiagram(0, 0, false)));
+  QApplication::setActiveWindow(&window());
+  QTest::mouseClick(ui().turn_box, Qt::LeftButton);
+  ASSERT_EQ(comparison()->marked_row(), RowOf(0, 0, true));
+  EXPECT_EQ(comparison()->active_row(), comparison()->marked_row());
+  EXPECT_EQ(caption->text(), "四六判 全紙 90°回転 136面");
+  EXPECT_TRUE(comparison()->PreviewPicture() ==
+              mironea::ToQImage(CardDiagram(0, 0, true)));
+  QApplication::setActiveWindow(comparison());
+  const fs::path target = dir_ / "turned.pdf";
+  Modals m;
+  m.save_as = Q(target);
+  Answer(m, [&] {
+    QTest::mouseClick(Child<QPushButton>(*comparison(), "pdf_button"),
+                      Qt::LeftButton);
+  });
+  ASSERT_TRUE(fs::exists(target));
+  if (const auto text = PdfText(target)) {
+    for (const char* figure : {"90°回転", "136", "39"}) {
+      EXPECT_NE(text->find(figure), std::string::npos) << figure << "\n"
+                                                       << *text;
+    }
+    EXPECT_EQ(text->find("132"), std::string::npos) << *text;
+  }
+  // A highlighted row goes before ▶, and its caption says so.
+  QApplication::setActiveWindow(comparison());
+  MakeCurrent(RowOf(1, 0, false));
+  EXPECT_EQ(comparison()->active_row(), RowOf(1, 0, false));
+  EXPECT_THAT(caption->text().toStdString(), testing::StartsWith("Ｂ判 全紙"));
+}
+
+// A sheet's exact optimum from the background changes its two rows alone:
+// no reset, every other row where it was, the selection and the scroll as
+// the user left them. Sorted by a column the optimum decides, a row that
+// gains moves to its place and the table stays in order.
+TEST_F(ComparisonTest, ABackgroundResultChangesItsRowsAlone) {
+  Start();
+  Type(ui().product_height, "10");
+  Type(ui().product_width, "15");
+  CtrlT();
+  QApplication::setActiveWindow(comparison());
+  ClickHeader(Column::kSeries);
+  ASSERT_GT(comparison()->pending_searches(), 0);
+  QTableView* table = comparison_ui().table;
+  QAbstractItemModel* model = table->model();
+  const auto orders = [&] {
+    std::vector<int> o;
+    for (const auto& r : comparison()->shown_rows()) o.push_back(r.order());
+    return o;
+  };
+  const std::vector<int> before = orders();
+  MakeCurrent(40);
+  table->verticalScrollBar()->setValue(25);
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+  const int pending = comparison()->pending_searches();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return comparison()->pending_searches() == 0; }, 120000));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(orders(), before);
+  EXPECT_EQ(table->currentIndex().row(), 40);
+  EXPECT_THAT(table->selectionModel()->selectedRows().value(0).row(), 40);
+  EXPECT_EQ(table->verticalScrollBar()->value(), 25);
+  // Each answer, one row at a time, two rows a sheet (those shown).
+  std::set<int> changed;
+  for (const QList<QVariant>& change : changes) {
+    const auto from = change[0].value<QModelIndex>();
+    const auto to = change[1].value<QModelIndex>();
+    EXPECT_EQ(from.row(), to.row());
+    changed.insert(comparison()->shown_rows()[from.row()].order() / 2);
+  }
+  EXPECT_EQ(static_cast<int>(changed.size()), pending);
+
+  // Again, sorted by 最適面付数: the rows that gain move up, the selected
+  // row stays selected, and the order holds.
+  QApplication::setActiveWindow(&window());
+  Type(ui().bleed_height, "2");
+  QApplication::setActiveWindow(comparison());
+  ClickHeader(Column::kBestCount);
+  ASSERT_GT(comparison()->pending_searches(), 0);
+  MakeCurrent(3);
+  const int chosen = comparison()->shown_rows()[3].order();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return comparison()->pending_searches() == 0; }, 120000));
+  const auto& rows = comparison()->shown_rows();
+  for (size_t i = 0; i + 1 < rows.size(); ++i) {
+    EXPECT_FALSE(
+        mironea::SortsBefore(rows[i + 1], rows[i], comparison()->sort_order()))
+        << i;
+  }
+  const int now = table->currentIndex().row();
+  ASSERT_GE(now, 0);
+  EXPECT_EQ(rows[now].order(), chosen);
+  EXPECT_TRUE(table->selectionModel()->isRowSelected(now, {}));
 }
 
 // A PDF that cannot be written is said with the path the user chose and

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QMenu>
 
+#include "exact_search.h"
 #include "platform/application.h"
 #include "platform/save_file.h"
 #include "platform/utf8.h"
@@ -66,8 +67,33 @@ void DiagramMenu::CopyPictureClick() {
   QApplication::clipboard()->setImage(diagram_->Picture().copy());
 }
 
+bool DiagramMenu::FinishOptimum() {
+  if (!summary_ || !summary_->optimum ||
+      summary_->optimum->search != OptimumSearch::kBudgetReached) {
+    return true;
+  }
+  const LayoutInput in = summary_->input;
+  const bool turned = summary_->turned;
+  std::shared_ptr<const OptimumLayout> exact;
+  if (!RunWithProgress(diagram_->window(),
+                       QStringLiteral("最適面付を計算しています…"),
+                       [&](const std::atomic<bool>* cancel) {
+                         exact = std::make_shared<const OptimumLayout>(
+                             ComputeOptimum(in, turned,
+                                            {.budget = kNoOptimumBudget,
+                                             .cancel = cancel}));
+                       })) {
+    return false;
+  }
+  summary_->optimum = exact;
+  Update();
+  return true;
+}
+
 void DiagramMenu::CopyInfoClick() {
-  if (!summary_) return;
+  // What is copied carries the exact optimum, never the two-block layout
+  // the output's budget stopped at.
+  if (!summary_ || !FinishOptimum()) return;
   QApplication::clipboard()->setText(FromUtf8(JoinLines(InfoLines(*summary_))));
 }
 

@@ -38,6 +38,10 @@ class DiagramMenu : public QObject {
   // at first the user's pictures folder (or home folder).
   const QString& last_folder() const { return last_folder_; }
 
+  // Searches the kept run's optimum exactly when the output's budget cut it
+  // short (a progress dialog past half a second); false when cancelled.
+  bool FinishOptimum();
+
   // The commands' handlers.
   void CopyPictureClick();
   void SavePictureClick();

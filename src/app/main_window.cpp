@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "comparison_window.h"
+#include "exact_search.h"
 #include "core/catalogue.h"
 #include "core/convert.h"
 #include "core/errors.h"
@@ -414,7 +415,7 @@ void MainWindow::ShowLayout() {
   job_sheet_action_->setEnabled(true);
 }
 
-std::optional<JobSheetRequest> MainWindow::DrawnJobSheet() const {
+std::optional<JobSheetRequest> MainWindow::DrawnJobSheet() {
   const auto& summary = diagram_menu_->summary();
   if (!summary) return std::nullopt;
   // The layout drawn last, and what 用紙比較 holds of the run.
@@ -426,10 +427,19 @@ std::optional<JobSheetRequest> MainWindow::DrawnJobSheet() const {
   const ComparisonPreferences inputs = comparison_window_
                                            ? comparison_window_->Preferences()
                                            : LoadPreferences(IniFile());
-  const auto row = CompareRequested(
-      layout, {inputs.sheet_grain, inputs.product_grain}, inputs.run,
-      inputs.optimum, {.budget = kNoOptimumBudget});
-  if (!row) return std::nullopt;
+  // The row as 用紙比較 computes it, with the sheet's exact optimum (a
+  // progress dialog past half a second, which may cancel the page).
+  std::optional<ComparisonRow> row;
+  if (!RunWithProgress(this, QStringLiteral("最適面付を計算しています…"),
+                       [&](const std::atomic<bool>* cancel) {
+                         row = CompareRequested(
+                             layout, {inputs.sheet_grain, inputs.product_grain},
+                             inputs.run, inputs.optimum,
+                             {.budget = kNoOptimumBudget, .cancel = cancel});
+                       }) ||
+      !row) {
+    return std::nullopt;
+  }
   return MakeJobSheetRequest(layout, *row, inputs);
 }
 

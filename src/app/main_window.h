@@ -108,7 +108,7 @@ class MainWindow : public QMainWindow {
   void SetOutputEnabled(bool enabled);
   // 面付指示書を印刷… and 面付指示書をPDFに保存… in the diagram's menu: the
   // page of the layout drawn last, with 用紙比較's run, paper and grain.
-  std::optional<JobSheetRequest> DrawnJobSheet() const;
+  std::optional<JobSheetRequest> DrawnJobSheet();
 
   // Sheet choice.
   QGroupBox* sheet_box_;
