@@ -3,11 +3,8 @@
 #include "comparison_window.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDateTime>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -21,11 +18,13 @@
 #include <algorithm>
 #include <set>
 
+#include "comparison_filter.h"
 #include "comparison_inputs.h"
 #include "comparison_model.h"
 #include "core/errors.h"
-#include "exact_search.h"
+#include "comparison_rows.h"
 #include "layout_preview.h"
+#include "preferences_keeper.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
@@ -55,20 +54,13 @@ ComparisonWindow::ComparisonWindow(Owner owner)
     : QWidget(nullptr, Qt::Window),
       owner_(std::move(owner)),
       model_(new ComparisonModel(this)),
-      search_(new ExactSearch(this)),
+      rows_(new ComparisonRows(this)),
+      keeper_(new PreferencesKeeper(this, owner_.ini_file,
+                                    [this] { return Preferences(); })),
       last_folder_(StartFolder(QStandardPaths::DocumentsLocation)) {
-  // A missing or damaged file means the defaults, silently.
-  if (!owner_.ini_file.isEmpty()) {
-    kept_ = LoadPreferences(
-        std::filesystem::path(owner_.ini_file.toStdU16String()));
-  }
-  keep_timer_.setSingleShot(true);
-  keep_timer_.setInterval(400);
-  ConnectGuarded(&keep_timer_, &QTimer::timeout, this, [this] { KeepNow(); });
-  ConnectGuarded(search_, &ExactSearch::Found, this,
-                 [this](int, int sheet,
-                        std::shared_ptr<const OptimumLayout> optimum) {
-                   TakeExactOptimum(sheet, std::move(optimum));
+  ConnectGuarded(rows_, &ComparisonRows::RowsChanged, this,
+                 [this](const std::vector<ComparisonRow>& rows) {
+                   TakeChangedRows(rows);
                  });
   BuildControls();
   // Closing the owner ends the program, with this window open or not.
@@ -76,12 +68,12 @@ ComparisonWindow::ComparisonWindow(Owner owner)
 }
 
 ComparisonWindow::~ComparisonWindow() {
-  search_->Stop();
+  rows_->Stop();
   // Deleted with its owner at the program's end, open or with changes not
   // yet written: no box any more for a failure.
-  if (isVisible() || keep_timer_.isActive()) {
-    keep_failure_shown_ = true;
-    KeepNow();
+  if (isVisible() || keeper_->waiting()) {
+    keeper_->Quietly();
+    keeper_->Now();
   }
 }
 
@@ -94,44 +86,14 @@ void ComparisonWindow::BuildControls() {
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   inputs_ = new ComparisonInputs(this);
-  inputs_->SetInputs(kept_);
-
-  auto* series_grid = new QGridLayout;
-  series_grid->setHorizontalSpacing(10);
-  series_grid->setVerticalSpacing(2);
-  for (int b = 0; b < kBanCount; ++b) {
-    auto* box = new QCheckBox(FromUtf8(ban_names[b]), this);
-    box->setObjectName(QStringLiteral("series_%1").arg(b));
-    box->setChecked(kept_.series[b]);
-    series_boxes_[b] = box;
-    series_grid->addWidget(box, b / 5, b % 5);
-  }
-  show_no_fit_ = new QCheckBox(QStringLiteral("面付不可も表示"), this);
-  show_no_fit_->setObjectName("show_no_fit");
-  show_no_fit_->setChecked(kept_.show_no_fit);
-  series_grid->addWidget(show_no_fit_, 2, 0, 1, 3);
-
-  // Sorting from the keyboard: each column in each direction.
-  sort_picker_ = new QComboBox(this);
-  sort_picker_->setObjectName("sort_picker");
-  for (const ColumnInfo& column : kColumns) {
-    for (const bool ascending : {true, false}) {
-      sort_picker_->addItem(
-          FromUtf8(column.header) +
-          (ascending ? QStringLiteral(" ▲ 昇順") : QStringLiteral(" ▼ 降順")));
-    }
-  }
-  ConnectGuarded(sort_picker_, &QComboBox::activated, this, [this](int item) {
-    chosen_order_ = SortOrder{static_cast<Column>(item / 2), item % 2 == 0};
-    Refill();
-  });
-  auto* sort_label = new QLabel(QStringLiteral("並べ替え"), this);
-  sort_label->setBuddy(sort_picker_);
-  auto* sort_row = new QHBoxLayout;
-  sort_row->addWidget(sort_label);
-  sort_row->addWidget(sort_picker_);
-  sort_row->addStretch(1);
-  series_grid->addLayout(sort_row, 2, 3, 1, 2);
+  inputs_->SetInputs(keeper_->kept());
+  filter_ = new ComparisonFilter(this);
+  filter_->SetInputs(keeper_->kept());
+  ConnectGuarded(filter_, &ComparisonFilter::OrderChosen, this,
+                 [this](SortOrder order) {
+                   chosen_order_ = order;
+                   Refill();
+                 });
 
   table_ = new ComparisonTable(this, model_);
   ConnectGuarded(table_->horizontalHeader(), &QHeaderView::sectionClicked,
@@ -192,7 +154,7 @@ void ComparisonWindow::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(inputs_);
-  layout->addLayout(series_grid);
+  layout->addWidget(filter_);
   layout->addWidget(request_line_);
   layout->addWidget(splitter, 1);
   layout->addLayout(bottom);
@@ -220,9 +182,9 @@ void ComparisonWindow::BuildControls() {
 
   // Top to bottom.
   std::vector<QWidget*> order = inputs_->TabOrder();
-  for (QCheckBox* box : series_boxes_) order.push_back(box);
-  order.insert(order.end(), {show_no_fit_, sort_picker_, table_,
-                             print_button_, pdf_button_, save_button_});
+  for (QWidget* w : filter_->TabOrder()) order.push_back(w);
+  order.insert(order.end(),
+               {table_, print_button_, pdf_button_, save_button_});
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
@@ -242,16 +204,12 @@ void ComparisonWindow::BuildControls() {
                    } else {
                      UpdateRun();
                    }
-                   KeepSoon();
+                   keeper_->Soon();
                  });
-  std::vector<QCheckBox*> boxes(series_boxes_.begin(), series_boxes_.end());
-  boxes.push_back(show_no_fit_);
-  for (QCheckBox* box : boxes) {
-    ConnectGuarded(box, &QCheckBox::toggled, this, [this] {
-      Refill();
-      KeepSoon();
-    });
-  }
+  ConnectGuarded(filter_, &ComparisonFilter::Changed, this, [this] {
+    Refill();
+    keeper_->Soon();
+  });
 
   ShowColumnsInUse();
   resize(FittingWidth(), 560);
@@ -269,40 +227,12 @@ void ComparisonWindow::ShowColumnsInUse() {
 
 ComparisonPreferences ComparisonWindow::Preferences() const {
   ComparisonPreferences p = inputs_->Inputs();
-  p.show_no_fit = show_no_fit_->isChecked();
-  for (int b = 0; b < kBanCount; ++b) {
-    p.series[b] = series_boxes_[b]->isChecked();
-  }
+  filter_->Fill(p);
   // Before the first opening the place is the one the file held.
   p.geometry =
-      placed_ ? saveGeometry().toBase64().toStdString() : kept_.geometry;
+      placed_ ? saveGeometry().toBase64().toStdString()
+              : keeper_->kept().geometry;
   return p;
-}
-
-void ComparisonWindow::KeepSoon() {
-  if (!owner_.ini_file.isEmpty()) keep_timer_.start();
-}
-
-void ComparisonWindow::KeepNow() {
-  keep_timer_.stop();
-  if (owner_.ini_file.isEmpty()) return;
-  const ComparisonPreferences now = Preferences();
-  const std::filesystem::path file(owner_.ini_file.toStdU16String());
-  // Texts on their way to a number ("1,00") are kept as they will read:
-  // ReadPreferences drops them, so they are not written.
-  const ComparisonPreferences written = ReadPreferences(PreferencesText(now));
-  if (written == kept_ && std::filesystem::exists(file)) return;
-  const std::optional<SaveFailure> failure = SavePreferences(written, file);
-  if (!failure) {
-    kept_ = written;
-    return;
-  }
-  if (keep_failure_shown_) return;
-  keep_failure_shown_ = true;
-  ShowError("「" + owner_.ini_file.toStdString() +
-            "」に用紙比較の入力を保存できませんでした（" +
-            SaveStepText(failure->step) + ": " + failure->reason +
-            "）。この後も保存できないときは、次回の起動で既定の値に戻ります");
 }
 
 int ComparisonWindow::FittingWidth() const {
@@ -332,7 +262,7 @@ void ComparisonWindow::PlaceAtFirstOpening() {
   // A damaged or foreign value, or a place on no screen of today's, is as
   // good as none.
   const QByteArray kept =
-      QByteArray::fromBase64(QByteArray::fromStdString(kept_.geometry));
+      QByteArray::fromBase64(QByteArray::fromStdString(keeper_->kept().geometry));
   if (!kept.isEmpty() && restoreGeometry(kept)) return;
   // As wide as the columns the first table needs, beside the owner, but
   // never so wide that it must cover the owner's controls left of the part
@@ -358,152 +288,37 @@ void ComparisonWindow::PlaceAtFirstOpening() {
 void ComparisonWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Not when the window is only minimised.
-  if (!event->spontaneous()) KeepNow();
-}
-
-QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,
-                   const QRect& keep_clear, QSize outer) {
-  const int top =
-      std::clamp(owner_frame.top(), screen.top(),
-                 std::max(screen.top(), screen.bottom() + 1 - outer.height()));
-  auto on_screen = [&](int x) {
-    return std::clamp(
-        x, screen.left(),
-        std::max(screen.left(), screen.right() + 1 - outer.width()));
-  };
-  // The owner's controls, left of the part to keep clear, are never
-  // covered; of the two sides left, the one covering less of that part.
-  const QRect controls(owner_frame.left(), owner_frame.top(),
-                       keep_clear.left() - owner_frame.left(),
-                       owner_frame.height());
-  auto covered = [&](QPoint at) {
-    const QRect r = QRect(at, outer).intersected(keep_clear);
-    return r.isEmpty() ? 0 : qint64{r.width()} * r.height();
-  };
-  const QPoint right(on_screen(owner_frame.right() + 1), top);
-  const QPoint left(on_screen(owner_frame.left() - outer.width()), top);
-  if (QRect(left, outer).intersects(controls)) return right;
-  if (QRect(right, outer).intersects(controls)) return left;
-  return covered(left) < covered(right) ? left : right;
+  if (!event->spontaneous()) keeper_->Now();
 }
 
 void ComparisonWindow::Recompute() {
-  search_->Stop();
-  request_ = owner_.request();
-  ++computed_;
   // A field that cannot be read empties the table; the line above it says
   // which and why, and typing goes on without an error box.
-  if (const auto problem = CheckFields(request_.fields, request_.turned)) {
-    rows_.clear();
-    request_line_->setText(FromUtf8(ProblemText(*problem)));
-    ShowAsWarning(request_line_, true);
-  } else {
-    const GrainNeed grain = inputs_->Grain();
-    rows_ = CompareSheets(request_.fields, request_.turned, request_.adjust,
-                          kComparisonOptimum, grain);
-    request_line_->setText(
-        FromUtf8(ComparedFor(request_.fields, request_.adjust)));
-    ShowAsWarning(request_line_, false);
-    // The sheets whose search the budget cut short, exactly, one after the
-    // other in the background.
-    std::vector<int> sheets;
-    for (int sheet = 0; sheet < static_cast<int>(rows_.size()) / 2; ++sheet) {
-      if (rows_[sheet * 2].optimum_pending()) sheets.push_back(sheet);
-    }
-    search_->Start(request_, grain, std::move(sheets));
-  }
+  const LayoutRequest request = owner_.request();
+  const auto problem = rows_->Compute(request, inputs_->Grain());
+  request_line_->setText(
+      FromUtf8(problem ? ProblemText(*problem)
+                       : ComparedFor(request.fields, request.adjust)));
+  ShowAsWarning(request_line_, problem.has_value());
   UpdateRun();
 }
 
 void ComparisonWindow::UpdateRun() {
-  run_message_.clear();
-  const RunPaperTexts texts = inputs_->RunTexts();
-  // A paper field that does not read leaves the run without its weight
-  // and price.
-  paper_ = {};
-  try {
-    paper_ = ReadPaperInput(texts);
-  } catch (const Exception& e) {
-    run_message_ = ErrorBoxText(e.what());
-  }
-  try {
-    run_ = ReadRunInput(texts);
-    run_figures_ = true;
-    SetRunFigures(rows_, run_, inputs_->use_optimum(), paper_);
-    if (run_.copies == 0 && !texts.copies.empty()) {
-      run_message_ = QStringLiteral("部数が 0 のため通し数と全紙枚数は空欄です");
-    }
-  } catch (const EPaperTooLarge& e) {
-    // The run figures stand without their paper.
-    run_message_ = ErrorBoxText(e.what());
-  } catch (const Exception& e) {
-    // Typing goes on: the message stands below the table, not in a box.
-    run_ = {};
-    run_figures_ = false;
-    SetFigures(rows_);
-    run_message_ = ErrorBoxText(e.what());
-  }
+  run_message_ = rows_->SetRun(inputs_->RunTexts(), inputs_->use_optimum());
   Refill();
 }
 
-void ComparisonWindow::SetFigures(std::vector<ComparisonRow>& rows) const {
-  for (ComparisonRow& r : rows) {
-    r.run.reset();
-    r.paper.reset();
-  }
-  if (!run_figures_) return;
-  try {
-    SetRunFigures(rows, run_, inputs_->use_optimum(), paper_);
-  } catch (const Exception&) {
-    // As for every row: without paper, or without figures at all.
-  }
-}
-
-void ComparisonWindow::TakeExactOptimum(
-    int sheet, std::shared_ptr<const OptimumLayout> optimum) {
-  search_->Answered(sheet);
-  if (sheet * 2 + 1 >= static_cast<int>(rows_.size())) return;
-  std::vector<ComparisonRow> two = {rows_[sheet * 2], rows_[sheet * 2 + 1]};
-  for (ComparisonRow& r : two) r.optimum = optimum;
-  // The rest of the run figures stood, so these do too.
-  SetFigures(two);
-  rows_[sheet * 2] = two[0];
-  rows_[sheet * 2 + 1] = two[1];
+void ComparisonWindow::TakeChangedRows(const std::vector<ComparisonRow>& rows) {
   // Only these rows change; the table stays where the user scrolled it.
-  if (model_->Replace(two)) table_->SpanRefusals();
+  if (model_->Replace(rows)) table_->SpanRefusals();
   table_->FitColumns();
   UpdatePreview();
   ShowStatus();
 }
 
-bool ComparisonWindow::FinishSearches(const std::vector<ComparisonRow>& rows) {
-  std::vector<int> sheets;
-  for (const int sheet : SheetsOf(rows)) {
-    if (rows_.at(sheet * 2).optimum_pending()) sheets.push_back(sheet);
-  }
-  if (sheets.empty()) return true;
-  std::vector<std::shared_ptr<const OptimumLayout>> found(sheets.size());
-  const LayoutRequest request = request_;
-  const GrainNeed grain = inputs_->Grain();
-  const bool finished = RunWithProgress(
-      this, QStringLiteral("最適面付を計算しています…"),
-      [&](const std::atomic<bool>* cancel) {
-        for (size_t i = 0; i < sheets.size() && !cancel->load(); ++i) {
-          found[i] = SheetOptimum(request.fields, sheets[i], request.adjust,
-                                  grain,
-                                  {.budget = kNoOptimumBudget, .cancel = cancel});
-        }
-      });
-  if (!finished) return false;
-  for (size_t i = 0; i < sheets.size(); ++i) {
-    if (found[i]) TakeExactOptimum(sheets[i], found[i]);
-  }
-  return true;
-}
-
 SortOrder ComparisonWindow::sort_order() const {
   if (chosen_order_) return *chosen_order_;
-  return DefaultSortOrder(run_.given() && run_figures_);
+  return DefaultSortOrder(rows_->run_given());
 }
 
 void ComparisonWindow::SortBy(int column) {
@@ -530,14 +345,11 @@ void ComparisonWindow::Refill() {
           : -1;
 
   RowFilter filter;
-  for (int b = 0; b < kBanCount; ++b) {
-    filter.series[b] = series_boxes_[b]->isChecked();
-  }
-  filter.show_no_fit = show_no_fit_->isChecked();
   filter.hide_against_grain = inputs_->hide_against_grain();
   filter.marked_order = RequestedOrder();
+  filter = filter_->Filter(filter);
   std::vector<ComparisonRow> shown;
-  for (const ComparisonRow& r : rows_) {
+  for (const ComparisonRow& r : rows_->all()) {
     if (IsShown(r, filter)) shown.push_back(r);
   }
   const SortOrder order = sort_order();
@@ -545,8 +357,7 @@ void ComparisonWindow::Refill() {
   model_->Reset(std::move(shown), filter.marked_order, order);
   table_->SpanRefusals();
   table_->FitColumns();
-  sort_picker_->setCurrentIndex(static_cast<int>(order.column) * 2 +
-                                (order.ascending ? 0 : 1));
+  filter_->ShowOrder(order);
 
   QItemSelection selection;
   for (const int o : selected) {
@@ -577,15 +388,15 @@ void ComparisonWindow::ShowStatus() {
   ShowAsWarning(status_, !run_message_.isEmpty());
   if (!run_message_.isEmpty()) {
     status_->setText(run_message_);
-  } else if (rows_.empty()) {
+  } else if (rows_->all().empty()) {
     status_->setText(QString());
   } else {
     QString text = QStringLiteral("%1 通り中 %2 通りを表示")
-                       .arg(rows_.size())
+                       .arg(rows_->all().size())
                        .arg(model_->rows().size());
-    if (search_->pending() > 0) {
+    if (rows_->pending() > 0) {
       text += QStringLiteral("　最適面付を計算中（残り %1 用紙）")
-                  .arg(search_->pending());
+                  .arg(rows_->pending());
     }
     status_->setText(text);
   }
@@ -621,13 +432,13 @@ std::vector<ComparisonRow> ComparisonWindow::SelectedRows() const {
 void ComparisonWindow::CopyRows() {
   const bool all = SelectedRows().empty();
   // Whatever leaves the window carries the exact optimum.
-  if (!FinishSearches(all ? model_->rows() : SelectedRows())) return;
+  if (!rows_->Finish(this, all ? model_->rows() : SelectedRows())) return;
   const std::vector<ComparisonRow> rows = all ? model_->rows() : SelectedRows();
   QApplication::clipboard()->setText(FromUtf8(TabSeparatedText(rows)));
 }
 
 void ComparisonWindow::SaveTable() {
-  if (!FinishSearches(model_->rows())) return;
+  if (!rows_->Finish(this, model_->rows())) return;
   // The table as it is now; the dialog is modal, so it stays so.
   JobTexts job;
   job.run = inputs_->RunTexts();
@@ -635,8 +446,8 @@ void ComparisonWindow::SaveTable() {
   job.created = QDateTime::currentDateTime()
                     .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                     .toStdString();
-  const std::string bytes = CsvText(
-      model_->rows(), JobItems(request_.fields, request_.adjust, job));
+  const std::string bytes = CsvText(model_->rows(), JobItems(rows_->request().fields,
+                                                rows_->request().adjust, job));
   const QString path = AskSavePath(this, QStringLiteral("表を保存"),
                                    last_folder_, QStringLiteral("用紙比較.csv"),
                                    QStringLiteral("CSV ファイル (*.csv)"),
@@ -652,9 +463,10 @@ int ComparisonWindow::active_row() const {
 std::optional<JobSheetRequest> ComparisonWindow::ActiveJobSheet() {
   if (active_row() < 0) return std::nullopt;
   const int order = model_->rows().at(active_row()).order();
-  if (!FinishSearches({model_->rows().at(active_row())})) return std::nullopt;
+  if (!rows_->Finish(this, {model_->rows().at(active_row())})) return std::nullopt;
   // The row as the table now holds it, its exact optimum in.
-  return MakeJobSheetRequest(request_, rows_.at(order), Preferences());
+  return MakeJobSheetRequest(rows_->request(), rows_->at(order),
+                             Preferences());
 }
 
 void ComparisonWindow::PrintJobSheet() {
@@ -678,8 +490,8 @@ void ComparisonWindow::UpdatePreview() {
   const ComparisonRow& row = content.row;
   std::optional<LayoutInput> in;
   try {
-    in = ReadLayoutInput(request_.fields, row.turned, row.ban, row.sai,
-                         request_.adjust);
+    in = ReadLayoutInput(rows_->request().fields, row.turned, row.ban,
+                         row.sai, rows_->request().adjust);
   } catch (const Exception&) {
   }
   if (!in) {
@@ -690,7 +502,7 @@ void ComparisonWindow::UpdatePreview() {
   content.use_optimum = inputs_->use_optimum();
   content.options = owner_.draw_options ? owner_.draw_options() : DrawOptions{};
   content.fibres_across = FibresAcross(row.sheet(), inputs_->Grain().sheet);
-  content.computed = computed_;
+  content.computed = rows_->computed();
   preview_->Show(content);
 }
 
@@ -702,14 +514,15 @@ QImage ComparisonWindow::PreviewPicture() const { return preview_->picture(); }
 
 int ComparisonWindow::marked_row() const { return model_->marked(); }
 
-int ComparisonWindow::pending_searches() const { return search_->pending(); }
+int ComparisonWindow::pending_searches() const { return rows_->pending(); }
 
 int ComparisonWindow::RequestedOrder() const {
-  if (FindSheet(request_.ban, request_.sai) < 0) return -1;
+  const LayoutRequest& request = rows_->request();
+  if (FindSheet(request.ban, request.sai) < 0) return -1;
   ComparisonRow row;
-  row.ban = request_.ban;
-  row.sai = request_.sai;
-  row.turned = request_.turned;
+  row.ban = request.ban;
+  row.sai = request.sai;
+  row.turned = request.turned;
   return row.order();
 }
 

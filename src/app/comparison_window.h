@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -22,17 +21,17 @@
 #include "core/preferences.h"
 #include "diagram/sheet.h"
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace mironea {
 
+class ComparisonFilter;
 class ComparisonInputs;
 class ComparisonModel;
-class ExactSearch;
+class ComparisonRows;
 class LayoutPreview;
+class PreferencesKeeper;
 
 class ComparisonWindow : public QWidget {
   Q_OBJECT
@@ -113,14 +112,9 @@ class ComparisonWindow : public QWidget {
   // 部数, 予備, the paper or 最適面付で計算 changed: the figures and the
   // order again.
   void UpdateRun();
-  // The run's figures of some rows, as UpdateRun last set them for all.
-  void SetFigures(std::vector<ComparisonRow>& rows) const;
-  // A sheet's exact optimum, found in the background or waited for: its two
-  // rows change in the table, the others stay as they are.
-  void TakeExactOptimum(int sheet, std::shared_ptr<const OptimumLayout> optimum);
-  // Searches now the exact optimum of those of the sheets still searched in
-  // the background, for an output; false when the wait was cancelled.
-  bool FinishSearches(const std::vector<ComparisonRow>& rows);
+  // A sheet's exact optimum arrived: its rows change in the table, the
+  // others stay as they are.
+  void TakeChangedRows(const std::vector<ComparisonRow>& rows);
   // Draws the active row's layout in the preview.
   void UpdatePreview();
   // The line below the table: the rows shown and the searches left, or
@@ -149,10 +143,6 @@ class ComparisonWindow : public QWidget {
   // Shows the columns that have something to say: 目の向き with both
   // grains given, 用紙重量 with a weight, 用紙代 with a price too.
   void ShowColumnsInUse();
-  // The inputs, check boxes, size and place into mironea.ini: soon (many
-  // changes in a row write once), or now.
-  void KeepSoon();
-  void KeepNow();
 
  protected:
   // Hidden (Escape, the close button): its size and place are kept.
@@ -161,10 +151,7 @@ class ComparisonWindow : public QWidget {
  private:
   Owner owner_;
   ComparisonInputs* inputs_;  // the run, the paper and the grain
-  // Which series the table shows, and whether rows where nothing fits.
-  std::array<QCheckBox*, kBanCount> series_boxes_;
-  QCheckBox* show_no_fit_;  // 面付不可も表示
-  QComboBox* sort_picker_;  // 並べ替え: a column and a direction
+  ComparisonFilter* filter_;  // the series shown and 並べ替え
   QLabel* request_line_;    // what the table was computed for, or why empty
   ComparisonModel* model_;
   ComparisonTable* table_;
@@ -173,35 +160,14 @@ class ComparisonWindow : public QWidget {
   QPushButton* save_button_;   // 表を保存…
   QPushButton* print_button_;  // 印刷…
   QPushButton* pdf_button_;    // PDFに保存…
-  ExactSearch* search_;
+  ComparisonRows* rows_;  // the request, the rows and their searches
+  PreferencesKeeper* keeper_;  // mironea.ini
 
-  // The owner's request as read for the rows, and which computation they
-  // are: each Recompute counts one.
-  LayoutRequest request_;
-  int computed_ = 0;
-  std::vector<ComparisonRow> rows_;        // all 260, in catalogue order
   std::optional<SortOrder> chosen_order_;  // set by a header click
-  // The run and the paper as UpdateRun read them, whether the run reads,
-  // and what the line below the table says of them.
-  RunInput run_;
-  PaperInput paper_;
-  bool run_figures_ = false;
+  // What the line below the table says of the run's texts.
   QString run_message_;
   bool placed_ = false;
   QString last_folder_;
-  // What mironea.ini held at the start (the place among it), when to write
-  // it next, and whether a failed write was shown (it is, once).
-  ComparisonPreferences kept_;
-  QTimer keep_timer_;
-  bool keep_failure_shown_ = false;
 };
-
-// Where a window of the outer size goes beside its owner's frame on the
-// screen: left or right of the owner, at the owner's top, kept on the
-// screen; never over the owner's controls left of keep_clear, and else on
-// the side that covers less of keep_clear (the right one when both cover
-// as much).
-QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,
-                   const QRect& keep_clear, QSize outer);
 
 }  // namespace mironea

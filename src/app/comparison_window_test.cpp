@@ -18,6 +18,7 @@
 #include "diagram/grain_arrow.h"
 #include "diagram/optimum_sheet.h"
 #include "diagram_menu.h"
+#include "platform/form_windows.h"
 #include "platform/qt_pictures.h"
 #include "save_test_support.h"
 #include "window_test_fixture.h"

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace mironea {
 
@@ -338,6 +339,32 @@ void PlaceFrame(QWidget* window, const QWidget* like,
   const QSize outer = window->size().grownBy(frame);
   MoveFrame(window, where(outer));
   if (!window->isVisible()) new FramePlacer(window, outer, std::move(where));
+}
+
+QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,
+                   const QRect& keep_clear, QSize outer) {
+  const int top =
+      std::clamp(owner_frame.top(), screen.top(),
+                 std::max(screen.top(), screen.bottom() + 1 - outer.height()));
+  auto on_screen = [&](int x) {
+    return std::clamp(
+        x, screen.left(),
+        std::max(screen.left(), screen.right() + 1 - outer.width()));
+  };
+  // The owner's controls, left of the part to keep clear, are never
+  // covered; of the two sides left, the one covering less of that part.
+  const QRect controls(owner_frame.left(), owner_frame.top(),
+                       keep_clear.left() - owner_frame.left(),
+                       owner_frame.height());
+  auto covered = [&](QPoint at) {
+    const QRect r = QRect(at, outer).intersected(keep_clear);
+    return r.isEmpty() ? 0 : qint64{r.width()} * r.height();
+  };
+  const QPoint right(on_screen(owner_frame.right() + 1), top);
+  const QPoint left(on_screen(owner_frame.left() - outer.width()), top);
+  if (QRect(left, outer).intersects(controls)) return right;
+  if (QRect(right, outer).intersects(controls)) return left;
+  return covered(left) < covered(right) ? left : right;
 }
 
 }  // namespace mironea

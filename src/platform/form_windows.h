@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <functional>
 
@@ -46,5 +47,13 @@ void MoveFrame(QWidget* window, QPoint top_left);
 // window is placed once more as soon as that frame is known.
 void PlaceFrame(QWidget* window, const QWidget* like,
                 std::function<QPoint(QSize outer)> where);
+
+// Where a window of the outer size goes beside its owner's frame on the
+// screen: left or right of the owner, at the owner's top, kept on the
+// screen; never over the owner's controls left of keep_clear, and else on
+// the side that covers less of keep_clear (the right one when both cover
+// as much).
+QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,
+                   const QRect& keep_clear, QSize outer);
 
 }  // namespace mironea
