@@ -6,8 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 #include <functional>
 
@@ -259,9 +259,9 @@ bool ComparisonInputs::hide_against_grain() const {
 }
 
 std::vector<QWidget*> ComparisonInputs::TabOrder() const {
-  return {copies_,        spare_percent_,      spare_sheets_, use_optimum_,
-          sheet_grain_,   product_grain_,      hide_against_grain_,
-          weight_,        weight_unit_,        price_per_kg_};
+  return {copies_,      spare_percent_, spare_sheets_,       use_optimum_,
+          sheet_grain_, product_grain_, hide_against_grain_, weight_,
+          weight_unit_, price_per_kg_};
 }
 
 void ComparisonInputs::ShowConversion() {

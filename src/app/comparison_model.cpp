@@ -85,8 +85,8 @@ bool ComparisonModel::Replace(const std::vector<ComparisonRow>& changed) {
         std::lower_bound(others_begin, others_begin + at, row, before) -
         others_begin);
     if (to == at) {
-      to = static_cast<int>(std::lower_bound(others_begin + at + 1,
-                                             rows_.end(), row, before) -
+      to = static_cast<int>(std::lower_bound(others_begin + at + 1, rows_.end(),
+                                             row, before) -
                             others_begin) -
            1;
     }
@@ -98,8 +98,7 @@ bool ComparisonModel::Replace(const std::vector<ComparisonRow>& changed) {
         std::rotate(v.begin() + from, v.begin() + from + 1,
                     v.begin() + dest + 1);
       } else {
-        std::rotate(v.begin() + dest, v.begin() + from,
-                    v.begin() + from + 1);
+        std::rotate(v.begin() + dest, v.begin() + from, v.begin() + from + 1);
       }
     };
     rotate(rows_, at, to);
@@ -139,7 +138,8 @@ QVariant ComparisonModel::data(const QModelIndex& index, int role) const {
       if (cells.against) return kAgainstGrainColor;
       return {};
     case Qt::TextAlignmentRole: {
-      const bool message = cells.refused && c == static_cast<int>(Column::kCount);
+      const bool message =
+          cells.refused && c == static_cast<int>(Column::kCount);
       const bool number = kColumns[c].numeric;
       return static_cast<int>(
           Qt::AlignVCenter |

@@ -34,7 +34,9 @@ class ComparisonModel : public QAbstractTableModel {
   // Whether mixing pays on the row's sheet: its optimum's cells are marked.
   bool mixed(int row) const { return !cells_.at(row).mixed.isEmpty(); }
   bool refused(int row) const { return cells_.at(row).refused; }
-  QString Text(int row, int column) const { return cells_.at(row).text[column]; }
+  QString Text(int row, int column) const {
+    return cells_.at(row).text[column];
+  }
   SortOrder sort_order() const { return order_; }
 
   int rowCount(const QModelIndex& parent) const override;
@@ -48,7 +50,7 @@ class ComparisonModel : public QAbstractTableModel {
   struct Cells {
     std::array<QString, kColumnCount> text;
     bool refused = false;
-    QString mixed;  // the optimum's summary line where mixing pays
+    QString mixed;         // the optimum's summary line where mixing pays
     bool against = false;  // against the grain
   };
   static Cells CellsOf(const ComparisonRow& row);

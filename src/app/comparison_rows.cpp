@@ -117,9 +117,9 @@ bool ComparisonRows::Finish(QWidget* parent,
       parent, QStringLiteral("最適面付を計算しています…"),
       [&](const std::atomic<bool>* cancel) {
         for (size_t i = 0; i < wanted.size() && !cancel->load(); ++i) {
-          found[i] = SheetOptimum(request.fields, wanted[i], request.adjust,
-                                  grain,
-                                  {.budget = kNoOptimumBudget, .cancel = cancel});
+          found[i] =
+              SheetOptimum(request.fields, wanted[i], request.adjust, grain,
+                           {.budget = kNoOptimumBudget, .cancel = cancel});
         }
       });
   if (!finished) return false;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <algorithm>
+#include <set>
 
 #include "comparison_model.h"
 
@@ -53,6 +54,47 @@ int ComparisonTable::HighlightedRow() const {
   return first;
 }
 
+void ComparisonTable::ShowRows(std::vector<ComparisonRow> rows,
+                               int marked_order, SortOrder order) {
+  // The selection and the current row by their place in the catalogue; a
+  // current row not highlighted is not the user's own.
+  std::set<int> selected;
+  for (const QModelIndex& i : selectionModel()->selectedRows()) {
+    selected.insert(model_->rows().at(i.row()).order());
+  }
+  const QModelIndex current = currentIndex();
+  int current_order = -1;
+  if (current.isValid()) {
+    const int o = model_->rows().at(current.row()).order();
+    if (selected.count(o)) current_order = o;
+  }
+
+  model_->Reset(std::move(rows), marked_order, order);
+  SpanRefusals();
+  FitColumns();
+
+  QItemSelection selection;
+  for (const int o : selected) {
+    const int r = model_->RowOf(o);
+    if (r >= 0) {
+      selection.select(model_->index(r, 0), model_->index(r, kColumnCount - 1));
+    }
+  }
+  // Without a current row of its own, the keyboard starts at the main
+  // window's sheet.
+  SetStartRow(model_->marked());
+  int new_current = model_->RowOf(current_order);
+  if (new_current < 0) new_current = model_->marked();
+  if (new_current >= 0) {
+    selectionModel()->setCurrentIndex(model_->index(new_current, 0),
+                                      QItemSelectionModel::NoUpdate);
+  }
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  // A new order starts at its best rows; a chosen row is shown again by
+  // the window.
+  scrollToTop();
+}
+
 void ComparisonTable::FitColumns() {
   QFont bold = font();
   bold.setBold(true);
@@ -89,7 +131,6 @@ void ComparisonTable::SpanRefusals() {
     }
   }
 }
-
 
 void ComparisonTable::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) {

@@ -8,6 +8,10 @@
 #include <QHash>
 #include <QString>
 #include <QTableView>
+#include <vector>
+
+#include "core/comparison.h"
+#include "core/comparison_table.h"
 
 namespace mironea {
 
@@ -26,6 +30,13 @@ class ComparisonTable : public QTableView {
   // The highlighted row: the current one when it is selected, else the
   // first selected; -1 when none is.
   int HighlightedRow() const;
+
+  // The rows shown anew in the model, the marked row by its catalogue
+  // order, in that order; the highlighted rows and the current one stay
+  // those they were where they are still shown, and the table starts at
+  // its top.
+  void ShowRows(std::vector<ComparisonRow> rows, int marked_order,
+                SortOrder order);
 
   // Widens each column to its longest text, header included, in the bold
   // face of the marked row, so that no figure is cut short; a refusal's

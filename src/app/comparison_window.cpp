@@ -16,21 +16,20 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
 
 #include "comparison_filter.h"
 #include "comparison_inputs.h"
 #include "comparison_model.h"
-#include "core/errors.h"
 #include "comparison_rows.h"
+#include "core/errors.h"
 #include "layout_preview.h"
-#include "preferences_keeper.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/form_windows.h"
 #include "platform/save_file.h"
 #include "platform/utf8.h"
+#include "preferences_keeper.h"
 
 namespace mironea {
 
@@ -40,14 +39,6 @@ namespace {
 void ShowAsWarning(QLabel* label, bool warning) {
   label->setStyleSheet(warning ? QStringLiteral("color: #c00000;") : QString());
 }
-
-// The sheets of some rows, each once.
-std::vector<int> SheetsOf(const std::vector<ComparisonRow>& rows) {
-  std::set<int> sheets;
-  for (const ComparisonRow& r : rows) sheets.insert(r.sheet());
-  return {sheets.begin(), sheets.end()};
-}
-
 }  // namespace
 
 ComparisonWindow::ComparisonWindow(Owner owner)
@@ -96,8 +87,8 @@ void ComparisonWindow::BuildControls() {
                  });
 
   table_ = new ComparisonTable(this, model_);
-  ConnectGuarded(table_->horizontalHeader(), &QHeaderView::sectionClicked,
-                 this, [this](int c) { SortBy(c); });
+  ConnectGuarded(table_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                 [this](int c) { SortBy(c); });
   ConnectGuarded(table_, &QAbstractItemView::doubleClicked, this,
                  [this](const QModelIndex& i) { ChooseRow(i.row()); });
   ConnectGuarded(table_, &ComparisonTable::ChooseRequested, this,
@@ -134,12 +125,13 @@ void ComparisonWindow::BuildControls() {
   print_button_ = button("print_button", "印刷…",
                          "選んだ行の面付指示書を印刷します（Ctrl+P）",
                          &ComparisonWindow::PrintJobSheet);
-  pdf_button_ = button("pdf_button", "PDFに保存…",
-                       "選んだ行の面付指示書を PDF に保存します（Ctrl+Shift+S）",
-                       &ComparisonWindow::SaveJobSheet);
-  save_button_ = button("save_button", "表を保存…",
-                        "表を CSV に保存します（Ctrl+S）",
-                        &ComparisonWindow::SaveTable);
+  pdf_button_ =
+      button("pdf_button", "PDFに保存…",
+             "選んだ行の面付指示書を PDF に保存します（Ctrl+Shift+S）",
+             &ComparisonWindow::SaveJobSheet);
+  save_button_ =
+      button("save_button", "表を保存…", "表を CSV に保存します（Ctrl+S）",
+             &ComparisonWindow::SaveTable);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(status_, 1);
   bottom->addWidget(print_button_);
@@ -163,7 +155,8 @@ void ComparisonWindow::BuildControls() {
   // saves it, Ctrl+P prints the active row's 面付指示書 and Ctrl+Shift+S
   // saves it as PDF; Escape closes the window.
   for (const auto& [keys, handler] :
-       {std::pair{QKeySequence(QKeySequence::Copy), &ComparisonWindow::CopyRows},
+       {std::pair{QKeySequence(QKeySequence::Copy),
+                  &ComparisonWindow::CopyRows},
         {QKeySequence(Qt::CTRL | Qt::Key_S), &ComparisonWindow::SaveTable},
         {QKeySequence(Qt::CTRL | Qt::Key_P), &ComparisonWindow::PrintJobSheet},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
@@ -183,8 +176,7 @@ void ComparisonWindow::BuildControls() {
   // Top to bottom.
   std::vector<QWidget*> order = inputs_->TabOrder();
   for (QWidget* w : filter_->TabOrder()) order.push_back(w);
-  order.insert(order.end(),
-               {table_, print_button_, pdf_button_, save_button_});
+  order.insert(order.end(), {table_, print_button_, pdf_button_, save_button_});
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
@@ -229,9 +221,8 @@ ComparisonPreferences ComparisonWindow::Preferences() const {
   ComparisonPreferences p = inputs_->Inputs();
   filter_->Fill(p);
   // Before the first opening the place is the one the file held.
-  p.geometry =
-      placed_ ? saveGeometry().toBase64().toStdString()
-              : keeper_->kept().geometry;
+  p.geometry = placed_ ? saveGeometry().toBase64().toStdString()
+                       : keeper_->kept().geometry;
   return p;
 }
 
@@ -261,8 +252,8 @@ void ComparisonWindow::Open() {
 void ComparisonWindow::PlaceAtFirstOpening() {
   // A damaged or foreign value, or a place on no screen of today's, is as
   // good as none.
-  const QByteArray kept =
-      QByteArray::fromBase64(QByteArray::fromStdString(keeper_->kept().geometry));
+  const QByteArray kept = QByteArray::fromBase64(
+      QByteArray::fromStdString(keeper_->kept().geometry));
   if (!kept.isEmpty() && restoreGeometry(kept)) return;
   // As wide as the columns the first table needs, beside the owner, but
   // never so wide that it must cover the owner's controls left of the part
@@ -331,19 +322,6 @@ void ComparisonWindow::SortBy(int column) {
 }
 
 void ComparisonWindow::Refill() {
-  // The selection and the current row by their place in the catalogue; a
-  // current row not highlighted is not the user's own.
-  const std::vector<ComparisonRow>& before = model_->rows();
-  std::set<int> selected;
-  for (const QModelIndex& i : table_->selectionModel()->selectedRows()) {
-    selected.insert(before.at(i.row()).order());
-  }
-  const QModelIndex current = table_->currentIndex();
-  const int current_order =
-      current.isValid() && selected.count(before.at(current.row()).order())
-          ? before.at(current.row()).order()
-          : -1;
-
   RowFilter filter;
   filter.hide_against_grain = inputs_->hide_against_grain();
   filter.marked_order = RequestedOrder();
@@ -354,32 +332,8 @@ void ComparisonWindow::Refill() {
   }
   const SortOrder order = sort_order();
   SortRows(shown, order);
-  model_->Reset(std::move(shown), filter.marked_order, order);
-  table_->SpanRefusals();
-  table_->FitColumns();
+  table_->ShowRows(std::move(shown), filter.marked_order, order);
   filter_->ShowOrder(order);
-
-  QItemSelection selection;
-  for (const int o : selected) {
-    const int r = model_->RowOf(o);
-    if (r >= 0) {
-      selection.select(model_->index(r, 0), model_->index(r, kColumnCount - 1));
-    }
-  }
-  // Without a current row of its own, the keyboard starts at the main
-  // window's sheet.
-  table_->SetStartRow(model_->marked());
-  int new_current = model_->RowOf(current_order);
-  if (new_current < 0) new_current = model_->marked();
-  if (new_current >= 0) {
-    table_->selectionModel()->setCurrentIndex(model_->index(new_current, 0),
-                                              QItemSelectionModel::NoUpdate);
-  }
-  table_->selectionModel()->select(selection,
-                                   QItemSelectionModel::ClearAndSelect);
-  // A new order starts at its best rows; a chosen row is shown again by
-  // ChooseRow.
-  table_->scrollToTop();
   UpdatePreview();
   ShowStatus();
 }
@@ -446,8 +400,9 @@ void ComparisonWindow::SaveTable() {
   job.created = QDateTime::currentDateTime()
                     .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                     .toStdString();
-  const std::string bytes = CsvText(model_->rows(), JobItems(rows_->request().fields,
-                                                rows_->request().adjust, job));
+  const std::string bytes =
+      CsvText(model_->rows(),
+              JobItems(rows_->request().fields, rows_->request().adjust, job));
   const QString path = AskSavePath(this, QStringLiteral("表を保存"),
                                    last_folder_, QStringLiteral("用紙比較.csv"),
                                    QStringLiteral("CSV ファイル (*.csv)"),
@@ -463,10 +418,10 @@ int ComparisonWindow::active_row() const {
 std::optional<JobSheetRequest> ComparisonWindow::ActiveJobSheet() {
   if (active_row() < 0) return std::nullopt;
   const int order = model_->rows().at(active_row()).order();
-  if (!rows_->Finish(this, {model_->rows().at(active_row())})) return std::nullopt;
+  if (!rows_->Finish(this, {model_->rows().at(active_row())}))
+    return std::nullopt;
   // The row as the table now holds it, its exact optimum in.
-  return MakeJobSheetRequest(rows_->request(), rows_->at(order),
-                             Preferences());
+  return MakeJobSheetRequest(rows_->request(), rows_->at(order), Preferences());
 }
 
 void ComparisonWindow::PrintJobSheet() {
@@ -490,8 +445,8 @@ void ComparisonWindow::UpdatePreview() {
   const ComparisonRow& row = content.row;
   std::optional<LayoutInput> in;
   try {
-    in = ReadLayoutInput(rows_->request().fields, row.turned, row.ban,
-                         row.sai, rows_->request().adjust);
+    in = ReadLayoutInput(rows_->request().fields, row.turned, row.ban, row.sai,
+                         rows_->request().adjust);
   } catch (const Exception&) {
   }
   if (!in) {

@@ -152,7 +152,7 @@ class ComparisonWindow : public QWidget {
   Owner owner_;
   ComparisonInputs* inputs_;  // the run, the paper and the grain
   ComparisonFilter* filter_;  // the series shown and 並べ替え
-  QLabel* request_line_;    // what the table was computed for, or why empty
+  QLabel* request_line_;      // what the table was computed for, or why empty
   ComparisonModel* model_;
   ComparisonTable* table_;
   LayoutPreview* preview_;     // below the table, behind a splitter
@@ -160,7 +160,7 @@ class ComparisonWindow : public QWidget {
   QPushButton* save_button_;   // 表を保存…
   QPushButton* print_button_;  // 印刷…
   QPushButton* pdf_button_;    // PDFに保存…
-  ComparisonRows* rows_;  // the request, the rows and their searches
+  ComparisonRows* rows_;       // the request, the rows and their searches
   PreferencesKeeper* keeper_;  // mironea.ini
 
   std::optional<SortOrder> chosen_order_;  // set by a header click

@@ -3,6 +3,7 @@
 // platform.
 #include "comparison_window.h"
 
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QHeaderView>
@@ -10,7 +11,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QClipboard>
 #include <optional>
 #include <set>
 
@@ -1256,9 +1256,8 @@ TEST_F(ComparisonTest, WhatLeavesTheProgramIsTheExactOptimum) {
   const fs::path from_menu = dir_ / "menu.pdf";
   Modals menu;
   menu.save_as = Q(from_menu);
-  Answer(menu, [&] {
-    window().findChild<QAction*>("job_sheet_action")->trigger();
-  });
+  Answer(menu,
+         [&] { window().findChild<QAction*>("job_sheet_action")->trigger(); });
   ASSERT_TRUE(fs::exists(from_menu));
   if (const auto text = PdfText(from_menu)) {
     EXPECT_NE(text->find("2534"), std::string::npos) << *text;
@@ -1394,19 +1393,31 @@ TEST_F(ComparisonTest, AFailedJobSheetSaveKeepsWhatWasThere) {
   };
   const std::vector<Case> cases = {
 #ifdef _WIN32
-      {"a missing folder", dir_ / "無い" / "指示書.pdf", {},
-       "フォルダが見つかりません", false, false},
+      {"a missing folder",
+       dir_ / "無い" / "指示書.pdf",
+       {},
+       "フォルダが見つかりません",
+       false,
+       false},
 #else
-      {"a missing folder", dir_ / "無い" / "指示書.pdf", {},
-       "ファイルまたはフォルダが見つかりません", false, false},
+      {"a missing folder",
+       dir_ / "無い" / "指示書.pdf",
+       {},
+       "ファイルまたはフォルダが見つかりません",
+       false,
+       false},
       {"a full disk", dir_ / "指示書.pdf", dir_ / "指示書.pdf",
        "ファイルサイズの上限を超えました", true, false},
       {"a read-only folder", read_only / "指示書.pdf", read_only / "指示書.pdf",
        "書き込みが許可されていません", false, true},
       {"a link into a read-only folder", dir_ / "link.pdf",
        read_only / "指示書.pdf", "書き込みが許可されていません", false, true},
-      {"a link in a loop", dir_ / "loop.pdf", {},
-       "シンボリックリンクが循環しています", false, false},
+      {"a link in a loop",
+       dir_ / "loop.pdf",
+       {},
+       "シンボリックリンクが循環しています",
+       false,
+       false},
 #endif
   };
 #ifndef _WIN32
@@ -1511,9 +1522,8 @@ TEST_F(ComparisonTest, TheDiagramMenuTakesTheKeptRunBeforeTheFirstOpening) {
   const fs::path target = dir_ / "kept.pdf";
   Modals m;
   m.save_as = Q(target);
-  Answer(m, [&] {
-    window().findChild<QAction*>("job_sheet_action")->trigger();
-  });
+  Answer(m,
+         [&] { window().findChild<QAction*>("job_sheet_action")->trigger(); });
   ASSERT_TRUE(fs::exists(target));
   if (const auto text = PdfText(target)) {
     for (const char* figure : {"2000", "通し数"}) {

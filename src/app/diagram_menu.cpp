@@ -75,14 +75,12 @@ bool DiagramMenu::FinishOptimum() {
   const LayoutInput in = summary_->input;
   const bool turned = summary_->turned;
   std::shared_ptr<const OptimumLayout> exact;
-  if (!RunWithProgress(diagram_->window(),
-                       QStringLiteral("最適面付を計算しています…"),
-                       [&](const std::atomic<bool>* cancel) {
-                         exact = std::make_shared<const OptimumLayout>(
-                             ComputeOptimum(in, turned,
-                                            {.budget = kNoOptimumBudget,
-                                             .cancel = cancel}));
-                       })) {
+  if (!RunWithProgress(
+          diagram_->window(), QStringLiteral("最適面付を計算しています…"),
+          [&](const std::atomic<bool>* cancel) {
+            exact = std::make_shared<const OptimumLayout>(ComputeOptimum(
+                in, turned, {.budget = kNoOptimumBudget, .cancel = cancel}));
+          })) {
     return false;
   }
   summary_->optimum = exact;

@@ -27,9 +27,9 @@ void ExactSearch::Start(const LayoutRequest& request, const GrainNeed& grain,
       if (flags->answered[sheet].load()) continue;
       std::shared_ptr<const OptimumLayout> optimum;
       try {
-        optimum = SheetOptimum(request.fields, sheet, request.adjust, grain,
-                               {.budget = kNoOptimumBudget,
-                                .cancel = &flags->stop});
+        optimum =
+            SheetOptimum(request.fields, sheet, request.adjust, grain,
+                         {.budget = kNoOptimumBudget, .cancel = &flags->stop});
       } catch (const std::exception&) {
         return;  // the comparison read these fields; nothing to search
       }

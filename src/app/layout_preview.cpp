@@ -106,10 +106,9 @@ void LayoutPreview::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   const QRect area = PictureArea();
   const QSize size = picture_.size().scaled(area.size(), Qt::KeepAspectRatio);
-  const QRect target(
-      QPoint(area.left() + (area.width() - size.width()) / 2,
-             area.top() + (area.height() - size.height()) / 2),
-      size);
+  const QRect target(QPoint(area.left() + (area.width() - size.width()) / 2,
+                            area.top() + (area.height() - size.height()) / 2),
+                     size);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(target, picture_);
 }

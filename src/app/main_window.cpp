@@ -20,13 +20,13 @@
 #include <QTimer>
 
 #include "comparison_window.h"
-#include "exact_search.h"
 #include "core/catalogue.h"
 #include "core/convert.h"
 #include "core/errors.h"
 #include "diagram/glyphs.h"
 #include "diagram/sheet.h"
 #include "diagram_menu.h"
+#include "exact_search.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/events.h"

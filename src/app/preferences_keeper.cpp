@@ -7,8 +7,8 @@
 
 namespace mironea {
 
-PreferencesKeeper::PreferencesKeeper(
-    QObject* parent, QString file, std::function<ComparisonPreferences()> now)
+PreferencesKeeper::PreferencesKeeper(QObject* parent, QString file,
+                                     std::function<ComparisonPreferences()> now)
     : QObject(parent), file_(std::move(file)), now_(std::move(now)) {
   // A missing or damaged file means the defaults, silently.
   if (!file_.isEmpty()) {
@@ -29,7 +29,8 @@ void PreferencesKeeper::Now() {
   const std::filesystem::path file(file_.toStdU16String());
   // Texts on their way to a number ("1,00") are kept as they will read:
   // ReadPreferences drops them, so they are not written.
-  const ComparisonPreferences written = ReadPreferences(PreferencesText(now_()));
+  const ComparisonPreferences written =
+      ReadPreferences(PreferencesText(now_()));
   if (written == kept_ && std::filesystem::exists(file)) return;
   const std::optional<SaveFailure> failure = SavePreferences(written, file);
   if (!failure) {

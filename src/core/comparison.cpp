@@ -17,9 +17,8 @@ Orientations AllowedOrientations(int sheet_index, const GrainNeed& grain) {
              : Orientations::kTurnedOnly;
 }
 
-std::optional<ComparisonRow> CompareSheet(const FieldTexts& fields,
-                                          bool turned, int sheet,
-                                          const AdjustTable& adjust,
+std::optional<ComparisonRow> CompareSheet(const FieldTexts& fields, bool turned,
+                                          int sheet, const AdjustTable& adjust,
                                           const GrainNeed& grain) {
   ComparisonRow row;
   row.ban = sheet / kSaiCount;
@@ -67,8 +66,7 @@ std::vector<ComparisonRow> CompareSheets(
       rows[sheet * 2 + (turned ? 1 : 0)] = std::move(*row);
     }
     if (optimum) {
-      const auto shared =
-          SheetOptimum(fields, sheet, adjust, grain, *optimum);
+      const auto shared = SheetOptimum(fields, sheet, adjust, grain, *optimum);
       rows[sheet * 2].optimum = shared;
       rows[sheet * 2 + 1].optimum = shared;
     }
@@ -83,8 +81,8 @@ std::optional<ComparisonRow> CompareRequested(const LayoutRequest& request,
                                               const OptimumOptions& options) {
   const int sheet = FindSheet(request.ban, request.sai);
   if (sheet < 0) return std::nullopt;
-  auto row = CompareSheet(request.fields, request.turned, sheet,
-                          request.adjust, grain);
+  auto row = CompareSheet(request.fields, request.turned, sheet, request.adjust,
+                          grain);
   if (!row) return std::nullopt;
   row->optimum =
       SheetOptimum(request.fields, sheet, request.adjust, grain, options);

@@ -99,17 +99,18 @@ Orientations AllowedOrientations(int sheet_index, const GrainNeed& grain);
 // Nothing when the reading stops early (a product side not greater than
 // 0); the reading's errors propagate. A layout refused (the piece-count
 // bound, a double overflow) is a refused row with the error's message.
-std::optional<ComparisonRow> CompareSheet(const FieldTexts& fields,
-                                          bool turned, int sheet,
-                                          const AdjustTable& adjust,
+std::optional<ComparisonRow> CompareSheet(const FieldTexts& fields, bool turned,
+                                          int sheet, const AdjustTable& adjust,
                                           const GrainNeed& grain = {});
 
 // The 最適面付 of one sheet with the options given, restricted to the
 // orientations the grain allows; it does not depend on the rotation
 // switch. Nothing when the fields do not read.
-std::shared_ptr<const OptimumLayout> SheetOptimum(
-    const FieldTexts& fields, int sheet, const AdjustTable& adjust,
-    const GrainNeed& grain, OptimumOptions options);
+std::shared_ptr<const OptimumLayout> SheetOptimum(const FieldTexts& fields,
+                                                  int sheet,
+                                                  const AdjustTable& adjust,
+                                                  const GrainNeed& grain,
+                                                  OptimumOptions options);
 
 // CompareSheet on each of the 130 sheets in both orientations: the 260 rows
 // in catalogue order. Each sheet's 最適面付 is computed once, with the

@@ -71,8 +71,7 @@ inline constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
     {Column::kWholeSheets, "全紙枚数", true, true, "", 68, ""},
     {Column::kArea, "用紙面積", true, true, " m²", 70,
      "全紙枚数 × 全紙の面積（寸法調整前）、m²"},
-    {Column::kWeight, "用紙重量", true, true, " kg", 70,
-     "用紙面積 × 坪量、kg"},
+    {Column::kWeight, "用紙重量", true, true, " kg", 70, "用紙面積 × 坪量、kg"},
     {Column::kPrice, "用紙代", true, true, " 円", 80,
      "用紙重量 × キロ単価、円"},
 }};

@@ -1,7 +1,6 @@
 // The sheet comparison: every row as the output command counts it, the run
 // figures at their boundaries, the order and the texts of the table.
 #include "core/comparison.h"
-#include "core/comparison_table.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/comparison_table.h"
 #include "core/errors.h"
 #include "core/summary.h"
 #include "core/test_fields.h"

@@ -91,8 +91,8 @@ int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
                 double area_width_mm, double area_height_mm);
 
 // The job sheet of the request's row, as 用紙比較 computed it (its optimum
-// and its run figures included): the layout as the output command makes it (or the
-// row's 最適面付 when it pays and is asked for), the figures to the digits
+// and its run figures included): the layout as the output command makes it (or
+// the row's 最適面付 when it pays and is asked for), the figures to the digits
 // the table shows them, the job's texts from the request. Nothing when the
 // fields do not read (a product side not greater than 0); the reading's
 // errors propagate.

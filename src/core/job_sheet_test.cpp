@@ -27,8 +27,7 @@ JobSheetRequest Card() {
 // The request with its row as 用紙比較 computes it, the exact optimum
 // included.
 JobSheetRequest WithRow(JobSheetRequest r) {
-  if (const auto row = CompareRequested(r.layout, r.grain, r.run,
-                                        r.use_optimum,
+  if (const auto row = CompareRequested(r.layout, r.grain, r.run, r.use_optimum,
                                         {.budget = kNoOptimumBudget})) {
     r.row = *row;
   }
@@ -233,16 +232,14 @@ TEST(JobSheetTest, SheetProductAndMargins) {
 TEST(JobSheetTest, JobFields) {
   JobSheetRequest r = Card();
   // Every optional field empty: 日付 alone.
-  EXPECT_THAT(Build(r)->job,
-              ElementsAre(JobSheetItem{"日付", "2026-12-19"}));
+  EXPECT_THAT(Build(r)->job, ElementsAre(JobSheetItem{"日付", "2026-12-19"}));
   const std::string long_note(400, 'x');
   r.job = {"山田印刷", "名刺", "佐藤", long_note, "2026-12-20"};
-  EXPECT_THAT(
-      Build(r)->job,
-      ElementsAre(JobSheetItem{"得意先", "山田印刷"},
-                  JobSheetItem{"品名", "名刺"}, JobSheetItem{"担当", "佐藤"},
-                  JobSheetItem{"備考", long_note},
-                  JobSheetItem{"日付", "2026-12-20"}));
+  EXPECT_THAT(Build(r)->job, ElementsAre(JobSheetItem{"得意先", "山田印刷"},
+                                         JobSheetItem{"品名", "名刺"},
+                                         JobSheetItem{"担当", "佐藤"},
+                                         JobSheetItem{"備考", long_note},
+                                         JobSheetItem{"日付", "2026-12-20"}));
   EXPECT_EQ(JobSheetFileName(WithRow(r)), "面付指示書_名刺_四六判全紙.pdf");
   r.job.product = "a/b\\c:d*e?f\"g<h>i|j\n";
   EXPECT_EQ(JobSheetFileName(WithRow(r)),

@@ -161,11 +161,11 @@ FieldReading ReadFields(const FieldTexts& f, bool turned) {
       value = StrToFloat(f.*text);
       return true;
     } catch (const Exception& e) {
-      reading.problem = FieldProblem{
-          text,
-          (f.*text).empty() ? FieldProblem::Kind::kEmpty
-                            : FieldProblem::Kind::kNotANumber,
-          e.what()};
+      reading.problem =
+          FieldProblem{text,
+                       (f.*text).empty() ? FieldProblem::Kind::kEmpty
+                                         : FieldProblem::Kind::kNotANumber,
+                       e.what()};
       reading.error = std::current_exception();
       return false;
     }
