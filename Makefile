@@ -74,6 +74,7 @@ test-fuzz: deps
 
 bench: build
 	$(BUILD)/bench/mironea_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/comparison_window_bench
 
 # Start-up: the program and a bare Qt window, 20 starts each under Xvfb.
 bench-start: build

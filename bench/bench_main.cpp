@@ -11,15 +11,19 @@
 namespace {
 
 // A figure and what it is compared with: the floor benchmark it should
-// approach, or a budget in milliseconds when there is none.
+// approach, or a budget in milliseconds when there is none; a ratio goal
+// says how many times its floor the figure may take. The windows' figures
+// are wall-clock times (their work spans threads), the rest CPU times.
 struct Comparison {
   const char* name;
   const char* floor;  // benchmark name, or nullptr
   double goal;        // highest acceptable ratio, or budget in ms
+  bool ratio_goal = false;
+  bool wall = false;
 };
 
 const Comparison kComparisons[] = {
-    {"BM_DrawCard", "BM_DrawCardFloor", 1.0},
+    {"BM_DrawCard", "BM_DrawCardFloor", 1.0, true},
     {"BM_AnswerCard", nullptr, 20.0},
     {"BM_AnswerDenseRows", "BM_AnswerCard", 20.0},
     {"BM_AnswerDenseColumns", "BM_AnswerCard", 20.0},
@@ -31,6 +35,14 @@ const Comparison kComparisons[] = {
     {"BM_OptimumSlowestRandomJob", nullptr, 20.0},
     {"BM_OptimumLabelWithinTheBudget", nullptr, 20.0},
     {"BM_OptimumTwoBlocksOnAHugeSheet", nullptr, 20.0},
+    {"BM_OpenComparison/Card", "BM_OpenComparisonFloor/Card", 2.0, true, true},
+    {"BM_OpenComparison/Label", "BM_OpenComparisonFloor/Label", 3.0, true,
+     true},
+    {"BM_KeyInMainWindow/Card", "BM_KeyInMainWindowFloor/Card", 2.0, true,
+     true},
+    {"BM_KeyInMainWindow/Label", "BM_KeyInMainWindowFloor/Label", 3.0, true,
+     true},
+    {"BM_EveryRowExact/Label", nullptr, 200.0, false, true},
 };
 
 // The console table as usual; keeps each benchmark's median (or its only
@@ -47,8 +59,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
           run.run_type == Run::RT_Iteration && run.repetitions <= 1;
       if (!median && !single) continue;
       Figure& f = figures_[run.run_name.function_name];
-      f.seconds = run.GetAdjustedCPUTime() /
-                  benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+      f.seconds = run.GetAdjustedCPUTime() / unit;
+      f.wall_seconds = run.GetAdjustedRealTime() / unit;
       const auto peak = run.counters.find("peak_MiB");
       if (peak != run.counters.end()) f.peak_mib = peak->second.value;
     }
@@ -56,22 +69,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nRatios (CPU time, medians of the same run):\n");
+    std::printf(
+        "\nRatios (medians of the same run; CPU time, wall time "
+        "for the windows):\n");
     for (const Comparison& c : kComparisons) {
       const auto it = figures_.find(c.name);
       if (it == figures_.end()) continue;
       const Figure& f = it->second;
-      std::printf("  %-32s %10.3f ms", c.name, f.seconds * 1e3);
+      std::printf("  %-32s %10.3f ms", c.name, f.time(c.wall) * 1e3);
       if (f.peak_mib > 0) std::printf("  peak %6.1f MiB", f.peak_mib);
       if (c.floor != nullptr) {
         const auto floor = figures_.find(c.floor);
-        if (floor != figures_.end() && floor->second.seconds > 0) {
+        if (floor != figures_.end() && floor->second.time(c.wall) > 0) {
           std::printf("  %6.2f x %s (%.3f ms)",
-                      f.seconds / floor->second.seconds, c.floor,
-                      floor->second.seconds * 1e3);
+                      f.time(c.wall) / floor->second.time(c.wall), c.floor,
+                      floor->second.time(c.wall) * 1e3);
         }
       }
-      if (c.floor != nullptr && std::strcmp(c.floor, "BM_DrawCardFloor") == 0) {
+      if (c.ratio_goal) {
         std::printf("  goal <= %.2f x\n", c.goal);
       } else {
         std::printf("  goal <= %.0f ms\n", c.goal);
@@ -82,7 +97,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   struct Figure {
     double seconds = 0;
+    double wall_seconds = 0;
     double peak_mib = 0;
+    double time(bool wall) const { return wall ? wall_seconds : seconds; }
   };
   std::map<std::string, Figure> figures_;
 };

@@ -5,9 +5,29 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QProgressDialog>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace mironea {
+
+namespace {
+
+// The searches give way to the window: on Windows the thread's priority
+// does it; on Linux, where it does nothing for ordinary threads, a nice
+// value of the thread's own.
+void LowerThisThreadsPriority() {
+#ifdef __linux__
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+
+}  // namespace
 
 ExactSearch::ExactSearch(QObject* parent) : QObject(parent) {}
 
@@ -20,37 +40,55 @@ void ExactSearch::Start(const LayoutRequest& request, const GrainNeed& grain,
   for (const int sheet : sheets) waiting_[sheet] = true;
   if (sheets.empty()) return;
   flags_ = std::make_shared<Flags>();
-  thread_ = std::thread([this, request, grain, sheets = std::move(sheets),
-                         flags = flags_, generation = generation_] {
-    for (const int sheet : sheets) {
-      if (flags->stop.load()) return;
-      if (flags->answered[sheet].load()) continue;
-      std::shared_ptr<const OptimumLayout> optimum;
-      try {
-        optimum =
-            SheetOptimum(request.fields, sheet, request.adjust, grain,
-                         {.budget = kNoOptimumBudget, .cancel = &flags->stop});
-      } catch (const std::exception&) {
-        return;  // the comparison read these fields; nothing to search
-      }
-      if (!optimum || flags->stop.load()) return;
-      // Handed to the window's thread; dropped with this object.
-      QMetaObject::invokeMethod(
-          this,
-          [this, generation, sheet, optimum] {
-            if (generation != generation_ || !waiting_[sheet]) return;
-            waiting_[sheet] = false;
-            --pending_;
-            emit Found(generation, sheet, optimum);
-          },
-          Qt::QueuedConnection);
-    }
-  });
+  // As many searches at once as the program may use cores, each taking
+  // the next sheet not yet taken, at a low priority: the window answers
+  // first, the searches take what time it leaves.
+  const size_t count = std::min<size_t>(
+      {static_cast<size_t>(std::max(1, QThread::idealThreadCount())),
+       sheets.size(), 4});
+  auto shared = std::make_shared<const std::vector<int>>(std::move(sheets));
+  for (size_t t = 0; t < count; ++t) {
+    QThread* thread =
+        QThread::create([this, request, grain, sheets = shared, flags = flags_,
+                         generation = generation_] {
+          LowerThisThreadsPriority();
+          for (size_t i; (i = flags->next.fetch_add(1)) < sheets->size();) {
+            const int sheet = (*sheets)[i];
+            if (flags->stop.load()) return;
+            if (flags->answered[sheet].load()) continue;
+            std::shared_ptr<const OptimumLayout> optimum;
+            try {
+              optimum = SheetOptimum(
+                  request.fields, sheet, request.adjust, grain,
+                  {.budget = kNoOptimumBudget, .cancel = &flags->stop});
+            } catch (const std::exception&) {
+              return;  // the comparison read these fields; nothing to search
+            }
+            if (!optimum || flags->stop.load()) return;
+            // Handed to the window's thread; dropped with this object.
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, sheet, optimum] {
+                  if (generation != generation_ || !waiting_[sheet]) return;
+                  waiting_[sheet] = false;
+                  --pending_;
+                  emit Found(generation, sheet, optimum);
+                },
+                Qt::QueuedConnection);
+          }
+        });
+    thread->start(QThread::LowestPriority);
+    threads_.push_back(thread);
+  }
 }
 
 void ExactSearch::Stop() {
   if (flags_) flags_->stop.store(true);
-  if (thread_.joinable()) thread_.join();
+  for (QThread* t : threads_) {
+    t->wait();
+    delete t;
+  }
+  threads_.clear();
   flags_.reset();
   // Answers already on their way belong to the generation that ends here.
   ++generation_;

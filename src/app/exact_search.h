@@ -16,6 +16,7 @@
 #include "core/layout.h"
 #include "core/optimum.h"
 
+class QThread;
 class QWidget;
 
 namespace mironea {
@@ -27,8 +28,9 @@ class ExactSearch : public QObject {
   explicit ExactSearch(QObject* parent);
   ~ExactSearch() override;
 
-  // Stops any search under way and searches the sheets given, one after
-  // the other, each answer announced as it comes. A new generation begins:
+  // Stops any search under way and searches the sheets given, in their
+  // order, as many at once as the program may use cores (up to four), at
+  // a low priority, each answer announced as it comes. A new generation begins:
   // answers of the earlier ones are dropped.
   void Start(const LayoutRequest& request, const GrainNeed& grain,
              std::vector<int> sheets);
@@ -49,10 +51,11 @@ class ExactSearch : public QObject {
  private:
   struct Flags {
     std::atomic<bool> stop{false};
+    std::atomic<size_t> next{0};  // the next of the sheets to take
     std::array<std::atomic<bool>, kSheetCount> answered{};
   };
   std::shared_ptr<Flags> flags_;
-  std::thread thread_;
+  std::vector<QThread*> threads_;
   std::array<bool, kSheetCount> waiting_{};  // this generation's sheets
   int generation_ = 0;
   int pending_ = 0;

@@ -70,9 +70,9 @@ struct ComparisonRow {
 
 // How long the comparison's optimum may search on one sheet before it gives
 // the best layout of at most two blocks (the exact search then runs in the
-// background): a small share of the default, so that 130 sheets together
-// stay well under a tenth of a second.
-inline constexpr int64_t kComparisonOptimumBudget = 1'000'000;
+// background): a small share of the default, so that the 130 sheets of a
+// small label together take a few milliseconds on the window's thread.
+inline constexpr int64_t kComparisonOptimumBudget = 250'000;
 inline constexpr OptimumOptions kComparisonOptimum{
     Orientations::kBoth, kComparisonOptimumBudget, nullptr};
 
