@@ -45,6 +45,10 @@ namespace {
 constexpr int kClientWidth = 861;
 constexpr int kClientHeight = 524;
 
+// The character the Backspace key types (ASCII BS), which the fields' key
+// filter lets through so that Backspace still deletes.
+constexpr char kBackspace = '\b';
+
 // The 167 x 25 banner under the output button.
 QImage Banner() {
   QImage image(167, 25, QImage::Format_RGB32);
@@ -360,7 +364,8 @@ void MainWindow::ShowCutThumbnail() {
 }
 
 void MainWindow::FilterFieldKey(char& key) {
-  const bool accepted = key == 8 || key == '.' || (key >= '0' && key <= '9');
+  const bool accepted =
+      key == kBackspace || key == '.' || (key >= '0' && key <= '9');
   if (!accepted) key = 0;
 }
 
