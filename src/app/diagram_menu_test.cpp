@@ -488,7 +488,7 @@ TEST(LimitedChild, BothSavesShowTheirErrorBox) {
     Answer(save, [&] { ui.save_picture->trigger(); });
     window->close();
   });
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(mironea::RunProgram(), 0);
   EXPECT_TRUE(apply.error_seen);
   EXPECT_THAT(apply.error_text.toStdString(),
               testing::HasSubstr("設定ファイル「" + (dir / "data").string() +

@@ -48,7 +48,7 @@ TEST_F(WindowsTest, ClosingTheMainWindowEndsWithExitCode0AndWritesNothing) {
       if (auto* form = qobject_cast<MainWindow*>(w)) closed = form->close();
     }
   });
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(mironea::RunProgram(), 0);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(fs::exists("data"));
 }

@@ -9,6 +9,8 @@
 #include "platform/application.h"
 #include "platform/first_paint.h"
 
+namespace mironea {
+
 int RunProgram() {
 #ifdef SIGXFSZ
   // A write beyond the file-size limit fails with an error, which the
@@ -16,21 +18,23 @@ int RunProgram() {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   // The toolkit's save dialogs and edit menus in Japanese.
-  mironea::InstallJapaneseTexts();
+  InstallJapaneseTexts();
   try {
-    mironea::MainWindow window;
+    MainWindow window;
     window.show();
     // The first frame needs no settings dialog: it is built just after it
     // (or at the first opening, should that come sooner).
-    mironea::ExitAfterFirstPaintIfAsked(&window);  // the start-up benchmark
-    mironea::AfterFirstPaint(&window, [&window] {
-      mironea::Guarded([&] { window.EnsureSettingsDialog(); });
+    ExitAfterFirstPaintIfAsked(&window);  // the start-up benchmark
+    AfterFirstPaint(&window, [&window] {
+      Guarded([&] { window.EnsureSettingsDialog(); });
     });
     QApplication::exec();
-  } catch (const mironea::Exception& e) {
+  } catch (const Exception& e) {
     // An error while the windows are created ends the program after it has
     // been shown.
-    mironea::ShowError(e.what());
+    ShowError(e.what());
   }
   return 0;
 }
+
+}  // namespace mironea
