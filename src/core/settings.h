@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -49,17 +50,25 @@ std::array<uint8_t, kSettingsFileSize> EncodeSettings(const SettingsRecord& r);
 // The record a file image stands for.
 SettingsRecord DecodeSettings(const std::array<uint8_t, kSettingsFileSize>& b);
 
+// How long a save waits for another copy of the program to finish its own
+// save (a few milliseconds) or for another process to let go of the file;
+// a load on Windows waits as long for a save to let go of it.
+inline constexpr std::chrono::milliseconds kSettingsLockWait{2000};
+
 // Overwrites the record, which already holds its defaults, with as many
 // bytes as the file holds (up to 1051); the rest keeps its default bytes.
 // The file is read without a lock: a save puts a whole new file in place,
-// so a load sees the old file or the new one, whole. Returns nothing when
-// the file was read or there is none (a first start); else the record
-// stays as it is and the reason, in Japanese, says why the file that is
-// there cannot be read (a folder named "data", a file this user may not
-// read). No file is created.
+// so a load sees the old file or the new one, whole. On Windows, where a
+// save holds the old file without sharing for a moment, the load waits up
+// to lock_wait for it to be let go. Returns nothing when the file was read
+// or there is none (a first start); else the record stays as it is and the
+// reason, in Japanese, says why the file that is there cannot be read (a
+// folder named "data", a file this user may not read, a file another
+// process kept). No file is created.
 std::optional<std::string> LoadSettings(
     SettingsRecord& record,
-    const std::filesystem::path& file = kSettingsFileName);
+    const std::filesystem::path& file = kSettingsFileName,
+    std::chrono::milliseconds lock_wait = kSettingsLockWait);
 
 // Removes what interrupted saves left beside the file: regular files of
 // this user named as a save names its temporary file ("data.0123abcd.tmp"),
@@ -93,8 +102,9 @@ struct SaveFailure {
 // kKeptTailSize of them. Leftovers of interrupted saves are removed first.
 // A symbolic link in the file's place is replaced by a regular file (its
 // target is never written), a read-only file, a folder or any other kind of
-// file is left as it is, and so is a file another process holds locked.
-// Copies of the program saving into the same folder take turns. Returns nothing
+// file is left as it is, and so is a file another process holds locked for
+// longer than lock_wait. Copies of the program saving into the same folder
+// take turns, each waiting up to lock_wait for the other. Returns nothing
 // when the new file is in place, else the step that failed and why; on any
 // failure the old file (or none) stays and no temporary file is left
 // behind.
@@ -104,7 +114,8 @@ struct SaveFailure {
 std::optional<SaveFailure> SaveSettings(
     const SettingsRecord& record,
     const std::filesystem::path& file = kSettingsFileName,
-    const std::function<bool(SaveStep)>& fail_at = {});
+    const std::function<bool(SaveStep)>& fail_at = {},
+    std::chrono::milliseconds lock_wait = kSettingsLockWait);
 
 // Writes a file the user chose (a picture, a table) whole: the bytes go to
 // a temporary file beside it, which is synced and renamed over the file, so

@@ -1,5 +1,6 @@
 // What the two system versions of the settings file's load and save share:
-// their timings, where the kept tail starts and the temporary file's name.
+// how often they look again at a locked file, where the kept tail starts and
+// the temporary file's name.
 // Internal to core's settings sources.
 #pragma once
 
@@ -12,10 +13,8 @@ namespace mironea::settings_file {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a save waits for another copy of the program to finish its own
-// save (a few milliseconds) or for another process to let go of the file; a
-// load on Windows waits as long for a save to let go of it.
-inline constexpr auto kLockWait = std::chrono::seconds(2);
+// How long a load or save that waits for a locked file sleeps between
+// tries; how long it waits in all is its caller's lock_wait.
 inline constexpr auto kLockPoll = std::chrono::milliseconds(5);
 
 // Where the image ends in the file: the old file's bytes from here on are

@@ -25,14 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 using settings_file::Clock;
 using settings_file::kLockPoll;
-using settings_file::kLockWait;
 using settings_file::kTailStart;
 using settings_file::TemporaryName;
 
 }  // namespace
 
+// The load takes no lock (see settings.h), so it has nothing to wait for.
 std::optional<std::string> LoadSettings(SettingsRecord& record,
-                                        const std::filesystem::path& file) {
+                                        const std::filesystem::path& file,
+                                        std::chrono::milliseconds) {
   // O_NONBLOCK keeps a FIFO named "data" from hanging the open.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -219,12 +220,13 @@ fs::path FolderOf(const fs::path& file) {
 
 std::optional<SaveFailure> SaveSettings(
     const SettingsRecord& record, const fs::path& file,
-    const std::function<bool(SaveStep)>& fail_at) {
+    const std::function<bool(SaveStep)>& fail_at,
+    std::chrono::milliseconds lock_wait) {
   const auto fails = [&](SaveStep step) { return fail_at && fail_at(step); };
   const fs::path folder_path = FolderOf(file);
   const std::string name = file.filename();
   if (name.empty()) return Failure(SaveStep::kOpen, ENOENT);
-  const auto deadline = Clock::now() + kLockWait;
+  const auto deadline = Clock::now() + lock_wait;
 
   // Every step works on the folder as opened here, even if it is renamed
   // meanwhile. Copies of the program take turns through a lock on the

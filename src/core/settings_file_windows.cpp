@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using settings_file::Clock;
 using settings_file::kLockPoll;
-using settings_file::kLockWait;
 using settings_file::kTailStart;
 using settings_file::TemporaryName;
 
@@ -59,7 +58,8 @@ std::string Reason(DWORD error, FileAccess access = FileAccess::kWrite) {
 }  // namespace
 
 std::optional<std::string> LoadSettings(SettingsRecord& record,
-                                        const std::filesystem::path& file) {
+                                        const std::filesystem::path& file,
+                                        std::chrono::milliseconds lock_wait) {
   const DWORD attributes = ::GetFileAttributesW(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
@@ -74,7 +74,7 @@ std::optional<std::string> LoadSettings(SettingsRecord& record,
   }
   // A copy that is saving holds the old file for a moment: wait for it as
   // a save waits, then read the whole file it leaves.
-  const auto deadline = Clock::now() + kLockWait;
+  const auto deadline = Clock::now() + lock_wait;
   HANDLE h;
   for (;;) {
     h = OpenLocked(file, GENERIC_READ, OPEN_EXISTING);
@@ -230,12 +230,13 @@ HANDLE OpenLockFile(const fs::path& file) {
 
 std::optional<SaveFailure> SaveSettings(
     const SettingsRecord& record, const fs::path& file,
-    const std::function<bool(SaveStep)>& fail_at) {
+    const std::function<bool(SaveStep)>& fail_at,
+    std::chrono::milliseconds lock_wait) {
   const auto fails = [&](SaveStep step) { return fail_at && fail_at(step); };
   if (file.filename().empty()) {
     return Failure(SaveStep::kOpen, ERROR_INVALID_NAME);
   }
-  const auto deadline = Clock::now() + kLockWait;
+  const auto deadline = Clock::now() + lock_wait;
 
   // Copies of the program take turns through a lock file beside the
   // settings file.

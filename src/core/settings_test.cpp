@@ -74,9 +74,10 @@ class SettingsFileTest : public testing::Test {
     return r;
   }
   // Why the file cannot be loaded; the record must keep its defaults.
-  std::string LoadFailure() {
+  std::string LoadFailure(
+      std::chrono::milliseconds lock_wait = kSettingsLockWait) {
     SettingsRecord r;
-    const std::optional<std::string> unread = LoadSettings(r, file_);
+    const std::optional<std::string> unread = LoadSettings(r, file_, lock_wait);
     EXPECT_EQ(r, SettingsRecord{});
     return unread.value_or("(loaded)");
   }
@@ -307,11 +308,15 @@ class FileHolder {
 };
 #endif
 
-// Another process holds the file: the save writes nothing and says so. On
-// POSIX systems the load reads the file all the same (a save only ever
-// renames a whole file into place); on Windows, where the holder keeps
-// everyone else out, the load waits for it and says why it gave up.
+// Another process holds the file: the save waits as long as it is told,
+// then writes nothing and says so. On POSIX systems the load reads the file
+// all the same (a save only ever renames a whole file into place); on
+// Windows, where the holder keeps everyone else out, the load waits for it
+// and says why it gave up. The waits are shortened from the program's own,
+// which would only make the test slower.
 TEST_F(SettingsFileTest, ALockedFileIsLeftAlone) {
+  using std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds kWait(100);
   Bytes old = DefaultBytes();
   old[0] = 0;
   old[3] = 0x12;
@@ -324,14 +329,19 @@ TEST_F(SettingsFileTest, ALockedFileIsLeftAlone) {
     const FileHolder holder(file_);
     ASSERT_TRUE(holder.holding());
 #ifdef _WIN32
-    EXPECT_EQ(LoadFailure(), kInUse);
+    const auto load_start = steady_clock::now();
+    EXPECT_EQ(LoadFailure(kWait), kInUse);
+    EXPECT_GE(steady_clock::now() - load_start, kWait);
 #else
     SettingsRecord from_old;
     from_old.show_sheet_size = 0;
     from_old.product_color = 0x00FFFF12;
     EXPECT_EQ(Load(), from_old);
 #endif
-    EXPECT_TRUE(FailedAt(SaveSettings(r, file_), SaveStep::kOpen, kInUse));
+    const auto save_start = steady_clock::now();
+    EXPECT_TRUE(
+        FailedAt(SaveSettings(r, file_, {}, kWait), SaveStep::kOpen, kInUse));
+    EXPECT_GE(steady_clock::now() - save_start, kWait);
   }
   EXPECT_EQ(Read(), old);
 
