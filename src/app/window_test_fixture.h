@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QGroupBox>
@@ -125,10 +126,20 @@ inline void Answer(Modals& m, const std::function<void()>& action) {
       if (m.save_as.isEmpty()) {
         dialog->reject();
       } else {
-        // Typed into the name field, as a user would.
+        // The folder opened and the name typed into the name field, as a
+        // user would. A whole path typed there races with the dialog's
+        // own listing: once it has listed the folder of the path, it
+        // selects the file of that name, and its name alone, taken as in
+        // the folder the dialog shows, replaces the path typed.
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
-        name->setText(m.save_as);
+        const QFileInfo target(m.save_as);
+        if (target.absoluteDir().exists()) {
+          dialog->setDirectory(target.absolutePath());
+          name->setText(target.fileName());
+        } else {
+          name->setText(m.save_as);
+        }
         // Queued, so that the question whether to replace a file, which
         // accepting may ask, is answered by the next tick.
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
