@@ -4,7 +4,8 @@
 # space bar, and finds the 132 pieces in a screenshot; then opens the
 # settings dialog from the menu, picks the pale yellow swatch, applies, and
 # finds the new colour on screen and in the "data" file, and again after a
-# restart; then finds the card's 最適面付数 142 in 用紙比較's copied table.
+# restart; then finds the card's 最適面付数 142 in 用紙比較's copied table;
+# last saves the 15 x 10 label's 面付指示書 and finds the row's exact figures.
 set -euo pipefail
 
 bin=$(realpath "$1")
@@ -144,5 +145,42 @@ drawn_anew() {
 wait_until drawn_anew || { echo "a click on 出力 from 用紙比較 drew nothing new"; keep; exit 1; }
 python3 "$here/check_screen.py" same "$work/rounded.ppm" "$win_x" "$win_y" "$work/rounded_ref.ppm" ||
   { echo "a click on 出力 from 用紙比較 did not round 91.99 first"; keep; exit 1; }
+
+# 15 x 10 mm labels, 部数 1,000,000 and 予備 2 % kept in mironea.ini: the
+# page saved at once after Ctrl+T, while the table still searches the
+# large sheets exactly, carries the main window's row's exact figures
+# (2534 on 四六判 全紙, 通し数 403), never the two-block 2528.
+check_log
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+printf '[comparison]\ncopies=1000000\nspare_percent=2\n' >"$work/mironea.ini"
+start_program
+for _ in 1 2 3 4 5 6; do xdotool key --delay 30 Tab; done
+xdotool type --delay 30 10
+xdotool key Tab
+xdotool type --delay 30 15
+for _ in 1 2 3 4; do xdotool key --delay 30 Tab; done
+xdotool key space
+xdotool key ctrl+t
+cmp_win=$(wait_window '^用紙比較$') || { echo "用紙比較 did not open"; exit 1; }
+wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus"; exit 1; }
+xdotool key ctrl+shift+s
+job_dialog=$(wait_window '^面付指示書$') || { echo "the job's fields did not appear"; exit 1; }
+wait_until has_focus "$job_dialog" || { echo "the job's fields did not take the focus"; exit 1; }
+xdotool key Return
+save_dialog=$(wait_window 'PDFに保存') || { echo "the save dialog did not appear"; exit 1; }
+wait_until has_focus "$save_dialog" || { echo "the save dialog did not take the focus"; exit 1; }
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/label.pdf"
+xdotool key Return
+label_saved() { [ -s "$work/label.pdf" ] && pdftotext "$work/label.pdf" "$work/label.txt"; }
+wait_until label_saved || { echo "no 面付指示書 in $work/label.pdf"; exit 1; }
+for figure in 2534 403 346.46; do
+  grep -q "$figure" "$work/label.txt" ||
+    { echo "the label's page lacks $figure:"; cat "$work/label.txt"; exit 1; }
+done
+if grep -qE '2528|2分割まで' "$work/label.txt"; then
+  echo "the label's page carries the two-block layout:"; cat "$work/label.txt"; exit 1
+fi
 check_log
 echo "end-to-end: 1 passed, 0 failed"
