@@ -6,7 +6,9 @@
 # then opens 設定, applies, and checks the "data" file it wrote; then opens
 # 用紙比較 with Ctrl+T, finds the card's 最適面付数 142 in its copied table,
 # saves the row's 面付指示書 as PDF, opens its print preview and print
-# dialog and cancels them, and chooses rows of its table with the keyboard.
+# dialog and cancels them, and chooses rows of its table with the keyboard;
+# last, started anew, saves the 15 x 10 label's 面付指示書 and finds the
+# row's exact figures on it.
 # The plain run installs a printer first, so that printing shows the
 # system's print dialog; the setup program's run has none, and shows Qt's
 # dialog for printing to a PDF file.
@@ -234,4 +236,49 @@ wait_active '用紙比較' || {
 echo "the print preview and its print dialog (\"$print_dialog\") opened and were cancelled"
 xdotool key Escape
 wait_window_gone '用紙比較' || { echo "Escape left the comparison window open"; exit 1; }
+
+# 15 x 10 mm labels, 部数 1,000,000 and 予備 2 % kept in mironea.ini, the
+# program started anew: the page saved at once after Ctrl+T, while the
+# table still searches the large sheets exactly, carries the main window's
+# row's exact figures (2534 on 四六判 全紙, 通し数 403), never the two-block
+# 2528. Alt+F4 ends the program and with it Wine's desktop.
+wait_active 'ミロネア' || { echo "the main window did not become active again"; exit 1; }
+xdotool key alt+F4
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_until program_ended || { echo "Alt+F4 did not end the program"; exit 1; }
+wait "$app_pid" 2>/dev/null || true
+printf '[comparison]\ncopies=1000000\nspare_percent=2\n' >"$app_dir/mironea.ini"
+wine explorer /desktop=mironea,1100x800 "$command" >"$work/app-label.log" 2>&1 &
+app_pid=$!
+desk=$(wait_window 'Wine desktop') ||
+  { echo "Wine's desktop did not appear again"; cat "$work/app-label.log"; exit 1; }
+wait_until blank_diagram || { echo "the main window did not appear again"; exit 1; }
+xdotool windowfocus --sync "$desk" 2>/dev/null || true
+for _ in 1 2 3 4 5 6; do xdotool key --delay 60 Tab; done
+xdotool type --delay 60 10
+xdotool key Tab
+xdotool type --delay 60 15
+for _ in 1 2 3 4; do xdotool key --delay 60 Tab; done
+xdotool key space
+xdotool key ctrl+t
+wait_active '用紙比較' || { echo "用紙比較 did not open for the label"; exit 1; }
+xdotool key ctrl+shift+s
+wait_active '^面付指示書$' || { echo "the job's fields did not appear for the label"; exit 1; }
+xdotool key Return
+wait_active 'PDFに保存' || { echo "the save dialog did not appear for the label"; exit 1; }
+xdotool key --delay 60 End shift+Home
+xdotool type --delay 40 "$(winepath -w "$app_dir/label.pdf")"
+xdotool key Return
+label_saved() {
+  [ -s "$app_dir/label.pdf" ] && pdftotext "$app_dir/label.pdf" "$work/label.txt" 2>/dev/null
+}
+wait_until label_saved || { ls "$app_dir"; echo "no 面付指示書 in $app_dir/label.pdf"; exit 1; }
+for figure in 2534 403 346.46; do
+  grep -q "$figure" "$work/label.txt" ||
+    { echo "the label's page lacks $figure:"; cat "$work/label.txt"; exit 1; }
+done
+if grep -qE '2528|2分割まで' "$work/label.txt"; then
+  echo "the label's page carries the two-block layout:"; cat "$work/label.txt"; exit 1
+fi
+echo "the label's 面付指示書 carries the row's exact 2534 and 403"
 echo "end-to-end under Wine: 1 passed, 0 failed"
