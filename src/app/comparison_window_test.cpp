@@ -1131,6 +1131,32 @@ std::optional<std::string> PdfText(const fs::path& file) {
 #endif
 }
 
+// The page an action saves into target, its dialogs answered (the job's
+// fields as they stand): its text, or nothing on Windows; a failure when
+// no file was saved.
+std::optional<std::string> SavedPage(const fs::path& target,
+                                     const std::function<void()>& action) {
+  Modals m;
+  m.save_as = Q(target);
+  Answer(m, action);
+  EXPECT_TRUE(fs::exists(target)) << target;
+  if (!fs::exists(target)) return std::string();
+  return PdfText(target);
+}
+
+// Each of the figures in a page's text, and none of the absent ones.
+void ExpectFigures(const std::optional<std::string>& text,
+                   std::initializer_list<const char*> present,
+                   std::initializer_list<const char*> absent = {}) {
+  if (!text) return;
+  for (const char* figure : present) {
+    EXPECT_NE(text->find(figure), std::string::npos) << figure << "\n" << *text;
+  }
+  for (const char* figure : absent) {
+    EXPECT_EQ(text->find(figure), std::string::npos) << figure << "\n" << *text;
+  }
+}
+
 // The 面付指示書 of the current row: PDFに保存… (or Ctrl+Shift+S) asks for
 // the job's fields, then proposes 面付指示書_品名_判切.pdf; the page holds the
 // row's figures. Escape in the job's dialog saves nothing.
@@ -1210,24 +1236,13 @@ TEST_F(ComparisonTest, WhatLeavesTheProgramIsTheExactOptimum) {
   ASSERT_EQ(comparison()->active_row(), marked);
   ASSERT_EQ(Cell(marked, Column::kBestCount), "2528");
   ASSERT_TRUE(Cell(marked, Column::kStructure).endsWith("（2分割まで）"));
-  const fs::path target = dir_ / "label.pdf";
-  Modals m;
-  m.save_as = Q(target);
-  Answer(m, [&] {
-    QTest::keyClick(comparison_ui().table, Qt::Key_S,
-                    Qt::ControlModifier | Qt::ShiftModifier);
-  });
-  ASSERT_TRUE(fs::exists(target));
-  if (const auto text = PdfText(target)) {
-    for (const char* figure : {"2534", "403", "346.46"}) {
-      EXPECT_NE(text->find(figure), std::string::npos) << figure << "\n"
-                                                       << *text;
-    }
-    for (const char* figure : {"2528", "404", "2分割まで"}) {
-      EXPECT_EQ(text->find(figure), std::string::npos) << figure << "\n"
-                                                       << *text;
-    }
-  }
+  ExpectFigures(SavedPage(dir_ / "label.pdf",
+                          [&] {
+                            QTest::keyClick(
+                                comparison_ui().table, Qt::Key_S,
+                                Qt::ControlModifier | Qt::ShiftModifier);
+                          }),
+                {"2534", "403", "346.46"}, {"2528", "404", "2分割まで"});
   const int row = RowOf(0, 0, false);
   EXPECT_EQ(Cell(row, Column::kBestCount), "2534");
   EXPECT_EQ(Cell(row, Column::kPressSheets), "403");
@@ -1253,16 +1268,11 @@ TEST_F(ComparisonTest, WhatLeavesTheProgramIsTheExactOptimum) {
   const std::string info = QApplication::clipboard()->text().toStdString();
   EXPECT_THAT(info, testing::HasSubstr("2534面"));
   EXPECT_THAT(info, testing::Not(testing::HasSubstr("2分割まで")));
-  const fs::path from_menu = dir_ / "menu.pdf";
-  Modals menu;
-  menu.save_as = Q(from_menu);
-  Answer(menu,
-         [&] { window().findChild<QAction*>("job_sheet_action")->trigger(); });
-  ASSERT_TRUE(fs::exists(from_menu));
-  if (const auto text = PdfText(from_menu)) {
-    EXPECT_NE(text->find("2534"), std::string::npos) << *text;
-    EXPECT_NE(text->find("403"), std::string::npos) << *text;
-  }
+  ExpectFigures(
+      SavedPage(
+          dir_ / "menu.pdf",
+          [&] { window().findChild<QAction*>("job_sheet_action")->trigger(); }),
+      {"2534", "403"}, {"2528", "2分割まで"});
 }
 
 // With no row highlighted, the preview and the page are those of ▶, the
@@ -1287,21 +1297,13 @@ TEST_F(ComparisonTest, ThePreviewAndThePageFollowTheMainWindowsRow) {
   EXPECT_TRUE(comparison()->PreviewPicture() ==
               mironea::ToQImage(CardDiagram(0, 0, true)));
   QApplication::setActiveWindow(comparison());
-  const fs::path target = dir_ / "turned.pdf";
-  Modals m;
-  m.save_as = Q(target);
-  Answer(m, [&] {
-    QTest::mouseClick(Child<QPushButton>(*comparison(), "pdf_button"),
-                      Qt::LeftButton);
-  });
-  ASSERT_TRUE(fs::exists(target));
-  if (const auto text = PdfText(target)) {
-    for (const char* figure : {"90°回転", "136", "39"}) {
-      EXPECT_NE(text->find(figure), std::string::npos) << figure << "\n"
-                                                       << *text;
-    }
-    EXPECT_EQ(text->find("132"), std::string::npos) << *text;
-  }
+  ExpectFigures(SavedPage(dir_ / "turned.pdf",
+                          [&] {
+                            QTest::mouseClick(
+                                Child<QPushButton>(*comparison(), "pdf_button"),
+                                Qt::LeftButton);
+                          }),
+                {"90°回転", "136", "39"}, {"132"});
   // A highlighted row goes before ▶, and its caption says so.
   QApplication::setActiveWindow(comparison());
   MakeCurrent(RowOf(1, 0, false));
@@ -1519,18 +1521,11 @@ TEST_F(ComparisonTest, TheDiagramMenuTakesTheKeptRunBeforeTheFirstOpening) {
   TypeCard();
   QTest::mouseClick(ui().output_button, Qt::LeftButton);
   ASSERT_EQ(comparison(), nullptr);
-  const fs::path target = dir_ / "kept.pdf";
-  Modals m;
-  m.save_as = Q(target);
-  Answer(m,
-         [&] { window().findChild<QAction*>("job_sheet_action")->trigger(); });
-  ASSERT_TRUE(fs::exists(target));
-  if (const auto text = PdfText(target)) {
-    for (const char* figure : {"2000", "通し数"}) {
-      EXPECT_NE(text->find(figure), std::string::npos) << figure << "\n"
-                                                       << *text;
-    }
-  }
+  ExpectFigures(
+      SavedPage(
+          dir_ / "kept.pdf",
+          [&] { window().findChild<QAction*>("job_sheet_action")->trigger(); }),
+      {"2000", "通し数"});
 }
 
 TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {

@@ -77,6 +77,19 @@ TEST(JobSheetTest, Cases) {
   tall.layout.ban = 0;
   tall.layout.sai = 5;  // 長３切 1091 x 262
   tall.use_optimum = false;
+  // The card's optimum, and the same with the paper's weight and price.
+  const std::vector<std::pair<std::string, std::string>> mixed = {
+      {"面付数", "142"},
+      {"構成", "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"},
+      {"用紙使用率", "82.7%"},
+      {"部数", "5000"},
+      {"予備", "3 %"},
+      {"通し数", "38"},
+      {"全紙枚数", "38"},
+      {"用紙面積", "32.67 m²"}};
+  auto with_paper = mixed;
+  with_paper.insert(with_paper.end(),
+                    {{"用紙重量", "3.4 kg"}, {"用紙代", "855 円"}});
   JobSheetRequest paper = Card();
   paper.run.weight = "90";
   paper.run.weight_unit = WeightUnit::kShirokuKg;
@@ -87,14 +100,7 @@ TEST(JobSheetTest, Cases) {
        .fits = true,
        .mixed = true,
        .scale = 8,
-       .layout = {{"面付数", "142"},
-                  {"構成", "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"},
-                  {"用紙使用率", "82.7%"},
-                  {"部数", "5000"},
-                  {"予備", "3 %"},
-                  {"通し数", "38"},
-                  {"全紙枚数", "38"},
-                  {"用紙面積", "32.67 m²"}}},
+       .layout = mixed},
       {.name = "the card, its grid",
        .request = grid,
        .fits = true,
@@ -132,16 +138,7 @@ TEST(JobSheetTest, Cases) {
        .fits = true,
        .mixed = true,
        .scale = 8,
-       .layout = {{"面付数", "142"},
-                  {"構成", "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"},
-                  {"用紙使用率", "82.7%"},
-                  {"部数", "5000"},
-                  {"予備", "3 %"},
-                  {"通し数", "38"},
-                  {"全紙枚数", "38"},
-                  {"用紙面積", "32.67 m²"},
-                  {"用紙重量", "3.4 kg"},
-                  {"用紙代", "855 円"}}},
+       .layout = with_paper},
   };
   for (const Case& c : cases) {
     const auto s = Build(c.request);

@@ -135,3 +135,21 @@ screenshot_until() {
   done
   python3 "$here/check_screen.py" "$@" "$work/$name.ppm" "$win_x" "$win_y"
 }
+
+# check_label_page PDF: waits for the 15 x 10 mm label's 面付指示書 (部数
+# 1,000,000, 予備 2 %, 四六判 全紙) and checks that it carries the row's
+# exact figures, 2534 pieces, 通し数 403 and 346.46 m², never the two-block
+# layout's 2528.
+check_label_page() {
+  local text="$work/label.txt"
+  label_saved() { [ -s "$1" ] && pdftotext "$1" "$text" 2>/dev/null; }
+  wait_until label_saved "$1" || { echo "no 面付指示書 in $1"; exit 1; }
+  local figure
+  for figure in 2534 403 346.46; do
+    grep -q "$figure" "$text" ||
+      { echo "the label's page lacks $figure:"; cat "$text"; exit 1; }
+  done
+  if grep -qE '2528|2分割まで' "$text"; then
+    echo "the label's page carries the two-block layout:"; cat "$text"; exit 1
+  fi
+}

@@ -79,16 +79,21 @@ wait_until card_row_copied ||
   { echo "用紙比較 copied no row 四六判 全紙 そのまま 132 11×12 142:"; head -3 "$work/table.tsv"; exit 1; }
 # Its 面付指示書 as PDF: Ctrl+Shift+S, Enter in the job's fields, the path
 # typed into the save dialog; pdftotext finds the run's 通し数.
-xdotool key ctrl+shift+s
-job_dialog=$(wait_window '^面付指示書$') || { echo "the job's fields did not appear"; exit 1; }
-wait_until has_focus "$job_dialog" || { echo "the job's fields did not take the focus"; exit 1; }
-xdotool type --delay 30 "e2e"
-xdotool key Return
-save_dialog=$(wait_window 'PDFに保存') || { echo "the save dialog did not appear"; exit 1; }
-wait_until has_focus "$save_dialog" || { echo "the save dialog did not take the focus"; exit 1; }
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/job.pdf"
-xdotool key Return
+# save_job_sheet PATH [品名]: Ctrl+Shift+S in 用紙比較, the job's fields
+# accepted (with the 品名 typed), the path typed into the save dialog.
+save_job_sheet() {
+  xdotool key ctrl+shift+s
+  job_dialog=$(wait_window '^面付指示書$') || { echo "the job's fields did not appear"; exit 1; }
+  wait_until has_focus "$job_dialog" || { echo "the job's fields did not take the focus"; exit 1; }
+  if [ -n "${2:-}" ]; then xdotool type --delay 30 "$2"; fi
+  xdotool key Return
+  save_dialog=$(wait_window 'PDFに保存') || { echo "the save dialog did not appear"; exit 1; }
+  wait_until has_focus "$save_dialog" || { echo "the save dialog did not take the focus"; exit 1; }
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+save_job_sheet "$work/job.pdf" e2e
 pdf_saved() { [ -s "$work/job.pdf" ] && pdftotext "$work/job.pdf" - | grep -q 通し数; }
 wait_until pdf_saved || { echo "no 面付指示書 with 通し数 in $work/job.pdf"; exit 1; }
 # Without a window manager nobody hands the focus back to 用紙比較.
@@ -164,23 +169,7 @@ xdotool key space
 xdotool key ctrl+t
 cmp_win=$(wait_window '^用紙比較$') || { echo "用紙比較 did not open"; exit 1; }
 wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus"; exit 1; }
-xdotool key ctrl+shift+s
-job_dialog=$(wait_window '^面付指示書$') || { echo "the job's fields did not appear"; exit 1; }
-wait_until has_focus "$job_dialog" || { echo "the job's fields did not take the focus"; exit 1; }
-xdotool key Return
-save_dialog=$(wait_window 'PDFに保存') || { echo "the save dialog did not appear"; exit 1; }
-wait_until has_focus "$save_dialog" || { echo "the save dialog did not take the focus"; exit 1; }
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/label.pdf"
-xdotool key Return
-label_saved() { [ -s "$work/label.pdf" ] && pdftotext "$work/label.pdf" "$work/label.txt"; }
-wait_until label_saved || { echo "no 面付指示書 in $work/label.pdf"; exit 1; }
-for figure in 2534 403 346.46; do
-  grep -q "$figure" "$work/label.txt" ||
-    { echo "the label's page lacks $figure:"; cat "$work/label.txt"; exit 1; }
-done
-if grep -qE '2528|2分割まで' "$work/label.txt"; then
-  echo "the label's page carries the two-block layout:"; cat "$work/label.txt"; exit 1
-fi
+save_job_sheet "$work/label.pdf"
+check_label_page "$work/label.pdf"
 check_log
 echo "end-to-end: 1 passed, 0 failed"

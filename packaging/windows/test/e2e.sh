@@ -184,15 +184,19 @@ wait_active '用紙比較' || { echo "用紙比較 did not open for the 面付�
 for _ in $(seq 22); do xdotool key --delay 60 Tab; done
 # The row's 面付指示書 as PDF: Ctrl+Shift+S, Enter in the job's fields, the
 # file's Windows path typed into the save dialog; pdftotext reads the page.
-xdotool key ctrl+shift+s
-wait_active '^面付指示書$' || { echo "the job's fields did not appear"; exit 1; }
-xdotool key Return
-wait_active 'PDFに保存' || { echo "the save dialog did not appear"; exit 1; }
-# The proposed name selected whole (Wine's dialog leaves the cursor at its
-# start), then replaced.
-xdotool key --delay 60 End shift+Home
-xdotool type --delay 40 "$(winepath -w "$app_dir/job.pdf")"
-xdotool key Return
+# save_job_sheet PATH: Ctrl+Shift+S in 用紙比較, Enter in the job's
+# fields, the proposed name selected whole (Wine's dialog leaves the cursor
+# at its start) and replaced by the file's Windows path.
+save_job_sheet() {
+  xdotool key ctrl+shift+s
+  wait_active '^面付指示書$' || { echo "the job's fields did not appear"; exit 1; }
+  xdotool key Return
+  wait_active 'PDFに保存' || { echo "the save dialog did not appear"; exit 1; }
+  xdotool key --delay 60 End shift+Home
+  xdotool type --delay 40 "$(winepath -w "$1")"
+  xdotool key Return
+}
+save_job_sheet "$app_dir/job.pdf"
 pdf_saved() {
   [ -s "$app_dir/job.pdf" ] &&
     pdftotext "$app_dir/job.pdf" - 2>/dev/null | grep -q '面付指示書' &&
@@ -262,23 +266,7 @@ for _ in 1 2 3 4; do xdotool key --delay 60 Tab; done
 xdotool key space
 xdotool key ctrl+t
 wait_active '用紙比較' || { echo "用紙比較 did not open for the label"; exit 1; }
-xdotool key ctrl+shift+s
-wait_active '^面付指示書$' || { echo "the job's fields did not appear for the label"; exit 1; }
-xdotool key Return
-wait_active 'PDFに保存' || { echo "the save dialog did not appear for the label"; exit 1; }
-xdotool key --delay 60 End shift+Home
-xdotool type --delay 40 "$(winepath -w "$app_dir/label.pdf")"
-xdotool key Return
-label_saved() {
-  [ -s "$app_dir/label.pdf" ] && pdftotext "$app_dir/label.pdf" "$work/label.txt" 2>/dev/null
-}
-wait_until label_saved || { ls "$app_dir"; echo "no 面付指示書 in $app_dir/label.pdf"; exit 1; }
-for figure in 2534 403 346.46; do
-  grep -q "$figure" "$work/label.txt" ||
-    { echo "the label's page lacks $figure:"; cat "$work/label.txt"; exit 1; }
-done
-if grep -qE '2528|2分割まで' "$work/label.txt"; then
-  echo "the label's page carries the two-block layout:"; cat "$work/label.txt"; exit 1
-fi
+save_job_sheet "$app_dir/label.pdf"
+check_label_page "$app_dir/label.pdf"
 echo "the label's 面付指示書 carries the row's exact 2534 and 403"
 echo "end-to-end under Wine: 1 passed, 0 failed"
