@@ -76,6 +76,7 @@
 #include "checks.h"
 #include "core/catalogue.h"
 #include "core/comparison.h"
+#include "core/comparison_table.h"
 #include "core/errors.h"
 #include "core/grain.h"
 #include "core/paper.h"

@@ -37,6 +37,7 @@
 #include "checks.h"
 #include "core/catalogue.h"
 #include "core/comparison.h"
+#include "core/comparison_table.h"
 #include "core/errors.h"
 #include "core/optimum.h"
 #include "core/settings.h"
