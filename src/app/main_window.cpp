@@ -539,18 +539,25 @@ std::filesystem::path MainWindow::IniFile() const {
 ComparisonWindow* MainWindow::BuildComparison() {
   if (comparison_window_ == nullptr) {
     const std::filesystem::path ini = IniFile();
-    comparison_window_ = new ComparisonWindow(
-        {this, [this] { return Request(); },
-         [this] {
-           return QRect(diagram_->mapToGlobal(QPoint(0, 0)), diagram_->size());
-         },
-         FromUtf8(NativePath(ini)), [this] { return DrawOptionsNow(); },
-         [this](QWidget* parent, const JobSheetRequest& request) {
-           job_sheet_.Print(parent, request, DrawOptionsNow());
-         },
-         [this](QWidget* parent, const JobSheetRequest& request) {
-           job_sheet_.SavePdf(parent, request, DrawOptionsNow());
-         }});
+    comparison_window_ = new ComparisonWindow({
+        .window = this,
+        .request = [this] { return Request(); },
+        .keep_clear =
+            [this] {
+              return QRect(diagram_->mapToGlobal(QPoint(0, 0)),
+                           diagram_->size());
+            },
+        .ini_file = FromUtf8(NativePath(ini)),
+        .draw_options = [this] { return DrawOptionsNow(); },
+        .print_job_sheet =
+            [this](QWidget* parent, const JobSheetRequest& request) {
+              job_sheet_.Print(parent, request, DrawOptionsNow());
+            },
+        .save_job_sheet =
+            [this](QWidget* parent, const JobSheetRequest& request) {
+              job_sheet_.SavePdf(parent, request, DrawOptionsNow());
+            },
+    });
     ConnectGuarded(
         comparison_window_, &ComparisonWindow::SheetChosen, this,
         [this](int ban, int sai, bool turned) { TakeSheet(ban, sai, turned); });
