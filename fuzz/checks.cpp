@@ -1,7 +1,8 @@
 // The fuzz targets' shared checks: piece-list invariants, the text-checking
-// canvas and the field write-back.
+// canvas and the field write-back; and the reading of the field texts.
 #include "checks.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,30 @@ namespace mironea::fuzz {
 void Fail(const std::string& what) {
   std::fprintf(stderr, "\n*** broken: %s\n", what.c_str());
   std::abort();
+}
+
+std::string NextText(std::string_view& rest) {
+  const size_t end = rest.find('\n');
+  if (end == std::string_view::npos) {
+    std::string text(rest);
+    rest = {};
+    return text;
+  }
+  std::string text(rest.substr(0, end));
+  rest.remove_prefix(end + 1);
+  return text;
+}
+
+FieldTexts ReadFieldTexts(std::string_view& rest) {
+  // The order of the inputs in the corpus, whatever order the program
+  // lists its fields in.
+  static constexpr std::array<std::string FieldTexts::*, 8> kInputOrder = {
+      &FieldTexts::s_tate, &FieldTexts::s_yoko, &FieldTexts::d_tate,
+      &FieldTexts::d_yoko, &FieldTexts::k,      &FieldTexts::kj,
+      &FieldTexts::left,   &FieldTexts::right};
+  FieldTexts fields;
+  for (const auto text : kInputOrder) fields.*text = NextText(rest);
+  return fields;
 }
 
 bool IsValidUtf8(std::string_view text) {

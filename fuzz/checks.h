@@ -1,6 +1,7 @@
 // What every fuzz input must satisfy, shared by the fuzz targets: the piece
 // list's invariants, a drawing canvas that checks its texts, and the field
-// write-back.
+// write-back; and the reading of the field texts that start the inputs of
+// the targets that lay out.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,15 @@ inline constexpr int64_t kPieceBudget = MIRONEA_FUZZ_PIECE_BUDGET;
 inline void Check(bool ok, const char* what) {
   if (!ok) Fail(what);
 }
+
+// The next text of a fuzz input: up to the next '\n', which is dropped, or
+// all that is left when there is none. rest keeps what follows.
+std::string NextText(std::string_view& rest);
+
+// The eight field texts that start a fuzz input, each ended by '\n', in the
+// order s_tate, s_yoko, d_tate, d_yoko, k, kj, left, right; those missing
+// are empty. rest keeps what follows the eighth.
+FieldTexts ReadFieldTexts(std::string_view& rest);
 
 // True when text is well-formed UTF-8: no stray continuation bytes, no
 // overlong forms, no surrogates, nothing above U+10FFFF.

@@ -51,6 +51,51 @@ TEST(IsValidUtf8, AcceptsWellFormedAndRejectsEveryMalformedKind) {
   }
 }
 
+TEST(ReadFieldTexts, CutsTheInputAtLineBreaksInTheFieldsOrder) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> texts;  // s_tate .. right
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"all eight and more",
+       "55\n91\n3\n3\n15\n1\n1\n1\n\x01\x02",
+       {"55", "91", "3", "3", "15", "1", "1", "1"},
+       "\x01\x02"},
+      {"empty texts kept in place",
+       "\n91\n\n3\n\n\n\n1\n",
+       {"", "91", "", "3", "", "", "", "1"},
+       ""},
+      {"the last without its break",
+       "55\n91",
+       {"55", "91", "", "", "", "", "", ""},
+       ""},
+      {"nothing", "", {"", "", "", "", "", "", "", ""}, ""},
+      {"a carriage return and a NUL are part of a text",
+       "55\r\n9\0\x31\n"s,
+       {"55\r", "9\0\x31"s, "", "", "", "", "", ""},
+       ""},
+  };
+  for (const Case& c : cases) {
+    std::string_view rest = c.input;
+    const FieldTexts f = ReadFieldTexts(rest);
+    EXPECT_EQ((std::vector<std::string>{f.s_tate, f.s_yoko, f.d_tate, f.d_yoko,
+                                        f.k, f.kj, f.left, f.right}),
+              c.texts)
+        << c.name;
+    EXPECT_EQ(rest, c.rest) << c.name;
+  }
+  // The texts after the fields, as the comparison reads its run texts.
+  std::string_view rest = "1\n2\n3\n4\n5\n6\n7\n8\n1000\n3.5";
+  ReadFieldTexts(rest);
+  EXPECT_EQ(NextText(rest), "1000");
+  EXPECT_EQ(NextText(rest), "3.5");
+  EXPECT_EQ(NextText(rest), "");
+  EXPECT_TRUE(rest.empty());
+}
+
 TEST(CheckingCanvas, AbortsOnATextThatIsNotUtf8) {
   Bitmap picture(680, 510);
   CheckingCanvas canvas(picture);

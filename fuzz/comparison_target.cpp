@@ -1317,26 +1317,10 @@ void CheckWeightConversion(const PaperInput& paper) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  std::array<std::string, 11> texts;
-  for (std::string& text : texts) {
-    const size_t end = rest.find('\n');
-    if (end == std::string_view::npos) {
-      text = std::string(rest);
-      rest = {};
-      break;
-    }
-    text = std::string(rest.substr(0, end));
-    rest.remove_prefix(end + 1);
-  }
-  FieldTexts fields;
-  fields.s_tate = texts[0];
-  fields.s_yoko = texts[1];
-  fields.d_tate = texts[2];
-  fields.d_yoko = texts[3];
-  fields.k = texts[4];
-  fields.kj = texts[5];
-  fields.left = texts[6];
-  fields.right = texts[7];
+  const FieldTexts fields = fuzz::ReadFieldTexts(rest);
+  // The run fields' texts as typed: 部数, 予備 %, 予備 枚.
+  std::array<std::string, 3> run_texts;
+  for (std::string& text : run_texts) text = fuzz::NextText(rest);
 
   const auto byte = [&](size_t i, uint8_t fallback) -> uint8_t {
     return i < rest.size() ? static_cast<uint8_t>(rest[i]) : fallback;
@@ -1420,16 +1404,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckWeightConversion(paper);
 
   // The run fields as their validators leave them, then read.
-  const RunFields run_fields{Validate(texts[8], false),
-                             Validate(texts[9], true),
-                             Validate(texts[10], false)};
+  const RunFields run_fields{Validate(run_texts[0], false),
+                             Validate(run_texts[1], true),
+                             Validate(run_texts[2], false)};
   const RunRead read = ReadRun(run_fields);
   if (read.run && count) CheckOneRun(read, *count, sheet, paper);
 
   if (write_texts) {
     // The line above the table.
     bool texts_valid = true;
-    for (int k = 0; k < 8; ++k) texts_valid &= IsValidUtf8(texts[k]);
+    for (const FieldName& f : kFieldNames) {
+      texts_valid &= IsValidUtf8(fields.*f.text);
+    }
     size_t reduced = 0;
     for (const AdjustPair& p : adjust) reduced += p != AdjustPair{};
     const std::string compared = ComparedFor(fields, adjust);

@@ -9,7 +9,6 @@
 // colour as 4 little-endian bytes (default white) and up to 1051 bytes laid
 // over the default settings image, from which the reductions are taken.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,26 +24,7 @@ using mironea::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  std::array<std::string, 8> texts;
-  for (std::string& text : texts) {
-    const size_t end = rest.find('\n');
-    if (end == std::string_view::npos) {
-      text = std::string(rest);
-      rest = {};
-      break;
-    }
-    text = std::string(rest.substr(0, end));
-    rest.remove_prefix(end + 1);
-  }
-  FieldTexts fields;
-  fields.s_tate = texts[0];
-  fields.s_yoko = texts[1];
-  fields.d_tate = texts[2];
-  fields.d_yoko = texts[3];
-  fields.k = texts[4];
-  fields.kj = texts[5];
-  fields.left = texts[6];
-  fields.right = texts[7];
+  const FieldTexts fields = fuzz::ReadFieldTexts(rest);
 
   const auto byte = [&](size_t i, uint8_t fallback) -> uint8_t {
     return i < rest.size() ? static_cast<uint8_t>(rest[i]) : fallback;
@@ -83,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   fuzz::RunLayout(fields, turned, ban, sai, record.adjust, options);
-  for (const std::string& text : texts) fuzz::CheckWriteBack(text);
+  for (const FieldName& f : kFieldNames) fuzz::CheckWriteBack(fields.*f.text);
   return 0;
 }
