@@ -2,10 +2,12 @@
 // canvas and the field write-back; and the reading of the field texts.
 #include "checks.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "core/errors.h"
 
@@ -38,6 +40,18 @@ FieldTexts ReadFieldTexts(std::string_view& rest) {
   FieldTexts fields;
   for (const auto text : kInputOrder) fields.*text = NextText(rest);
   return fields;
+}
+
+uint32_t InputHash(const uint8_t* data, size_t size) {
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash;
+}
+
+int32_t ReducedSide(int32_t side, int32_t reduction) {
+  return static_cast<int32_t>(std::clamp<int64_t>(
+      int64_t{side} - reduction, std::numeric_limits<int32_t>::min(),
+      std::numeric_limits<int32_t>::max()));
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -4,6 +4,7 @@
 // the targets that lay out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ std::string NextText(std::string_view& rest);
 // order s_tate, s_yoko, d_tate, d_yoko, k, kj, left, right; those missing
 // are empty. rest keeps what follows the eighth.
 FieldTexts ReadFieldTexts(std::string_view& rest);
+
+// The FNV-1a hash of an input's bytes, by which some targets pick the
+// inputs that also get their slowest checks (seeds.py computes the same).
+uint32_t InputHash(const uint8_t* data, size_t size);
+
+// A catalogue side less its reduction, clamped to 32 bits: the side of the
+// sheet the fields are laid out on.
+int32_t ReducedSide(int32_t side, int32_t reduction);
 
 // True when text is well-formed UTF-8: no stray continuation bytes, no
 // overlong forms, no surrogates, nothing above U+10FFFF.

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/optimum.h"
@@ -94,6 +97,32 @@ TEST(ReadFieldTexts, CutsTheInputAtLineBreaksInTheFieldsOrder) {
   EXPECT_EQ(NextText(rest), "3.5");
   EXPECT_EQ(NextText(rest), "");
   EXPECT_TRUE(rest.empty());
+}
+
+TEST(InputHash, IsFnv1aOfTheBytes) {
+  // The published FNV-1a test values, which seeds.py computes as well.
+  const std::pair<std::string, uint32_t> cases[] = {
+      {"", 0x811c9dc5u}, {"a", 0xe40c292cu}, {"foobar", 0xbf9cf968u}};
+  for (const auto& [bytes, hash] : cases) {
+    EXPECT_EQ(
+        InputHash(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+        hash)
+        << bytes;
+  }
+}
+
+TEST(ReducedSide, SubtractsAndClampsTo32Bits) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  const std::array<int32_t, 3> cases[] = {
+      // side, reduction, reduced
+      {1091, 0, 1091},  {1091, 5, 1086}, {10, -5, 15},
+      {0, kMax, -kMax}, {kMin, 1, kMin}, {kMax, -1, kMax},
+  };
+  for (const auto& [side, reduction, reduced] : cases) {
+    EXPECT_EQ(ReducedSide(side, reduction), reduced)
+        << side << " " << reduction;
+  }
 }
 
 TEST(CheckingCanvas, AbortsOnATextThatIsNotUtf8) {

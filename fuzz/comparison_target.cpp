@@ -87,11 +87,13 @@ using namespace mironea;
 using mironea::fuzz::AsciiOf;
 using mironea::fuzz::Check;
 using mironea::fuzz::Fail;
+using mironea::fuzz::InputHash;
 using mironea::fuzz::IsDigit;
 using mironea::fuzz::IsValidUtf8;
 using mironea::fuzz::kCap;
 using mironea::fuzz::kInt64Max;
 using mironea::fuzz::PushDigit;
+using mironea::fuzz::ReducedSide;
 using mironea::fuzz::u128;
 
 namespace {
@@ -497,14 +499,6 @@ std::string Validate(const std::string& typed, bool tenths) {
   return r.text;
 }
 
-// The catalogue size less a reduction, clamped to 32 bits.
-int32_t Reduced(int32_t side, int32_t reduction) {
-  const int64_t v = int64_t{side} - reduction;
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                          std::numeric_limits<int32_t>::max()));
-}
-
 // A row's own rules: on its sheet, outcome and counts agreeing, the use
 // given exactly when something fits on a sheet of positive sides, and the
 // grain of the sheet and of the orientation.
@@ -515,8 +509,8 @@ void CheckRow(const ComparisonRow& r, int sheet, bool turned,
   Check(r.turned == turned, "row in the wrong orientation");
   Check(r.order() == sheet * 2 + (turned ? 1 : 0), "row's order is wrong");
   const SheetEntry& e = size_table[sheet];
-  Check(r.sheet_long == Reduced(e.long_mm, adjust[sheet].adj_long) &&
-            r.sheet_short == Reduced(e.short_mm, adjust[sheet].adj_short),
+  Check(r.sheet_long == ReducedSide(e.long_mm, adjust[sheet].adj_long) &&
+            r.sheet_short == ReducedSide(e.short_mm, adjust[sheet].adj_short),
         "row's sheet size is not the reduced catalogue size");
   switch (r.outcome) {
     case Outcome::kFits:
@@ -1205,17 +1199,8 @@ void CheckOutputRun(const std::vector<ComparisonRow>& rows,
         "the picture's name holds a folder separator");
 }
 
-// Whether the input compares every sheet: one in 64 by the input's FNV-1a
-// hash (seeds.py computes the same).
-uint32_t InputHash(const uint8_t* data, size_t size) {
-  uint32_t hash = 2166136261u;
-  for (size_t i = 0; i < size; ++i) {
-    hash = (hash ^ data[i]) * 16777619u;
-  }
-  return hash;
-}
-
-// The top bits, which every byte reaches.
+// Whether the input compares every sheet: one in 64 by the input's hash,
+// by its top bits, which every byte reaches.
 bool ComparesEverySheet(uint32_t hash) { return hash >> 26 == 0; }
 
 // The optimum of every sheet, searched up to two blocks (the optimiser's

@@ -77,12 +77,6 @@ fuzz::OptimumCheckLimits Limits() {
   return limits;
 }
 
-uint32_t InputHash(const uint8_t* data, size_t size) {
-  uint32_t hash = 2166136261u;
-  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-  return hash;
-}
-
 // The layout for the options wanted, searched at most kSearchSteps steps;
 // *used says with which options it was computed.
 OptimumLayout Compute(const LayoutInput& in, bool turned,
@@ -103,13 +97,6 @@ OptimumLayout Compute(const LayoutInput& in, bool turned,
     Fail("最適面付: a larger budget than an exact search's changes its " + d);
   }
   return again;
-}
-
-// The catalogue size less a reduction, clamped to 32 bits.
-int32_t Reduced(int32_t side, int32_t reduction) {
-  return static_cast<int32_t>(std::clamp<int64_t>(
-      int64_t{side} - reduction, std::numeric_limits<int32_t>::min(),
-      std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -144,10 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!in) return 0;
   const int sheet = FindSheet(ban, sai);
   Check(sheet >= 0, "a layout input for a sheet outside the catalogue");
-  Check(in->sheet_long ==
-                Reduced(size_table[sheet].long_mm, adjust[sheet].adj_long) &&
-            in->sheet_short ==
-                Reduced(size_table[sheet].short_mm, adjust[sheet].adj_short),
+  Check(in->sheet_long == fuzz::ReducedSide(size_table[sheet].long_mm,
+                                            adjust[sheet].adj_long) &&
+            in->sheet_short == fuzz::ReducedSide(size_table[sheet].short_mm,
+                                                 adjust[sheet].adj_short),
         "the sheet is not the catalogue's less its reductions");
 
   const std::optional<OptimumProblem> problem =
@@ -166,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The rotation switch the other way reads the same job and gives the
   // same layout.
-  if (o.steps <= kCheapSteps || (InputHash(data, size) & 3) == 0) {
+  if (o.steps <= kCheapSteps || (fuzz::InputHash(data, size) & 3) == 0) {
     std::optional<LayoutInput> other;
     try {
       other = ReadLayoutInput(fields, !turned, ban, sai, adjust);
