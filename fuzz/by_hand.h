@@ -1,6 +1,7 @@
 // Numbers read by hand for the fuzz targets' oracles, apart from the
-// program's own readers: decimal digits piled up in 128 bits, and the ASCII
-// that a field's validator makes of full-width digits, point and comma.
+// program's own readers: decimal digits piled up in 128 bits, what a run or
+// paper field's text reads as, and the ASCII that a field's validator makes
+// of full-width digits, point and comma.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,63 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline u128 PushDigit(u128 v, char digit) {
   v = v * 10 + static_cast<unsigned>(digit - '0');
   return v < kCap ? v : kCap;
+}
+
+// A number of 128 bits in decimal.
+inline std::string ToString(u128 v) {
+  if (v == 0) return "0";
+  std::string s;
+  for (; v > 0; v /= 10) s.insert(s.begin(), static_cast<char>('0' + v % 10));
+  return s;
+}
+
+// What a run or paper field's text must read as, worked out from the text
+// alone.
+struct Reading {
+  enum class Kind {
+    kValue,       // a number that fits: value
+    kTooLarge,    // a well-formed number beyond int64: ERunTooLarge
+    kNotANumber,  // the program's error naming the field, not ERunTooLarge
+    kEither,      // not a number, but digits before the fault are already too
+                  // large: either error
+  } kind = Kind::kValue;
+  u128 value = 0;
+};
+
+// Copies and spare sheets: digits only, empty is 0.
+inline Reading ReadWholeByHand(std::string_view text) {
+  u128 v = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) {
+      return {v > kInt64Max ? Reading::Kind::kEither
+                            : Reading::Kind::kNotANumber};
+    }
+    v = PushDigit(v, c);
+  }
+  if (v > kInt64Max) return {Reading::Kind::kTooLarge};
+  return {Reading::Kind::kValue, v};
+}
+
+// The spare percentage, the weight and the price per kg: digits, then
+// optionally a point and at most one digit; the value in tenths.
+inline Reading ReadTenthsByHand(std::string_view text) {
+  u128 digits = 0;
+  bool point = false;
+  bool decimal = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (IsDigit(c) && !decimal) {
+      digits = PushDigit(digits, c);
+      decimal = point;
+    } else {
+      return {digits * 10 > kInt64Max ? Reading::Kind::kEither
+                                      : Reading::Kind::kNotANumber};
+    }
+  }
+  const u128 tenths = decimal ? digits : digits * 10;
+  if (tenths > kInt64Max) return {Reading::Kind::kTooLarge};
+  return {Reading::Kind::kValue, tenths};
 }
 
 // ASCII digits, point and comma as they are, full-width ones made ASCII.

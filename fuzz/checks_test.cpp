@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "by_hand.h"
 #include "core/optimum.h"
 #include "optimum_checks.h"
 
@@ -122,6 +123,45 @@ TEST(ReducedSide, SubtractsAndClampsTo32Bits) {
   for (const auto& [side, reduction, reduced] : cases) {
     EXPECT_EQ(ReducedSide(side, reduction), reduced)
         << side << " " << reduction;
+  }
+}
+
+TEST(ReadByHand, WholeNumbersAndTenthsAsTheRunAndPaperFieldsRead) {
+  using Kind = Reading::Kind;
+  struct Case {
+    const char* text;
+    bool tenths;
+    Kind kind;
+    uint64_t value;  // when kValue
+  };
+  const Case cases[] = {
+      {"", false, Kind::kValue, 0},
+      {"1000", false, Kind::kValue, 1000},
+      {"0007", false, Kind::kValue, 7},
+      {"9223372036854775807", false, Kind::kValue, 9223372036854775807u},
+      {"9223372036854775808", false, Kind::kTooLarge, 0},
+      {"1a", false, Kind::kNotANumber, 0},
+      {"1.5", false, Kind::kNotANumber, 0},
+      {"99999999999999999999x", false, Kind::kEither, 0},
+      {"", true, Kind::kValue, 0},
+      {"3", true, Kind::kValue, 30},
+      {"3.5", true, Kind::kValue, 35},
+      {"3.", true, Kind::kValue, 30},
+      {".5", true, Kind::kValue, 5},
+      {"3.55", true, Kind::kNotANumber, 0},
+      {"1.2.3", true, Kind::kNotANumber, 0},
+      {"-1", true, Kind::kNotANumber, 0},
+      {"922337203685477580.7", true, Kind::kValue, 9223372036854775807u},
+      {"922337203685477580.8", true, Kind::kTooLarge, 0},
+      {"922337203685477581", true, Kind::kTooLarge, 0},
+      {"922337203685477581%", true, Kind::kEither, 0},
+  };
+  for (const Case& c : cases) {
+    const Reading r =
+        c.tenths ? ReadTenthsByHand(c.text) : ReadWholeByHand(c.text);
+    EXPECT_EQ(r.kind, c.kind) << c.text;
+    if (c.kind == Kind::kValue)
+      EXPECT_EQ(ToString(r.value), ToString(c.value)) << c.text;
   }
 }
 

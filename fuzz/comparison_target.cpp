@@ -88,70 +88,16 @@ using mironea::fuzz::AsciiOf;
 using mironea::fuzz::Check;
 using mironea::fuzz::Fail;
 using mironea::fuzz::InputHash;
-using mironea::fuzz::IsDigit;
 using mironea::fuzz::IsValidUtf8;
-using mironea::fuzz::kCap;
 using mironea::fuzz::kInt64Max;
-using mironea::fuzz::PushDigit;
+using mironea::fuzz::Reading;
+using mironea::fuzz::ReadTenthsByHand;
+using mironea::fuzz::ReadWholeByHand;
 using mironea::fuzz::ReducedSide;
+using mironea::fuzz::ToString;
 using mironea::fuzz::u128;
 
 namespace {
-
-std::string ToString(u128 v) {
-  if (v == 0) return "0";
-  std::string s;
-  for (; v > 0; v /= 10) s.insert(s.begin(), static_cast<char>('0' + v % 10));
-  return s;
-}
-
-// What a run field must read as, worked out from its text alone.
-struct Reading {
-  enum class Kind {
-    kValue,       // a number that fits: value
-    kTooLarge,    // a well-formed number beyond int64: ERunTooLarge
-    kNotANumber,  // the program's error naming the field, not ERunTooLarge
-    kEither,      // not a number, but digits before the fault are already too
-                  // large: either error
-  } kind = Kind::kValue;
-  u128 value = 0;
-};
-
-// Copies and spare sheets: digits only, empty is 0.
-Reading ReadWholeByHand(std::string_view text) {
-  u128 v = 0;
-  for (const char c : text) {
-    if (!IsDigit(c)) {
-      return {v > kInt64Max ? Reading::Kind::kEither
-                            : Reading::Kind::kNotANumber};
-    }
-    v = PushDigit(v, c);
-  }
-  if (v > kInt64Max) return {Reading::Kind::kTooLarge};
-  return {Reading::Kind::kValue, v};
-}
-
-// The spare percentage: digits, then optionally a point and at most one
-// digit; the value in tenths of a percent.
-Reading ReadTenthsByHand(std::string_view text) {
-  u128 digits = 0;
-  bool point = false;
-  bool decimal = false;
-  for (const char c : text) {
-    if (c == '.' && !point) {
-      point = true;
-    } else if (IsDigit(c) && !decimal) {
-      digits = PushDigit(digits, c);
-      decimal = point;
-    } else {
-      return {digits * 10 > kInt64Max ? Reading::Kind::kEither
-                                      : Reading::Kind::kNotANumber};
-    }
-  }
-  const u128 tenths = decimal ? digits : digits * 10;
-  if (tenths > kInt64Max) return {Reading::Kind::kTooLarge};
-  return {Reading::Kind::kValue, tenths};
-}
 
 // How many sheets of a cut one whole sheet gives, from the cut's name:
 // 全紙 is one, every other name carries its number in full-width digits.

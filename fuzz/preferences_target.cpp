@@ -18,7 +18,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,41 +34,23 @@ using mironea::fuzz::Check;
 using mironea::fuzz::Fail;
 using mironea::fuzz::IsDigit;
 using mironea::fuzz::IsValidUtf8;
-using mironea::fuzz::kInt64Max;
-using mironea::fuzz::PushDigit;
-using mironea::fuzz::u128;
+using mironea::fuzz::Reading;
+using mironea::fuzz::ReadTenthsByHand;
+using mironea::fuzz::ReadWholeByHand;
 
 namespace {
 
 // Whether a value is one the whole-number fields (部数, 予備 枚) hold:
 // ASCII digits only (or nothing) within int64.
 bool IsWholeValue(std::string_view text) {
-  u128 v = 0;
-  for (const char c : text) {
-    if (!IsDigit(c)) return false;
-    v = PushDigit(v, c);
-  }
-  return v <= kInt64Max;
+  return ReadWholeByHand(text).kind == Reading::Kind::kValue;
 }
 
 // Whether a value is one the fields with tenths (予備 %, the weight, キロ
 // 単価) hold: digits, then optionally a point and at most one digit, whose
 // tenths fit in int64.
 bool IsTenthsValue(std::string_view text) {
-  u128 digits = 0;
-  bool point = false;
-  bool decimal = false;
-  for (const char c : text) {
-    if (c == '.' && !point) {
-      point = true;
-    } else if (IsDigit(c) && !decimal) {
-      digits = PushDigit(digits, c);
-      decimal = point;
-    } else {
-      return false;
-    }
-  }
-  return (decimal ? digits : digits * 10) <= kInt64Max;
+  return ReadTenthsByHand(text).kind == Reading::Kind::kValue;
 }
 
 bool IsBase64(std::string_view text) {
