@@ -13,9 +13,36 @@
 
 namespace mironea::fuzz {
 
+namespace {
+
+// What Fail throws while FaultIn runs a check: no exception of the
+// program's, so that no check's catch takes it for one.
+struct Broken {
+  std::string what;
+};
+
+// How many FaultIn calls are running on this thread.
+thread_local int catching = 0;
+
+}  // namespace
+
 void Fail(const std::string& what) {
+  if (catching > 0) throw Broken{what};
   std::fprintf(stderr, "\n*** broken: %s\n", what.c_str());
   std::abort();
+}
+
+std::string FaultIn(const std::function<void()>& check) {
+  struct Catching {
+    Catching() { ++catching; }
+    ~Catching() { --catching; }
+  } scope;
+  try {
+    check();
+  } catch (const Broken& b) {
+    return b.what.empty() ? "a rule without a name" : b.what;
+  }
+  return "";
 }
 
 std::string NextText(std::string_view& rest) {

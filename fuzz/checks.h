@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ inline constexpr int64_t kPieceBudget = MIRONEA_FUZZ_PIECE_BUDGET;
 inline void Check(bool ok, const char* what) {
   if (!ok) Fail(what);
 }
+
+// The first rule check breaks, or "" when it breaks none: while check runs,
+// Fail throws the broken rule instead of aborting. For the checks' own
+// tests, which show that a check finds what it is there to find.
+std::string FaultIn(const std::function<void()>& check);
 
 // The next text of a fuzz input: up to the next '\n', which is dropped, or
 // all that is left when there is none. rest keeps what follows.

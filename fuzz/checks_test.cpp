@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "by_hand.h"
+#include "core/errors.h"
 #include "core/optimum.h"
 #include "optimum_checks.h"
 
@@ -163,6 +164,35 @@ TEST(ReadByHand, WholeNumbersAndTenthsAsTheRunAndPaperFieldsRead) {
     if (c.kind == Kind::kValue)
       EXPECT_EQ(ToString(r.value), ToString(c.value)) << c.text;
   }
+}
+
+TEST(FaultIn, GivesTheFirstRuleBrokenAndAbortsAgainAfterwards) {
+  EXPECT_EQ(FaultIn([] { Check(true, "never"); }), "");
+  EXPECT_EQ(FaultIn([] {
+              Check(true, "never");
+              Check(false, "the first");
+              Check(false, "the second");
+            }),
+            "the first");
+  EXPECT_EQ(FaultIn([] { Fail(""); }), "a rule without a name");
+  // The program's errors pass through as they are.
+  EXPECT_THROW(FaultIn([] { throw Exception("面付不可"); }), Exception);
+  EXPECT_DEATH(Fail("outside"), "broken: outside");
+}
+
+TEST(FaultIn, FindsABrokenLayout) {
+  LayoutResult res;
+  res.fits = true;
+  res.cols = 2;
+  res.rows = 3;
+  res.pieces = PieceList(2, 3, 10, 20, 5, 7);
+  EXPECT_EQ(FaultIn([&] { CheckLayout(res); }), "");
+  res.rows = 4;
+  EXPECT_EQ(FaultIn([&] { CheckLayout(res); }),
+            "piece count is not cols x rows");
+  res.rows = 0;
+  EXPECT_EQ(FaultIn([&] { CheckLayout(res); }),
+            "fits disagrees with the counts");
 }
 
 TEST(CheckingCanvas, AbortsOnATextThatIsNotUtf8) {
