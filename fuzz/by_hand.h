@@ -1,7 +1,8 @@
 // Numbers read by hand for the fuzz targets' oracles, apart from the
-// program's own readers: decimal digits piled up in 128 bits, what a run or
-// paper field's text reads as, and the ASCII that a field's validator makes
-// of full-width digits, point and comma.
+// program's own readers: decimal digits piled up in 128 bits and exact
+// arithmetic there, what a run or paper field's text reads as, and the
+// ASCII that a field's validator makes of full-width digits, point and
+// comma.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,23 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline u128 PushDigit(u128 v, char digit) {
   v = v * 10 + static_cast<unsigned>(digit - '0');
   return v < kCap ? v : kCap;
+}
+
+// The largest u128, which stands for any figure past 128 bits.
+inline constexpr u128 kU128Max = ~u128{0};
+
+// a x b, or the largest u128 when it passes 128 bits.
+inline u128 MulOrMax(u128 a, u128 b) {
+  if (a != 0 && b > kU128Max / a) return kU128Max;
+  return a * b;
+}
+
+// num / den rounded half up; a num past 128 bits stays past every int64.
+inline u128 RoundHalfUp(u128 num, u128 den) {
+  if (num == kU128Max) return kU128Max;
+  const u128 q = num / den;
+  const u128 r = num % den;
+  return q + (r >= den - r ? 1 : 0);
 }
 
 // A number of 128 bits in decimal.
