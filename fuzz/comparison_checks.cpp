@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <bitset>
+#include <compare>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "checks.h"
 #include "core/catalogue.h"
@@ -99,80 +101,116 @@ void CheckUsageOn(const std::vector<ComparisonRow>& rows,
   }
 }
 
-// A row's value in a column, as the window orders by it; nothing for an
-// empty cell.
-struct SortValue {
-  bool present = false;
-  Extended first = 0;
-  Extended second = 0;
-};
+// The grain's place in its column: T目, Y目, 正方形; none without the
+// whole sheets' grain.
+std::optional<int> GrainRank(const ComparisonRow& r) {
+  if (r.grain_name == "T目") return 0;
+  if (r.grain_name == "Y目") return 1;
+  if (r.grain_name == "正方形") return 2;
+  return std::nullopt;
+}
 
-SortValue ValueIn(const ComparisonRow& r, Column c) {
+// 最適面付数: the optimum's count where it beats both single grids, else
+// the row's own; and the blocks of that layout.
+int64_t BestCount(const ComparisonRow& r) {
+  return OptimumPaysByHand(r) ? r.optimum->count : r.count();
+}
+int64_t Blocks(const ComparisonRow& r) {
+  return OptimumPaysByHand(r) ? static_cast<int64_t>(r.optimum->blocks.size())
+                              : 1;
+}
+
+// Whether a row has a value to be sorted by in the column: the sheet's own
+// columns always; the grain's where it is given; the counts' where pieces
+// fit, 最適面付数 and 構成 also where the optimum pays; the use, the run's
+// figures and the paper where the row has them, the weight and the price
+// where they are known.
+bool HasValue(const ComparisonRow& r, Column c) {
   switch (c) {
     case Column::kSeries:
-      return {true, static_cast<Extended>(r.ban)};
     case Column::kCut:
-      return {true, static_cast<Extended>(r.sai)};
     case Column::kSize:
-      // By area, then by the side across; two int32 multiply exactly in
-      // 64 bits of mantissa.
-      return {true,
-              static_cast<Extended>(int64_t{r.sheet_long} * r.sheet_short),
-              static_cast<Extended>(r.sheet_long)};
-    case Column::kGrain:
-      // T目, Y目, 正方形; nothing without the whole sheets' grain.
-      if (r.grain_name == "T目") return {true, 0};
-      if (r.grain_name == "Y目") return {true, 1};
-      if (r.grain_name == "正方形") return {true, 2};
-      return {};
     case Column::kOrientation:
-      return {true, r.turned ? 1.0L : 0.0L};
+      return true;
+    case Column::kGrain:
+      return GrainRank(r).has_value();
     case Column::kGrainFit:
-      // 順目 before 逆目; nothing unless both grains are given.
-      if (r.grain_fit == GrainFit::kWith) return {true, 0};
-      if (r.grain_fit == GrainFit::kAgainst) return {true, 1};
-      return {};
+      return r.grain_fit == GrainFit::kWith ||
+             r.grain_fit == GrainFit::kAgainst;
     case Column::kCount:
-      if (!r.fits()) return {};
-      return {true, static_cast<Extended>(int64_t{r.cols} * r.rows)};
     case Column::kGrid:
-      if (!r.fits()) return {};
-      return {true, static_cast<Extended>(r.cols),
-              static_cast<Extended>(r.rows)};
+      return r.fits();
     case Column::kBestCount:
-    case Column::kStructure: {
-      // The optimum's count when it beats both single grids, else the
-      // row's own; the structure by its number of blocks first.
-      const bool pays = OptimumPaysByHand(r);
-      const int64_t best =
-          pays ? r.optimum->count : (r.fits() ? int64_t{r.cols} * r.rows : 0);
-      if (best <= 0) return {};
-      if (c == Column::kBestCount) return {true, static_cast<Extended>(best)};
-      return {true,
-              pays ? static_cast<Extended>(r.optimum->blocks.size()) : 1.0L,
-              static_cast<Extended>(best)};
-    }
+    case Column::kStructure:
+      return r.fits() || OptimumPaysByHand(r);
     case Column::kUsage:
-      if (!r.usage_percent) return {};
-      return {true, *r.usage_percent};
+      return r.usage_percent.has_value();
     case Column::kPressSheets:
-      if (!r.run) return {};
-      return {true, static_cast<Extended>(r.run->press_sheets)};
     case Column::kWholeSheets:
-      if (!r.run) return {};
-      return {true, static_cast<Extended>(r.run->whole_sheets),
-              static_cast<Extended>(r.run->press_sheets)};
+      return r.run.has_value();
+    case Column::kArea:
+      return r.paper.has_value();
+    case Column::kWeight:
+      return r.paper && r.paper->weight_tenths;
+    case Column::kPrice:
+      return r.paper && r.paper->price_yen;
+  }
+  Fail("a column outside the table");
+}
+
+// How the values of two rows that have one compare in the column: by what
+// the column shows, and where that can be the same for different sheets or
+// layouts, by a second figure. The size goes by its area, then by the side
+// across; the grid by its columns, then its rows; 構成 by its blocks, then
+// 最適面付数; 全紙枚数 by the press sheets; and the paper, one paper at one
+// price per kg, by the area (weight and price go as it does), then by the
+// press sheets.
+std::partial_ordering CompareValues(const ComparisonRow& a,
+                                    const ComparisonRow& b, Column c) {
+  const auto area = [](const ComparisonRow& r) {
+    return int64_t{r.sheet_long} * r.sheet_short;
+  };
+  const auto press = [](const ComparisonRow& r) {
+    return r.run ? r.run->press_sheets : -1;
+  };
+  switch (c) {
+    case Column::kSeries:
+      return a.ban <=> b.ban;
+    case Column::kCut:
+      return a.sai <=> b.sai;
+    case Column::kSize:
+      return std::pair(area(a), a.sheet_long) <=>
+             std::pair(area(b), b.sheet_long);
+    case Column::kGrain:
+      return *GrainRank(a) <=> *GrainRank(b);
+    case Column::kOrientation:
+      // そのまま before 90°回転.
+      return a.turned <=> b.turned;
+    case Column::kGrainFit:
+      // 順目 before 逆目.
+      return (a.grain_fit == GrainFit::kAgainst) <=>
+             (b.grain_fit == GrainFit::kAgainst);
+    case Column::kCount:
+      return a.count() <=> b.count();
+    case Column::kGrid:
+      return std::pair(a.cols, a.rows) <=> std::pair(b.cols, b.rows);
+    case Column::kBestCount:
+      return BestCount(a) <=> BestCount(b);
+    case Column::kStructure:
+      return std::pair(Blocks(a), BestCount(a)) <=>
+             std::pair(Blocks(b), BestCount(b));
+    case Column::kUsage:
+      return *a.usage_percent <=> *b.usage_percent;
+    case Column::kPressSheets:
+      return press(a) <=> press(b);
+    case Column::kWholeSheets:
+      return std::pair(a.run->whole_sheets, press(a)) <=>
+             std::pair(b.run->whole_sheets, press(b));
     case Column::kArea:
     case Column::kWeight:
     case Column::kPrice:
-      // One paper at one price per kg: weight and price go as the area
-      // does, each only where it is known; ties by the press sheets.
-      if (!r.paper || (c == Column::kWeight && !r.paper->weight_tenths) ||
-          (c == Column::kPrice && !r.paper->price_yen)) {
-        return {};
-      }
-      return {true, static_cast<Extended>(r.paper->area_mm2),
-              static_cast<Extended>(r.run->press_sheets)};
+      return std::pair(a.paper->area_mm2, press(a)) <=>
+             std::pair(b.paper->area_mm2, press(b));
   }
   Fail("a column outside the table");
 }
@@ -442,24 +480,27 @@ void CheckSorted(const std::vector<ComparisonRow>& before,
   for (size_t i = 1; i < after.size(); ++i) {
     const ComparisonRow& a = after[i - 1];
     const ComparisonRow& b = after[i];
-    const SortValue va = ValueIn(a, order.column);
-    const SortValue vb = ValueIn(b, order.column);
+    const bool va = HasValue(a, order.column);
+    const bool vb = HasValue(b, order.column);
     const auto where = [&] {
       return " at rows " + std::to_string(a.order()) + " and " +
              std::to_string(b.order());
     };
-    if (va.present != vb.present) {
-      if (!va.present) Fail("a row without a value before one with" + where());
+    if (va != vb) {
+      if (!va) Fail("a row without a value before one with" + where());
       continue;
     }
-    if (va.present && (va.first != vb.first || va.second != vb.second)) {
-      const bool ordered =
-          order.ascending ? (va.first < vb.first ||
-                             (va.first == vb.first && va.second < vb.second))
-                          : (va.first > vb.first ||
-                             (va.first == vb.first && va.second > vb.second));
-      if (!ordered) Fail("rows out of order" + where());
-      continue;
+    if (va) {
+      const std::partial_ordering cmp = CompareValues(a, b, order.column);
+      if (cmp == std::partial_ordering::unordered) {
+        Fail("values that do not compare" + where());
+      }
+      if (cmp != 0) {
+        if (order.ascending ? cmp > 0 : cmp < 0) {
+          Fail("rows out of order" + where());
+        }
+        continue;
+      }
     }
     const bool tie_ordered = a.count() > b.count() ||
                              (a.count() == b.count() && a.order() < b.order());
