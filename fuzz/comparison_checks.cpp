@@ -55,27 +55,43 @@ GrainByHand GrainOf(int sheet, bool turned, const GrainNeed& grain) {
   return g;
 }
 
-// One row made as the comparison makes each of its rows: the fields read
-// for the sheet and the orientation, laid out, the use where pieces fit,
-// and the grain. For fields that read.
-ComparisonRow RowOn(const FieldTexts& fields, int sheet, bool turned,
-                    const AdjustTable& adjust, const GrainNeed& grain) {
-  ComparisonRow row;
-  row.ban = sheet / kSaiCount;
-  row.sai = sheet % kSaiCount;
-  row.turned = turned;
-  row.grain_name = GrainName(sheet, grain.sheet);
-  row.grain_fit = FitOf(sheet, grain.sheet, grain.product, turned);
-  const auto in = ReadLayoutInput(fields, turned, row.ban, row.sai, adjust);
+// The row of a sheet and orientation as the output command lays the fields
+// out on that sheet, which the comparison's row must equal: the layout's
+// outcome, counts and use of the sheet, or the error's message when the
+// layout is refused; the sheet's size as the fields are read for it; and
+// the grain as the grain's functions give it (CheckRow checks it by the
+// trade's list). For fields that read.
+ComparisonRow OutputRow(const FieldTexts& fields, int sheet, bool turned,
+                        const AdjustTable& adjust, const GrainNeed& grain,
+                        const ComparisonCalls& calls) {
+  const int ban = sheet / kSaiCount;
+  const int sai = sheet % kSaiCount;
+  // The reading raises nothing for fields that read: only the layout can be
+  // refused.
+  const auto in = ReadLayoutInput(fields, turned, ban, sai, adjust);
   if (!in) Fail("fields that read give no layout input");
-  row.sheet_long = in->sheet_long;
-  row.sheet_short = in->sheet_short;
-  LayoutTry t = TryLayout(*in);
-  row.outcome = t.outcome;
-  row.cols = t.cols;
-  row.rows = t.rows;
-  row.refusal = std::move(t.refusal);
-  if (row.fits()) row.usage_percent = UsagePercent(*in, row.count());
+  ComparisonRow row{
+      .ban = ban,
+      .sai = sai,
+      .turned = turned,
+      .sheet_long = in->sheet_long,
+      .sheet_short = in->sheet_short,
+      .grain_name = GrainName(sheet, grain.sheet),
+      .grain_fit = FitOf(sheet, grain.sheet, grain.product, turned),
+  };
+  std::optional<OutputRun> out;
+  try {
+    out = calls.run_output(fields, turned, ban, sai, adjust, std::nullopt);
+  } catch (const Exception& e) {
+    row.outcome = Outcome::kRefused;
+    row.refusal = e.what();
+    return row;
+  }
+  if (!out) Fail("the output command stops on fields that read");
+  row.outcome = out->result.fits ? Outcome::kFits : Outcome::kNoFit;
+  row.cols = out->result.cols;
+  row.rows = out->result.rows;
+  row.usage_percent = out->summary.usage_percent;
   return row;
 }
 
@@ -337,8 +353,10 @@ std::vector<ComparisonRow> CompareChecked(
   CheckOptimumGrain(rows, grain);
   for (const int s : sheets) {
     for (const bool t : {false, true}) {
-      Check(SameRow(RowOf(rows, s, t), RowOn(fields, s, t, adjust, grain)),
-            "a row of the comparison differs from the row made alone");
+      Check(SameRow(RowOf(rows, s, t),
+                    OutputRow(fields, s, t, adjust, grain, calls)),
+            "a row of the comparison differs from the output command's "
+            "layout of its sheet");
     }
   }
   return rows;
@@ -347,11 +365,12 @@ std::vector<ComparisonRow> CompareChecked(
 std::vector<ComparisonRow> RowsChecked(const FieldTexts& fields,
                                        const std::vector<int>& sheets,
                                        const AdjustTable& adjust,
-                                       const GrainNeed& grain) {
+                                       const GrainNeed& grain,
+                                       const ComparisonCalls& calls) {
   std::vector<ComparisonRow> rows;
   for (const int s : sheets) {
     for (const bool t : {false, true}) {
-      rows.push_back(RowOn(fields, s, t, adjust, grain));
+      rows.push_back(OutputRow(fields, s, t, adjust, grain, calls));
       CheckRow(rows.back(), s, t, adjust, grain);
     }
   }

@@ -62,18 +62,20 @@ void CheckUsage(const std::vector<ComparisonRow>& rows,
 
 // All 260 rows for fields that read, with the optimum's options given:
 // no error, every row's own rules and the optimum's grain, and the rows of
-// the sheets given against those sheets' rows made one at a time.
+// the sheets given against the output command's layout of those sheets.
 std::vector<ComparisonRow> CompareChecked(
     const FieldTexts& fields, bool turned, const AdjustTable& adjust,
     const std::optional<OptimumOptions>& optimum, const GrainNeed& grain,
     const std::vector<int>& sheets, const ComparisonCalls& calls = {});
 
-// The rows of the sheets given only, in both orientations, made one at a
-// time and each checked by its own rules: for fields that read.
+// The rows of the sheets given only, in both orientations, as the output
+// command lays the fields out on each, and each checked by its own rules:
+// for fields that read.
 std::vector<ComparisonRow> RowsChecked(const FieldTexts& fields,
                                        const std::vector<int>& sheets,
                                        const AdjustTable& adjust,
-                                       const GrainNeed& grain);
+                                       const GrainNeed& grain,
+                                       const ComparisonCalls& calls = {});
 
 // Fields that do not read: the problem names its field, and the comparison
 // raises the problem's error, or gives no rows for a product side not
@@ -94,8 +96,7 @@ void CheckOutputRun(const std::vector<ComparisonRow>& rows,
 // The rows shown of all the rows, in their order: those of the series
 // ticked; refused ones always, those where nothing fits only when asked
 // for, and 逆目 ones unless hidden or the main window's own.
-void CheckShown(const std::vector<ComparisonRow>& rows,
-                const RowFilter& filter,
+void CheckShown(const std::vector<ComparisonRow>& rows, const RowFilter& filter,
                 const std::vector<ComparisonRow>& shown);
 
 // The shown rows after sorting: the same rows, those with a value first

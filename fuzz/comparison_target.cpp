@@ -8,9 +8,9 @@
 // milliseconds under the sanitizers, twenty times the rest, and their
 // layouts are the fields target's work. So one input in 64, picked by a
 // hash of its bytes, compares every sheet; the others make the rows of up
-// to four sheets as the comparison makes each row, and go on with those.
-// An input that compares every sheet also checks that those rows equal the
-// comparison's own. A hash rather than a bit of the input: the whole
+// to four sheets from the output command's layout of each, and go on with
+// those. An input that compares every sheet also checks that its rows of
+// those sheets equal them. A hash rather than a bit of the input: the whole
 // comparison passes through more counters, so libFuzzer would keep such
 // inputs ever more often and the slow runs would crowd out the rest; with
 // the hash, whatever the corpus holds, a mutation compares every sheet
