@@ -254,6 +254,32 @@ TEST(HundredthsByHand, CutsTheShortestDecimalTowardZero) {
   }
 }
 
+TEST(ProblemByHand, TakesTheProductAsTypedAndEveryValueInHundredths) {
+  // 製品 天地 55 × 左右 91, ドブ 3 and 0.29, margins 15, 1, 1.15, 2.675 on
+  // 四六判 全紙 less 1 mm on each side.
+  const LayoutInput typed = {91, 55, 3, 0.29, 15, 1, 1.15, 2.675, 1090, 787};
+  const OptimumProblem want = {109000, 78700, 9100, 5500, 300,
+                               29,     1500,  100,  115,  267};
+  EXPECT_EQ(ProblemByHand(typed, false), want);
+  LayoutInput turned = typed;
+  std::swap(turned.across, turned.down);
+  EXPECT_EQ(ProblemByHand(turned, true), want);
+  // Read the other way, the switch would give another product.
+  EXPECT_NE(ProblemByHand(turned, false), want);
+  // Any value out of range leaves no job.
+  for (double LayoutInput::*value :
+       {&LayoutInput::across, &LayoutInput::down, &LayoutInput::bleed_across,
+        &LayoutInput::bleed_down, &LayoutInput::gripper, &LayoutInput::tail,
+        &LayoutInput::left, &LayoutInput::right}) {
+    for (const double bad : {1e8, -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+      LayoutInput in = typed;
+      in.*value = bad;
+      EXPECT_FALSE(ProblemByHand(in, false)) << bad;
+    }
+  }
+}
+
 TEST(GuillotineCuttable, FindsCutsAndRejectsAPinwheel) {
   // Two columns, the right one cut in two.
   EXPECT_TRUE(

@@ -3,6 +3,7 @@
 #include "optimum_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -465,25 +466,31 @@ std::optional<int64_t> HundredthsByHand(double mm) {
 
 std::optional<OptimumProblem> ProblemByHand(const LayoutInput& in,
                                             bool turned) {
-  OptimumProblem p;
-  p.sheet_across = int64_t{in.sheet_long} * 100;
-  p.sheet_down = int64_t{in.sheet_short} * 100;
-  const std::pair<double, int64_t*> values[] = {
-      {turned ? in.down : in.across, &p.across},
-      {turned ? in.across : in.down, &p.down},
-      {in.bleed_across, &p.bleed_across},
-      {in.bleed_down, &p.bleed_down},
-      {in.gripper, &p.gripper},
-      {in.tail, &p.tail},
-      {in.left, &p.left},
-      {in.right, &p.right},
-  };
-  for (const auto& [mm, to] : values) {
-    const auto h = HundredthsByHand(mm);
-    if (!h) return std::nullopt;
-    *to = *h;
+  // As typed, 左右 lies across the sheet and 天地 down it; the switch lays
+  // them the other way, and the job takes them as typed.
+  double across = in.across;
+  double down = in.down;
+  if (turned) std::swap(across, down);
+  // The product, the bleeds and the margins, in the job's order.
+  const std::array<double, 8> mm = {across,        down,       in.bleed_across,
+                                    in.bleed_down, in.gripper, in.tail,
+                                    in.left,       in.right};
+  std::array<int64_t, 8> h{};
+  for (size_t k = 0; k < mm.size(); ++k) {
+    const std::optional<int64_t> v = HundredthsByHand(mm[k]);
+    if (!v) return std::nullopt;
+    h[k] = *v;
   }
-  return p;
+  return OptimumProblem{.sheet_across = int64_t{in.sheet_long} * 100,
+                        .sheet_down = int64_t{in.sheet_short} * 100,
+                        .across = h[0],
+                        .down = h[1],
+                        .bleed_across = h[2],
+                        .bleed_down = h[3],
+                        .gripper = h[4],
+                        .tail = h[5],
+                        .left = h[6],
+                        .right = h[7]};
 }
 
 bool GuillotineCuttable(const std::vector<OptimumRect>& rects) {
