@@ -117,28 +117,35 @@ bool Lengths(int64_t room, int64_t w0, bool use0, int64_t w1, bool use1,
 }
 
 // Whether the rectangles (each [l, r) × [t, b)) can be parted by straight
-// cuts from edge to edge down to single ones: look for a line across or
-// down that no rectangle straddles, and part both sides in turn.
+// cuts from edge to edge down to single ones. A cut can only run where a
+// rectangle ends: try each such line across and down, and where none
+// straddles it and some lie on either side, part both sides in turn (any
+// such cut will do: the cuts that part the whole also part each side).
 struct Box {
   Wide l, t, r, b;
 };
 
-bool Cuttable(std::vector<Box> boxes) {
+bool Cuttable(const std::vector<Box>& boxes) {
   if (boxes.size() <= 1) return true;
-  for (const bool across : {true, false}) {
-    const auto low = [across](const Box& x) { return across ? x.l : x.t; };
-    const auto high = [across](const Box& x) { return across ? x.r : x.b; };
-    std::sort(boxes.begin(), boxes.end(),
-              [&](const Box& x, const Box& y) { return low(x) < low(y); });
-    Wide reach = high(boxes[0]);
-    for (size_t i = 1; i < boxes.size(); ++i) {
-      if (low(boxes[i]) >= reach) {
-        // Nothing before i reaches past this line, nothing from i starts
-        // before it.
-        return Cuttable({boxes.begin(), boxes.begin() + i}) &&
-               Cuttable({boxes.begin() + i, boxes.end()});
+  for (const bool down : {false, true}) {
+    for (const Box& end : boxes) {
+      const Wide line = down ? end.b : end.r;
+      std::vector<Box> before;
+      std::vector<Box> after;
+      bool straddled = false;
+      for (const Box& x : boxes) {
+        if ((down ? x.b : x.r) <= line) {
+          before.push_back(x);
+        } else if ((down ? x.t : x.l) >= line) {
+          after.push_back(x);
+        } else {
+          straddled = true;
+          break;
+        }
       }
-      reach = std::max(reach, high(boxes[i]));
+      if (!straddled && !before.empty() && !after.empty()) {
+        return Cuttable(before) && Cuttable(after);
+      }
     }
   }
   return false;
