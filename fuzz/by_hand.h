@@ -104,29 +104,27 @@ inline Reading ReadTenthsByHand(std::string_view text) {
 // Nothing when something else is in the text.
 inline std::optional<std::string> AsciiOf(std::string_view text) {
   std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (IsDigit(c) || c == '.' || c == ',') {
-      out += c;
-      ++i;
+  while (!text.empty()) {
+    // U+FF0C ，, U+FF0E ．, U+FF10..U+FF19 ０..９: EF BC 8C / 8E / 90..99.
+    if (text.size() >= 3 && text.starts_with("\xEF\xBC")) {
+      const auto last = static_cast<unsigned char>(text[2]);
+      if (last == 0x8C) {
+        out += ',';
+      } else if (last == 0x8E) {
+        out += '.';
+      } else if (last >= 0x90 && last <= 0x99) {
+        out += static_cast<char>('0' + (last - 0x90));
+      } else {
+        return std::nullopt;
+      }
+      text.remove_prefix(3);
       continue;
     }
-    // U+FF0C ，, U+FF0E ．, U+FF10..U+FF19 ０..９: EF BC 8C / 8E / 90..99.
-    if (text.size() - i < 3 || static_cast<unsigned char>(c) != 0xEF ||
-        static_cast<unsigned char>(text[i + 1]) != 0xBC) {
+    if (!IsDigit(text.front()) && text.front() != '.' && text.front() != ',') {
       return std::nullopt;
     }
-    const auto last = static_cast<unsigned char>(text[i + 2]);
-    if (last == 0x8C) {
-      out += ',';
-    } else if (last == 0x8E) {
-      out += '.';
-    } else if (last >= 0x90 && last <= 0x99) {
-      out += static_cast<char>('0' + (last - 0x90));
-    } else {
-      return std::nullopt;
-    }
-    i += 3;
+    out += text.front();
+    text.remove_prefix(1);
   }
   return out;
 }

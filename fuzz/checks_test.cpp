@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,6 +164,25 @@ TEST(ReadByHand, WholeNumbersAndTenthsAsTheRunAndPaperFieldsRead) {
     EXPECT_EQ(r.kind, c.kind) << c.text;
     if (c.kind == Kind::kValue)
       EXPECT_EQ(ToString(r.value), ToString(c.value)) << c.text;
+  }
+}
+
+TEST(AsciiOf, MakesFullWidthDigitsPointAndCommaAsciiAndNothingElse) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"", ""},
+      {"1,000.5", "1,000.5"},
+      {"１，０００", "1,000"},
+      {"３．５", "3.5"},
+      {"９8７", "987"},
+      {"1a", std::nullopt},
+      {"1 000", std::nullopt},
+      {"－1", std::nullopt},         // full-width minus, EF BC 8D
+      {"１\xEF\xBC", std::nullopt},  // cut short
+      {"\xEF\xBD\x90", std::nullopt},
+      {"1\xBC\x91", std::nullopt},
+  };
+  for (const auto& [text, ascii] : cases) {
+    EXPECT_EQ(AsciiOf(text), ascii) << text;
   }
 }
 
