@@ -303,9 +303,7 @@ void CheckOptimumGrain(const std::vector<ComparisonRow>& rows,
     }
     Check(o.counts[typed_with ? 1 : 0] == 0,
           "the optimum counts pieces against the grain");
-    const bool pays = o.fits() && o.count > o.single[0].count() &&
-                      o.count > o.single[1].count();
-    Check(!pays && !r.optimum_pays(),
+    Check(!OptimumPaysByHand(r) && !r.optimum_pays(),
           "an optimum of the one orientation with the grain pays");
   }
 }
