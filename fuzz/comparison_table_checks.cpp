@@ -14,10 +14,12 @@ namespace mironea::fuzz {
 
 namespace {
 
-// A percentage with one decimal, as the table shows the use.
+// A percentage with one decimal, as the table shows the use: in full, as
+// it may run to hundreds of digits where bleeds below 0 stack the pieces.
 std::string PercentByHand(Extended percent) {
-  char text[128];
-  std::snprintf(text, sizeof text, "%.1Lf%%", percent);
+  const int n = std::snprintf(nullptr, 0, "%.1Lf%%", percent);
+  std::string text(static_cast<size_t>(n), '\0');
+  std::snprintf(text.data(), text.size() + 1, "%.1Lf%%", percent);
   return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,21 @@ TEST(CheckCells, PassesEveryRowsCellsAndFindsEveryWrongCell) {
     Cells best = RowCells(*r);
     best[static_cast<size_t>(Column::kBestCount)] = "0";
     EXPECT_TRUE(Reports([&] { CheckCells(*r, best); }, "without pieces"));
+  }
+}
+
+TEST(CheckCells, WritesOutAUseOfAnySize) {
+  // Bleeds below 0 stack the pieces: the use can pass 10^295 %.
+  ComparisonRow row = CardRows({})[0];
+  for (const Extended use :
+       {2.3867182042565082151976312994e+295L, 76.84L, 0.04L, 99.95L,
+        std::numeric_limits<Extended>::max()}) {
+    row.usage_percent = use;
+    EXPECT_TRUE(Passes([&] { CheckCells(row); })) << static_cast<double>(use);
+    Cells cut = RowCells(row);
+    std::string& cell = cut[static_cast<size_t>(Column::kUsage)];
+    cell.erase(cell.size() / 2, 1);
+    EXPECT_TRUE(Reports([&] { CheckCells(row, cut); }, "use cell"));
   }
 }
 
