@@ -13,6 +13,7 @@
 #include "comparison_run_checks.h"
 #include "comparison_table_checks.h"
 #include "core/comparison.h"
+#include "core/comparison_table.h"
 #include "core/summary.h"
 
 namespace mironea::fuzz {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/comparison.h"
+#include "core/comparison_table.h"
 
 namespace mironea::fuzz {
 
