@@ -57,6 +57,16 @@ class ComparisonTest : public WindowsTest {
     ASSERT_TRUE(comparison()->isVisible());
     QApplication::setActiveWindow(comparison());
   }
+  // Types the 15 x 10 mm label and opens the comparison with Ctrl+T: the
+  // large sheets' exact searches then run in the background.
+  void OpenWithLabel() {
+    Type(ui().product_height, "10");
+    Type(ui().product_width, "15");
+    CtrlT();
+    ASSERT_NE(comparison(), nullptr);
+    ASSERT_TRUE(comparison()->isVisible());
+    QApplication::setActiveWindow(comparison());
+  }
   // The run figures from each row's own grid rather than from 最適面付数,
   // for the tests of the run's arithmetic.
   void FiguresFromTheGrid() {
@@ -1018,11 +1028,7 @@ TEST_F(ComparisonTest, TheInputsLastInTheIniFile) {
 // the table stays usable.
 TEST_F(ComparisonTest, TheExactOptimumArrivesFromTheBackground) {
   Start();
-  Type(ui().product_height, "10");
-  Type(ui().product_width, "15");
-  CtrlT();
-  ASSERT_TRUE(comparison()->isVisible());
-  QApplication::setActiveWindow(comparison());
+  OpenWithLabel();
   ASSERT_GT(comparison()->pending_searches(), 0);
   EXPECT_TRUE(comparison_ui().status->text().contains("最適面付を計算中"));
   const int r = RowOf(4, 0, false);  // ハトロン判 全紙
@@ -1225,11 +1231,7 @@ TEST_F(ComparisonTest, WhatLeavesTheProgramIsTheExactOptimum) {
   std::ofstream(dir_ / "mironea.ini")
       << "[comparison]\ncopies=1000000\nspare_percent=2\n";
   Start();
-  Type(ui().product_height, "10");
-  Type(ui().product_width, "15");
-  CtrlT();
-  ASSERT_TRUE(comparison()->isVisible());
-  QApplication::setActiveWindow(comparison());
+  OpenWithLabel();
   const int marked = comparison()->marked_row();
   ASSERT_EQ(marked, RowOf(0, 0, false));
   // Nothing highlighted: the page is the main window's row's.
@@ -1317,10 +1319,7 @@ TEST_F(ComparisonTest, ThePreviewAndThePageFollowTheMainWindowsRow) {
 // gains moves to its place and the table stays in order.
 TEST_F(ComparisonTest, ABackgroundResultChangesItsRowsAlone) {
   Start();
-  Type(ui().product_height, "10");
-  Type(ui().product_width, "15");
-  CtrlT();
-  QApplication::setActiveWindow(comparison());
+  OpenWithLabel();
   ClickHeader(Column::kSeries);
   ASSERT_GT(comparison()->pending_searches(), 0);
   QTableView* table = comparison_ui().table;
