@@ -953,55 +953,54 @@ TEST_F(ComparisonTest, TheInputsLastInTheIniFile) {
   EXPECT_EQ(comparison_ui().weight_unit->currentText(), "菊判 kg");
   EXPECT_FALSE(comparison_ui().series_boxes[1]->isChecked());
   EXPECT_EQ(Cell(0, Column::kGrainFit), "順目");
+}
 
-  // Cut at every length and garbage: a window built on it always opens,
-  // with each input its default or a value its field takes.
-  window_.reset();
-  std::string text;
-  {
-    std::ifstream in(ini, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> damaged;
-  for (size_t n = 0; n <= text.size(); ++n)
-    damaged.push_back(text.substr(0, n));
-  damaged.push_back("\xff\xfe[comparison]\x00\ncopies=\xe3\x80\n" + text);
-  damaged.push_back(std::string(4096, '['));
+// A damaged mironea.ini (cut short inside a line, foreign bytes, a run of
+// brackets): the window still opens, each input its default or the value
+// the file holds whole. (Every length is cut in the reader's own tests.)
+TEST_F(ComparisonTest, ADamagedIniFileGivesDefaultsOrItsWholeValues) {
+  const fs::path ini = dir_ / "mironea.ini";
+  mironea::ComparisonPreferences all;
+  all.run.copies = "5000";
+  all.run.weight = "62.5";
+  all.run.weight_unit = mironea::WeightUnit::kKikuKg;
+  all.sheet_grain = mironea::SheetGrain::kY;
+  const std::string text = mironea::PreferencesText(all);
+  const size_t copies = text.find("copies=5000");
+  const size_t weight = text.find("weight=62.5");
+  const mironea::ComparisonPreferences defaults;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string copies, weight;
+  };
+  const Case cases[] = {
+      {"cut inside 部数", text.substr(0, copies + 9), "50", ""},
+      {"cut inside the weight", text.substr(0, weight + 9), "5000", "62"},
+      {"foreign bytes first",
+       "\xff\xfe[comparison]\x00\ncopies=\xe3\x80\n" + text, "5000", "62.5"},
+      {"a run of brackets", std::string(4096, '['), "", ""},
+  };
   QWidget owner;
-  for (const std::string& bytes : damaged) {
-    std::ofstream(ini, std::ios::binary | std::ios::trunc) << bytes;
-    mironea::ComparisonWindow w({&owner,
-                                 [] { return mironea::LayoutRequest{}; },
-                                 {},
-                                 Q(ini),
-                                 {},
-                                 {},
-                                 {}});
+  for (const Case& c : cases) {
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << c.bytes;
+    mironea::ComparisonWindow w(
+        {.window = &owner,
+         .request = [] { return mironea::LayoutRequest{}; },
+         .ini_file = Q(ini)});
     const mironea::ComparisonPreferences p = w.Preferences();
-    const mironea::ComparisonPreferences d;
-    ASSERT_TRUE(p.run.copies.empty() ||
-                want.run.copies.starts_with(p.run.copies))
-        << bytes.size();
-    ASSERT_TRUE(p.run.weight.empty() ||
-                want.run.weight.starts_with(p.run.weight))
-        << bytes.size();
-    ASSERT_TRUE(p.sheet_grain == d.sheet_grain ||
-                p.sheet_grain == want.sheet_grain)
-        << bytes.size();
-    ASSERT_TRUE(p.run.weight_unit == d.run.weight_unit ||
-                p.run.weight_unit == want.run.weight_unit)
-        << bytes.size();
-    if (bytes.size() == text.size()) {
-      ASSERT_EQ(without_place(p), want);
-    }
-    if (bytes.size() < 10) {
-      ASSERT_EQ(without_place(p), without_place(d));
-    }
+    EXPECT_EQ(p.run.copies, c.copies) << c.name;
+    EXPECT_EQ(p.run.weight, c.weight) << c.name;
+    EXPECT_TRUE(p.sheet_grain == defaults.sheet_grain ||
+                p.sheet_grain == all.sheet_grain)
+        << c.name;
   }
+}
 
-  // A folder in the file's place: the defaults, and the first failed write
-  // is said with the path, the next ones not.
-  fs::remove(ini);
+// A folder in mironea.ini's place: the defaults, and the first failed write
+// is said with the path, the next ones not.
+TEST_F(ComparisonTest, AnIniFileThatCannotBeWrittenIsSaidOnce) {
+  const fs::path ini = dir_ / "mironea.ini";
   fs::create_directory(ini);
   Start();
   OpenWithCard();

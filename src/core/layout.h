@@ -1,4 +1,6 @@
 // The imposition calculation: how many pieces fit on the sheet and where.
+// Every function here is pure (it reads only its arguments, the catalogue's
+// constant tables among them), so any of them may run on another thread.
 #pragma once
 
 #include <array>

@@ -1,6 +1,9 @@
 // 最適面付: the most pieces a guillotine cutter can cut from the sheet with
 // blocks of pieces as typed and blocks turned 90° side by side, found exactly
 // in whole hundredths of a millimetre, and where each block lies.
+// Every function here is pure (it reads only its arguments and keeps no
+// state), so any of them may run on another thread, as 用紙比較's searches
+// do; a search is stopped from outside only through OptimumOptions::cancel.
 #pragma once
 
 #include <atomic>
