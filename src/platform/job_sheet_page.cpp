@@ -7,8 +7,13 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QStringList>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "diagram/canvas.h"
 #include "diagram/glyphs.h"
@@ -79,14 +84,36 @@ class PainterCanvas : public Canvas {
   QPainter& painter_;
 };
 
+// The page's parts in mm: the job's fields under the title, their labels in
+// a column of their own.
+constexpr double kJobTopMm = kPageMarginMm + 12;
+constexpr double kLabelWidthMm = 18;
+// The job's texts at their full size and, when they need the room, at the
+// smaller steps down to 7 pt, the least the press room reads with ease.
+constexpr double kJobTextSizesMm[] = {4, 3.4, 2.89, 7 * 25.4 / 72};
+constexpr double kFieldGapMm = 1;
+// The room kept between the job's texts and the drawing when the texts
+// push the drawing down.
+constexpr double kDrawingGapMm = 3;
+// From the drawing's top to the figures: the drawing, then the line with
+// the gripper edge and the scale.
+constexpr double kDrawingToFiguresMm = kJobSheetDrawingHeightMm + 1 + 8;
+// The job's texts are wrapped and cut as at this resolution, the PDF's, so
+// that every device shows the same lines and the dialog knows beforehand.
+constexpr double kLayoutDpi = 1200;
+
 struct Page {
-  QPainter& painter;
+  // Nothing when the page is only measured.
+  QPainter* painter;
   double px_per_mm;
   double Px(double mm) const { return mm * px_per_mm; }
   QFont Font(double mm_high, bool bold = false) const {
     QFont f = ProportionalGothic(std::max(1, static_cast<int>(Px(mm_high))));
     f.setBold(bold);
     return f;
+  }
+  QFontMetricsF Metrics(const QFont& font) const {
+    return QFontMetricsF(font, painter ? painter->device() : nullptr);
   }
   // Draws a text in a box of the width, wrapping anywhere it must and
   // shrinking it to at most the lines allowed; returns the height used, in
@@ -98,8 +125,8 @@ struct Page {
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (double size = mm_high;; size *= 0.85) {
       const QFont font = Font(size, bold);
-      painter.setFont(font);
-      const QFontMetricsF m(font, painter.device());
+      if (painter) painter->setFont(font);
+      const QFontMetricsF m = Metrics(font);
       const QRectF bound =
           m.boundingRect(QRectF(0, 0, Px(width), 1e9),
                          Qt::TextWordWrap | Qt::TextWrapAnywhere | align, text);
@@ -107,23 +134,275 @@ struct Page {
           size < mm_high * 0.4) {
         const QRectF box(Px(x), Px(y), Px(width),
                          std::min(bound.height(), m.lineSpacing() * max_lines));
-        painter.drawText(box, text, option);
+        if (painter) painter->drawText(box, text, option);
         return box.height() / px_per_mm;
       }
     }
   }
+  // Draws lines as they are given, one under the other, none wrapped
+  // again; returns the height used, in mm.
+  double Lines(const QStringList& lines, double x, double y, double width,
+               double mm_high) const {
+    const QString text = lines.join(QChar::LineSeparator);
+    const QFont font = Font(mm_high);
+    const QRectF bound =
+        Metrics(font).boundingRect(QRectF(0, 0, Px(width), 1e9), 0, text);
+    if (painter) {
+      painter->setFont(font);
+      QTextOption option(Qt::AlignLeft);
+      option.setWrapMode(QTextOption::NoWrap);
+      painter->drawText(QRectF(Px(x), Px(y), Px(width), bound.height()), text,
+                        option);
+    }
+    return bound.height() / px_per_mm;
+  }
+  // How far a text's top lies below its label's for their baselines to
+  // meet, in mm.
+  double BaselineOffset(double label_mm, double text_mm) const {
+    return std::max(0.0, (Metrics(Font(label_mm, true)).ascent() -
+                          Metrics(Font(text_mm)).ascent()) /
+                             px_per_mm);
+  }
 };
+
+// One of the job's fields as the page shows it: its label, its value's
+// size and its value's lines, the last one ending in "…" when the value is
+// cut.
+struct JobText {
+  QString name;
+  QString value;
+  int size = 0;  // of kJobTextSizesMm
+  QStringList lines;
+  QList<qsizetype> starts;  // where each line begins in the value
+  QList<double> bottoms;    // where each line ends below the first's top
+  bool cut = false;
+};
+
+// The job's fields, the line that says which were cut, and where the
+// drawing begins, in mm.
+struct JobBlock {
+  std::vector<JobText> fields;
+  QString cut_note;
+  double drawing_top = kDrawingTopMm;
+};
+
+// A job's text as the page lays it out: a line break pasted into the field
+// (the field keeps it) breaks the line there.
+QString JobValue(const std::string& typed) {
+  QString text = FromUtf8(typed);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (QChar& c : text) {
+    if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) {
+      c = QChar::LineSeparator;
+    }
+  }
+  return text;
+}
+
+// The value's lines in a box of the width at the field's size: wrapped at
+// word boundaries, or anywhere a word is longer than the line.
+void Wrap(const Page& page, JobText& f, double width_mm) {
+  const QString& text = f.value;
+  QTextLayout layout(text, page.Font(kJobTextSizesMm[f.size]));
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  f.lines.clear();
+  f.starts.clear();
+  f.bottoms.clear();
+  double bottom = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid();
+       line = layout.createLine()) {
+    line.setLineWidth(page.Px(width_mm));
+    QString part = text.mid(line.textStart(), line.textLength());
+    if (part.endsWith(QChar::LineSeparator)) part.chop(1);
+    f.lines.push_back(part);
+    f.starts.push_back(line.textStart());
+    // The line's own height: a glyph of a fallback face may make it taller.
+    bottom += line.height();
+    f.bottoms.push_back(bottom);
+  }
+  layout.endLayout();
+  if (f.lines.isEmpty()) {
+    f.lines.push_back(QString());
+    f.starts.push_back(0);
+    f.bottoms.push_back(
+        page.Metrics(page.Font(kJobTextSizesMm[f.size])).height());
+  }
+}
+
+// The height of a field showing its first lines, the gap below included,
+// in mm.
+double FieldHeight(const Page& page, const JobText& f, qsizetype lines) {
+  const double text_mm = kJobTextSizesMm[f.size];
+  const double label =
+      page.Metrics(page.Font(kJobTextSizesMm[0], true)).height();
+  return std::max(label / page.px_per_mm,
+                  page.BaselineOffset(kJobTextSizesMm[0], text_mm) +
+                      f.bottoms[lines - 1] / page.px_per_mm) +
+         kFieldGapMm;
+}
+
+double Figures(const Page& page, const JobSheet& s, double top);
+
+// Lays the job's fields out at the reference resolution: every value
+// whole, at the largest size the room allows; where the room does not
+// hold them at the least size, the longest are cut to the same number of
+// lines, each ending in "…", and a line says so. The drawing and the
+// figures move down as far as the page's bottom margin lets them.
+JobBlock LayOutJob(const JobSheet& s) {
+  const Page page{nullptr, kLayoutDpi / 25.4};
+  const double width = kPageWidthMm - 2 * kPageMarginMm - kLabelWidthMm;
+  constexpr int kLeast = std::size(kJobTextSizesMm) - 1;
+  JobBlock block;
+  for (size_t i = 0; i + 1 < s.job.size(); ++i) {
+    JobText f;
+    f.name = FromUtf8(s.job[i].name);
+    f.value = JobValue(s.job[i].value);
+    Wrap(page, f, width);
+    block.fields.push_back(f);
+  }
+  const double figures = Figures(page, s, 0);
+  const double lowest_drawing =
+      std::max(kDrawingTopMm,
+               kPageHeightMm - kPageMarginMm - figures - kDrawingToFiguresMm);
+  const double room = lowest_drawing - kDrawingGapMm - kJobTopMm;
+  auto height = [&](const std::vector<JobText>& fields) {
+    double h = 0;
+    for (const JobText& f : fields) h += FieldHeight(page, f, f.lines.size());
+    return h;
+  };
+  // The tallest value that can still shrink and gain room by it, one step
+  // at a time, until they all fit.
+  while (height(block.fields) > room) {
+    JobText* tallest = nullptr;
+    double most = 0;
+    for (JobText& f : block.fields) {
+      const double h = FieldHeight(page, f, f.lines.size());
+      if (f.size < kLeast && f.lines.size() > 1 && h > most) {
+        tallest = &f;
+        most = h;
+      }
+    }
+    if (tallest == nullptr) break;
+    ++tallest->size;
+    Wrap(page, *tallest, width);
+  }
+  const double note_mm = 3.5;
+  const double note_height =
+      page.Metrics(page.Font(note_mm, true)).height() / page.px_per_mm +
+      kFieldGapMm;
+  if (height(block.fields) > room) {
+    // Too long for the page: every value keeps as many lines as the
+    // longest ones share, and those that have more end in "…".
+    auto shown = [&](qsizetype cap) {
+      double h = note_height;
+      for (const JobText& f : block.fields) {
+        h += FieldHeight(page, f, std::min(f.lines.size(), cap));
+      }
+      return h;
+    };
+    qsizetype cap = 1;
+    for (const JobText& f : block.fields) cap = std::max(cap, f.lines.size());
+    while (cap > 1 && shown(cap) > room) --cap;
+    std::vector<qsizetype> keep;
+    for (const JobText& f : block.fields) {
+      keep.push_back(std::min(f.lines.size(), cap));
+    }
+    // What the shared number leaves over goes to the first of those cut.
+    double used = shown(cap);
+    for (size_t i = 0; i < block.fields.size(); ++i) {
+      const JobText& f = block.fields[i];
+      if (keep[i] >= f.lines.size()) continue;
+      const double more =
+          FieldHeight(page, f, keep[i] + 1) - FieldHeight(page, f, keep[i]);
+      if (used + more <= room) {
+        ++keep[i];
+        used += more;
+      }
+    }
+    QStringList names;
+    for (size_t i = 0; i < block.fields.size(); ++i) {
+      JobText& f = block.fields[i];
+      if (keep[i] >= f.lines.size()) continue;
+      // The last line shown takes the rest of the text, as much of it as
+      // the line holds before the "…".
+      const QFontMetricsF m = page.Metrics(page.Font(kJobTextSizesMm[f.size]));
+      QString rest = f.value.mid(f.starts[keep[i] - 1]);
+      rest.replace(QChar::LineSeparator, u' ');
+      f.lines.resize(keep[i]);
+      f.lines.back() = m.elidedText(rest, Qt::ElideRight, page.Px(width));
+      if (!f.lines.back().endsWith(QChar(0x2026))) {
+        f.lines.back() += QChar(0x2026);
+      }
+      f.cut = true;
+      names.push_back(f.name);
+    }
+    block.cut_note =
+        QStringLiteral("※ ") + names.join(u'・') +
+        QStringLiteral("は長すぎて全文が入りません（「…」から先を省略）");
+  }
+  double bottom = kJobTopMm + height(block.fields);
+  if (!block.cut_note.isEmpty()) bottom += note_height;
+  block.drawing_top = std::max(kDrawingTopMm, bottom + kDrawingGapMm);
+  return block;
+}
+
+// The figures in three groups side by side from the top; returns the
+// height of the tallest group, in mm.
+double Figures(const Page& page, const JobSheet& s, double top) {
+  const double left = kPageMarginMm;
+  const double column = (kPageWidthMm - 2 * kPageMarginMm) / 3;
+  double tallest = 0;
+  for (size_t g = 0; g < s.groups.size() && g < 3; ++g) {
+    const JobSheetGroup& group = s.groups[g];
+    const double x = left + static_cast<double>(g) * column;
+    double gy = top;
+    gy += page.Text(FromUtf8(group.title), x, gy, column - 3, 4.5, 1, true) + 1;
+    for (const JobSheetItem& item : group.items) {
+      page.Text(FromUtf8(item.name), x, gy, 18, 3.5, 1, true);
+      gy += page.Text(FromUtf8(item.value), x + 18, gy, column - 21, 3.5, 3) +
+            0.8;
+      if (gy > kPageHeightMm - kPageMarginMm) break;
+    }
+    tallest = std::max(tallest, gy - top);
+  }
+  return tallest;
+}
+
+// The job's fields as laid out, on the page from the top; returns the
+// bottom, in mm.
+double PaintJobFields(const Page& page, const JobBlock& block) {
+  const double left = kPageMarginMm;
+  const double width = kPageWidthMm - 2 * kPageMarginMm;
+  const double label_mm = kJobTextSizesMm[0];
+  double y = kJobTopMm;
+  for (const JobText& f : block.fields) {
+    const double text_mm = kJobTextSizesMm[f.size];
+    const double label =
+        page.Text(f.name, left, y, kLabelWidthMm, label_mm, 1, true);
+    const double offset = page.BaselineOffset(label_mm, text_mm);
+    const double text = page.Lines(f.lines, left + kLabelWidthMm, y + offset,
+                                   width - kLabelWidthMm, text_mm);
+    y += std::max(label, offset + text) + kFieldGapMm;
+  }
+  if (!block.cut_note.isEmpty()) {
+    y += page.Text(block.cut_note, left, y, width, 3.5, 1, true) + kFieldGapMm;
+  }
+  return y;
+}
 
 // The canvas pixels' size on the page, in mm.
 double MmPerPixel(const JobSheet& s) { return kSheetMmPerPixel / s.scale; }
 
 // Where the canvas's top-left corner lies on the page, in mm: the sheet
 // centred in the drawing's area.
-QPointF CanvasOrigin(const JobSheet& s) {
+QPointF CanvasOrigin(const JobSheet& s, double drawing_top) {
   const double mm = MmPerPixel(s);
   const double area_left = kPageMarginMm;
   const double center_x = area_left + kJobSheetDrawingWidthMm / 2;
-  const double center_y = kDrawingTopMm + kJobSheetDrawingHeightMm / 2;
+  const double center_y = drawing_top + kJobSheetDrawingHeightMm / 2;
   // The canvas centres the sheet in its middle, give or take the half pixel
   // the diagram's halving drops.
   return {center_x - kCanvasWidth / 2.0 * mm,
@@ -134,7 +413,7 @@ QPointF CanvasOrigin(const JobSheet& s) {
 
 QRectF SheetOutlineOnPage(const JobSheet& s) {
   const double mm = MmPerPixel(s);
-  const QPointF o = CanvasOrigin(s);
+  const QPointF o = CanvasOrigin(s, LayOutJob(s).drawing_top);
   // As the diagram places it: x0 = (680 - long / 2) / 2, and so on.
   const int64_t half_long = int64_t{s.input.sheet_long} >> 1;
   const int64_t half_short = int64_t{s.input.sheet_short} >> 1;
@@ -143,9 +422,17 @@ QRectF SheetOutlineOnPage(const JobSheet& s) {
   return {o.x() + x0 * mm, o.y() + y0 * mm, half_long * mm, half_short * mm};
 }
 
+std::vector<std::string> JobTextsCut(const JobSheet& sheet) {
+  std::vector<std::string> names;
+  for (const JobText& f : LayOutJob(sheet).fields) {
+    if (f.cut) names.push_back(f.name.toStdString());
+  }
+  return names;
+}
+
 void PaintJobSheet(QPainter& painter, double dpi, const JobSheet& s,
                    const DrawOptions& options) {
-  const Page page{painter, dpi / 25.4};
+  const Page page{&painter, dpi / 25.4};
   const double left = kPageMarginMm;
   const double width = kPageWidthMm - 2 * kPageMarginMm;
   painter.setPen(Qt::black);
@@ -155,24 +442,18 @@ void PaintJobSheet(QPainter& painter, double dpi, const JobSheet& s,
   page.Text(FromUtf8(s.title), left, kPageMarginMm, width, 8, 1, true);
   page.Text(FromUtf8(date.name + " " + date.value), left, kPageMarginMm + 2,
             width, 4, 1, false, Qt::AlignRight);
-  // The job's fields, one line each (備考 may wrap).
-  double y = kPageMarginMm + 12;
-  for (size_t i = 0; i + 1 < s.job.size(); ++i) {
-    const JobSheetItem& item = s.job[i];
-    page.Text(FromUtf8(item.name), left, y, 18, 4, 1, true);
-    y += page.Text(FromUtf8(item.value), left + 18, y, width - 18, 4,
-                   item.name == "備考" ? 2 : 1) +
-         1;
-    if (y > kDrawingTopMm - 6) break;
-  }
+  // The job's fields, wrapped, and the drawing below them.
+  const JobBlock block = LayOutJob(s);
+  PaintJobFields(page, block);
+  const double drawing_top = block.drawing_top;
 
   // The drawing, clipped to its area, at the sheet's true scale.
   painter.save();
-  const QRectF area(page.Px(left), page.Px(kDrawingTopMm),
+  const QRectF area(page.Px(left), page.Px(drawing_top),
                     page.Px(kJobSheetDrawingWidthMm),
                     page.Px(kJobSheetDrawingHeightMm));
   painter.setClipRect(area);
-  const QPointF origin = CanvasOrigin(s);
+  const QPointF origin = CanvasOrigin(s, drawing_top);
   painter.translate(page.Px(origin.x()), page.Px(origin.y()));
   const double scale = page.Px(MmPerPixel(s));
   painter.scale(scale, scale);
@@ -187,7 +468,7 @@ void PaintJobSheet(QPainter& painter, double dpi, const JobSheet& s,
   painter.restore();
 
   // Under the drawing: the gripper edge, the scale and the grain.
-  const double below = kDrawingTopMm + kJobSheetDrawingHeightMm + 1;
+  const double below = drawing_top + kJobSheetDrawingHeightMm + 1;
   painter.setPen(Qt::black);
   page.Text(QStringLiteral("▲ クワエ側（下の辺）"), left, below, width / 3, 3.5,
             1);
@@ -201,20 +482,7 @@ void PaintJobSheet(QPainter& painter, double dpi, const JobSheet& s,
   }
 
   // The figures: three groups side by side.
-  const double top = below + 8;
-  const double column = width / 3;
-  for (size_t g = 0; g < s.groups.size() && g < 3; ++g) {
-    const JobSheetGroup& group = s.groups[g];
-    const double x = left + g * column;
-    double gy = top;
-    gy += page.Text(FromUtf8(group.title), x, gy, column - 3, 4.5, 1, true) + 1;
-    for (const JobSheetItem& item : group.items) {
-      page.Text(FromUtf8(item.name), x, gy, 18, 3.5, 1, true);
-      gy += page.Text(FromUtf8(item.value), x + 18, gy, column - 21, 3.5, 3) +
-            0.8;
-      if (gy > kPageHeightMm - kPageMarginMm) break;
-    }
-  }
+  Figures(page, s, drawing_top + kDrawingToFiguresMm);
 }
 
 std::string JobSheetPdf(const JobSheet& sheet, const DrawOptions& options) {

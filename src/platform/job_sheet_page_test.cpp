@@ -7,12 +7,17 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/test_fields.h"
 
@@ -183,6 +188,160 @@ TEST_F(JobSheetPdfTest, TheCardsPageMatchesTheStoredPicture) {
     }
   }
   EXPECT_LE(differences, page.width() * page.height() / 500) << differences;
+}
+
+// A text of n characters made by repeating a pattern.
+std::string Repeated(const std::u32string& pattern, size_t n) {
+  std::u32string text;
+  while (text.size() < n) text += pattern;
+  text.resize(n);
+  return QString::fromStdU32String(text).toStdString();
+}
+
+// The text with its white space taken out: pdftotext breaks the page's
+// lines where it lays them out, and the words' spaces may go with them.
+std::string WithoutSpace(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\f' && c != '\r') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Where the words of a pdftotext -bbox page lie, in points.
+struct Word {
+  std::string text;
+  double top, bottom, left;
+};
+std::vector<Word> Words(const std::string& html) {
+  std::vector<Word> words;
+  auto number = [&](size_t at, const char* key) {
+    const size_t k = html.find(key, at);
+    return std::strtod(html.c_str() + k + std::strlen(key), nullptr);
+  };
+  for (size_t at = html.find("<word "); at != std::string::npos;
+       at = html.find("<word ", at + 1)) {
+    const size_t open = html.find('>', at) + 1;
+    const size_t close = html.find("</word>", open);
+    words.push_back({html.substr(open, close - open), number(at, "yMin=\""),
+                     number(at, "yMax=\""), number(at, "xMin=\"")});
+  }
+  return words;
+}
+
+// The job's texts of any length, in kanji, in digits that offer no break,
+// in words with spaces: each is on the page whole, wrapped, the figures
+// moved down below it; a text past the page's room is there up to a "…",
+// and a line under the fields says which did not fit. The page stays one
+// page, every figure on it, and the labels never overlap.
+TEST_F(JobSheetPdfTest, TheJobsTextsAreWholeOrMarkedAsCut) {
+  const std::u32string kanji = U"製本加工用紙寸法印刷色校正版下表紙本文";
+  const std::u32string digits = U"0123456789";
+  const std::u32string words = U"full colour both sides ";
+  const std::u32string sentence = U"表紙は両面カラー、本文は一色。";
+  struct Case {
+    const char* name;
+    // 得意先, 品名, 担当, 備考: an empty text is left out of the page.
+    std::array<std::string, 4> texts;
+    bool whole;
+    // When cut: at least so many characters of each long text are shown.
+    size_t at_least = 0;
+  };
+  const Case cases[] = {
+      {"40 kanji", {"", Repeated(kanji, 40), "", ""}, true},
+      {"200 kanji", {"", Repeated(kanji, 200), "", ""}, true},
+      {"80 digits", {"", "", "", Repeated(digits, 80)}, true},
+      {"500 digits", {"", "", "", Repeated(digits, 500)}, true},
+      {"500 kanji", {"", "", "", Repeated(kanji, 500)}, true},
+      {"300 words", {Repeated(words, 300), "", "", ""}, true},
+      {"sentences", {"", "", Repeated(sentence, 200), ""}, true},
+      {"pasted lines", {"", "", "", Repeated(U"両面カラー\n", 60)}, true},
+      {"all four",
+       {Repeated(words, 120), Repeated(kanji, 100), Repeated(sentence, 60),
+        Repeated(digits, 150)},
+       true},
+      {"2000 kanji", {"", Repeated(kanji, 2000), "", ""}, false, 500},
+      {"10000 kanji", {"", "", "", Repeated(kanji, 10000)}, false, 500},
+      {"10000 digits", {"", "", "", Repeated(digits, 10000)}, false, 1000},
+      {"10000 words", {"", Repeated(words, 10000), "", ""}, false, 1000},
+      {"four of 10000",
+       {Repeated(words, 10000), Repeated(kanji, 10000),
+        Repeated(sentence, 10000), Repeated(digits, 10000)},
+       false,
+       100},
+  };
+  const char* const labels[] = {"得意先", "品名", "担当", "備考"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobSheetRequest r = Card();
+    r.job = {c.texts[0], c.texts[1], c.texts[2], c.texts[3], "2026-12-19"};
+    std::string name = std::string(c.name) + ".pdf";
+    std::replace(name.begin(), name.end(), ' ', '_');
+    const fs::path file = Write(r, name.c_str());
+    const std::string info = Output("pdfinfo '" + file.string() + "'");
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    const std::string page =
+        WithoutSpace(Output("pdftotext -layout '" + file.string() + "' -"));
+    // The figures are all there, the last one included.
+    for (const char* figure : {"142", "通し数", "855円", "縮尺1/8"}) {
+      EXPECT_NE(page.find(figure), std::string::npos) << figure;
+    }
+    std::string cut_names;
+    for (size_t f = 0; f < 4; ++f) {
+      const std::string typed = WithoutSpace(c.texts[f]);
+      if (typed.empty()) continue;
+      if (c.whole) {
+        EXPECT_NE(page.find(typed), std::string::npos) << labels[f] << "\n"
+                                                       << page;
+        continue;
+      }
+      // The page's text from the field's beginning: the typed text, as far
+      // as it goes, then the mark.
+      const size_t from = page.find(typed.substr(0, 12));
+      ASSERT_NE(from, std::string::npos) << labels[f] << "\n" << page;
+      size_t n = 0;
+      while (n < typed.size() && page[from + n] == typed[n]) ++n;
+      EXPECT_EQ(page.compare(from + n, 3, "…"), 0)
+          << labels[f] << ": " << page.substr(from + n, 40);
+      EXPECT_GE(QString::fromStdString(typed.substr(0, n)).size(),
+                static_cast<qsizetype>(c.at_least))
+          << labels[f];
+      if (!cut_names.empty()) cut_names += "・";
+      cut_names += labels[f];
+    }
+    // Past the room, the page says so, naming the texts cut.
+    const std::string note = "※" + cut_names + "は長すぎて全文が入りません";
+    EXPECT_EQ(page.find(note) != std::string::npos, !c.whole) << note << "\n"
+                                                              << page;
+    EXPECT_EQ(page.find("…") != std::string::npos, !c.whole);
+    // The labels of the fields, one under the other.
+    const std::vector<Word> all =
+        Words(Output("pdftotext -bbox '" + file.string() + "' -"));
+    std::vector<Word> shown;
+    for (const Word& w : all) {
+      for (const char* label : labels) {
+        if (w.text == label && w.left < 50) shown.push_back(w);
+      }
+      // Nothing in the page's bottom margin of 15 mm.
+      EXPECT_LE(w.bottom, (kPageHeightMm - kPageMarginMm) / 25.4 * 72)
+          << w.text;
+    }
+    size_t given = 0;
+    for (const std::string& t : c.texts) given += !t.empty();
+    EXPECT_EQ(shown.size(), given);
+    for (size_t i = 1; i < shown.size(); ++i) {
+      EXPECT_LE(shown[i - 1].bottom, shown[i].top)
+          << shown[i - 1].text << " / " << shown[i].text;
+      // Nor does the text above run into the label.
+      for (const Word& w : all) {
+        EXPECT_FALSE(w.top < shown[i].top - 0.5 &&
+                     w.bottom > shown[i].top + 0.5)
+            << w.text << " / " << shown[i].text;
+      }
+    }
+  }
 }
 
 TEST_F(JobSheetPdfTest, NothingFitsSaysSo) {
