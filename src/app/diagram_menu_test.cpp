@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -29,10 +30,12 @@
 #include <QTimer>
 #include <QToolTip>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -330,6 +333,119 @@ TEST_F(DiagramMenuTest, SaveWritesThePngInTheLastFolderUsed) {
   EXPECT_THAT(names,
               testing::UnorderedElementsAre("四六判全紙_55x91.png", "a4.png"));
   EXPECT_EQ(menu().last_folder(), Q(out));
+}
+
+// A page's text as pdftotext reads it; nothing on Windows, which has no
+// poppler.
+std::optional<std::string> PdfText(const fs::path& file) {
+#ifdef _WIN32
+  (void)file;
+  return std::nullopt;
+#else
+  std::string text;
+  FILE* pipe =
+      popen(("pdftotext -layout '" + file.string() + "' -").c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    text.append(buffer, n);
+  }
+  pclose(pipe);
+  return text;
+#endif
+}
+
+// A 品名 longer than the page holds is said before the page goes on, saved
+// or printed: the warning names it, このまま続ける goes on, and the page ends
+// the text in "…" with a line saying so. A short text or one that wraps is
+// not warned of. 戻って直す goes back to the fields, the text kept.
+TEST_F(DiagramMenuTest, AJobTextLongerThanThePageHoldsIsWarnedOf) {
+  Start();
+  Output("55", "91");
+  auto* save = window().findChild<QAction*>("job_sheet_action");
+  auto* print = window().findChild<QAction*>("job_sheet_print_action");
+  ASSERT_NE(save, nullptr);
+  ASSERT_NE(print, nullptr);
+  auto kanji = [](qsizetype n) {
+    const QString pattern = "製本加工用紙寸法印刷色校正版下表紙本文";
+    QString text;
+    while (text.size() < n) text += pattern;
+    return text.left(n);
+  };
+  const QString too_long = kanji(10000);
+  struct Case {
+    const char* name;
+    QString product;
+    bool warned;
+  };
+  const Case cases[] = {{"short", "名刺", false},
+                        {"wrapped", kanji(300), false},
+                        {"too long", too_long, true}};
+  const fs::path target = dir_ / "page.pdf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(target);
+    Modals saved;
+    saved.job_product = c.product;
+    saved.save_as = Q(target);
+    Answer(saved, [&] { save->trigger(); });
+    EXPECT_TRUE(saved.job_seen);
+    EXPECT_EQ(saved.errors_seen, c.warned ? 1 : 0)
+        << saved.error_text.toStdString();
+    if (c.warned) {
+      EXPECT_EQ(saved.error_title, QStringLiteral("面付指示書"));
+      EXPECT_EQ(saved.error_icon, QMessageBox::Warning);
+      EXPECT_THAT(saved.error_text.toStdString(),
+                  testing::HasSubstr("品名の文章が長すぎて、面付指示書に全文が"
+                                     "入りません。"));
+    }
+    EXPECT_TRUE(saved.dialog_seen);
+    ASSERT_TRUE(fs::exists(target));
+    if (const auto text = PdfText(target)) {
+      EXPECT_EQ(text->find("全文が入りません") != std::string::npos, c.warned)
+          << *text;
+    }
+    Modals printed;
+    printed.job_product = c.product;
+    Answer(printed, [&] { print->trigger(); });
+    EXPECT_TRUE(printed.job_seen);
+    EXPECT_EQ(printed.errors_seen, c.warned ? 1 : 0);
+    EXPECT_TRUE(printed.preview_seen);
+    EXPECT_EQ(printed.preview_pages, 1);
+  }
+
+  // 戻って直す, then a shorter 品名: the file dialog proposes its name.
+  int warnings = 0;
+  QString kept;
+  QString proposed;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      ++warnings;
+      QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+    } else if (modal != nullptr && modal->objectName() == "job_fields_dialog") {
+      auto* product = modal->findChild<QLineEdit*>("product");
+      if (warnings == 0) {
+        product->setText(too_long);
+      } else {
+        kept = product->text();
+        product->setText("名刺");
+      }
+      QTest::keyClick(product, Qt::Key_Return);
+    } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      proposed = files->selectedFiles().value(0);
+      files->reject();
+    }
+  });
+  timer.start();
+  save->trigger();
+  timer.stop();
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(kept == too_long) << "kept " << kept.size() << " characters";
+  EXPECT_TRUE(proposed.endsWith("/面付指示書_名刺_四六判全紙.pdf"))
+      << proposed.toStdString();
 }
 
 #ifndef _WIN32  // file-size limits and fork are POSIX

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -21,6 +22,31 @@
 #include "platform/utf8.h"
 
 namespace mironea {
+
+namespace {
+
+// Whether to go on with the fields: at once when the page holds their texts
+// whole, else as the user answers the warning that it does not.
+bool GoOnWith(QWidget* parent, JobSheet page, const JobFields& fields) {
+  page.job = JobFieldItems(fields);
+  const std::vector<std::string> cut = JobTextsCut(page);
+  if (cut.empty()) return true;
+  QStringList names;
+  for (const std::string& name : cut) names << FromUtf8(name);
+  QMessageBox box(
+      QMessageBox::Warning, QStringLiteral("面付指示書"),
+      names.join(u'・') +
+          QStringLiteral("の文章が長すぎて、面付指示書に全文が入りません。\n"
+                         "入りきらない部分は「…」で省略され、"
+                         "そのことが面付指示書に記されます。"),
+      QMessageBox::Ok | QMessageBox::Cancel, parent);
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("このまま続ける"));
+  box.button(QMessageBox::Cancel)->setText(QStringLiteral("戻って直す"));
+  box.setDefaultButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Ok;
+}
+
+}  // namespace
 
 std::optional<JobFields> AskJobFields(QWidget* parent, const JobFields& last) {
   QDialog dialog(parent);
@@ -70,7 +96,12 @@ std::optional<JobSheet> JobSheetOutput::AskAndBuild(QWidget* parent,
   // The page first: fields that do not read say so before any dialog.
   std::optional<JobSheet> sheet = BuildJobSheet(request);
   if (!sheet) return std::nullopt;
-  const std::optional<JobFields> fields = AskJobFields(parent, fields_);
+  // A text the page cannot hold whole is said before the page goes on; the
+  // user may go back to the fields as typed and shorten it.
+  std::optional<JobFields> fields = AskJobFields(parent, fields_);
+  while (fields && !GoOnWith(parent, *sheet, *fields)) {
+    fields = AskJobFields(parent, *fields);
+  }
   if (!fields) return std::nullopt;
   fields_ = *fields;
   request.job = *fields;

@@ -24,15 +24,17 @@ class JobSheetOutput {
 
   // Asks for the job's fields and the file (proposing 面付指示書_品名_判切.pdf
   // in the folder saved into last) and saves the request's page; a cancel
-  // at either dialog saves nothing. Throws Exception for fields that do
-  // not read and for a failed write, naming the file.
+  // at either dialog saves nothing. A text longer than the page holds is
+  // warned of first: このまま続ける goes on with it cut, 戻って直す opens the
+  // fields again as typed. Throws Exception for fields that do not read
+  // and for a failed write, naming the file.
   void SavePdf(QWidget* parent, JobSheetRequest request,
                const DrawOptions& options);
 
-  // Asks for the job's fields and shows the page in the print preview,
-  // whose print button opens the system's print dialog (printer, copies,
-  // page setup); a cancel anywhere prints nothing. Throws Exception for
-  // fields that do not read.
+  // Asks for the job's fields (warning of a text too long as SavePdf does)
+  // and shows the page in the print preview, whose print button opens the
+  // system's print dialog (printer, copies, page setup); a cancel anywhere
+  // prints nothing. Throws Exception for fields that do not read.
   void Print(QWidget* parent, JobSheetRequest request,
              const DrawOptions& options);
 
