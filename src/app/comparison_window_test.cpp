@@ -35,6 +35,15 @@ QString Q(const fs::path& p) {
   return QDir::toNativeSeparators(QString::fromStdU16String(p.u16string()));
 }
 
+// The names in a folder.
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> found;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    found.insert(Q(e.path().filename()).toStdString());
+  }
+  return found;
+}
+
 class ComparisonTest : public WindowsTest {
  protected:
   ComparisonWindow* comparison() { return window().comparison_window(); }
@@ -1479,6 +1488,62 @@ TEST_F(ComparisonTest, AFailedJobSheetSaveKeepsWhatWasThere) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "loop.pdf"));
   fs::permissions(read_only, fs::perms::owner_write, fs::perm_options::add);
 #endif
+}
+
+// A name of 254 bytes (83 kanji, a letter and the ending), which the file
+// system takes, saves the 面付指示書 as PDF, the diagram as PNG and the
+// table as CSV, with nothing else left in the folder.
+TEST_F(ComparisonTest, ANameOf254BytesSavesAPdfAPngAndACsv) {
+  Start();
+  OpenWithCard();
+  MakeCurrent(RowOf(0, 0, false));
+  QApplication::setActiveWindow(&window());
+  ClickOutput();
+  struct Case {
+    const char* name;
+    const char* ending;
+    std::string starts;  // the file's first bytes
+    std::function<void()> save;
+  };
+  const Case cases[] = {
+      {"a PDF", ".pdf", "%PDF",
+       [&] {
+         QApplication::setActiveWindow(comparison());
+         QTest::mouseClick(Child<QPushButton>(*comparison(), "pdf_button"),
+                           Qt::LeftButton);
+       }},
+      {"a PNG", ".png", "\x89PNG",
+       [&] {
+         QApplication::setActiveWindow(&window());
+         ASSERT_TRUE(ui().save_picture->isEnabled());
+         ui().save_picture->trigger();
+       }},
+      {"a CSV", ".csv", "\xEF\xBB\xBF",
+       [&] {
+         QApplication::setActiveWindow(comparison());
+         QTest::mouseClick(comparison_ui().save_button, Qt::LeftButton);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (int i = 0; i < 83; ++i) name += "面";
+    name += std::string("a") + c.ending;
+    ASSERT_EQ(name.size(), 254u);
+    const fs::path folder = dir_ / c.ending;
+    fs::create_directory(folder);
+    const fs::path target =
+        folder / fs::path(QString::fromStdString(name).toStdU16String());
+    Modals m;
+    m.job_product = "名刺";
+    m.save_as = Q(target);
+    Answer(m, c.save);
+    EXPECT_EQ(m.errors_seen, 0) << c.name << ": " << m.error_text.toStdString();
+    EXPECT_TRUE(Names(folder) == std::set<std::string>{name})
+        << c.name << ": " << Names(folder).size() << " files";
+    std::ifstream in(target, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(bytes.starts_with(c.starts)) << c.name;
+  }
 }
 
 // The diagram's menu saves the page of the layout drawn last, with

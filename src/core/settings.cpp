@@ -27,6 +27,24 @@ uint32_t Get32(const uint8_t* p) {
 
 namespace settings_file {
 
+std::filesystem::path::string_type TemporaryPrefix(
+    const std::filesystem::path& file) {
+  std::filesystem::path::string_type name = file.filename().native();
+  if (name.size() <= kTemporaryPrefixLength) return name;
+  size_t end = kTemporaryPrefixLength;
+#ifdef _WIN32
+  // Not between the two halves of a surrogate pair.
+  if (name[end - 1] >= 0xD800 && name[end - 1] <= 0xDBFF) --end;
+#else
+  // Not inside a UTF-8 sequence: back to the byte that starts it.
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+#endif
+  name.resize(end);
+  return name;
+}
+
 std::filesystem::path TemporaryName(const std::filesystem::path& file) {
   static std::mt19937 rng([] {
     std::random_device device;
@@ -36,9 +54,9 @@ std::filesystem::path TemporaryName(const std::filesystem::path& file) {
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".%08x.tmp",
                 static_cast<unsigned>(rng()));
-  std::filesystem::path name = file;
+  std::filesystem::path name = TemporaryPrefix(file);
   name += suffix;
-  return name;
+  return file.parent_path() / name;
 }
 
 }  // namespace settings_file

@@ -21,8 +21,22 @@ inline constexpr auto kLockPoll = std::chrono::milliseconds(5);
 // kept by a save.
 inline constexpr size_t kTailStart = kSettingsFileSize;
 
-// A name for the temporary file beside the settings file, unlikely to be
-// taken; the create refuses one that is, and the caller tries another.
+// How much of a file's name starts the name of its temporary file: bytes
+// of UTF-8 on POSIX systems, UTF-16 units on Windows. The temporary name
+// adds 13 to it, which fits every folder whatever the length of the file's
+// own name.
+inline constexpr size_t kTemporaryPrefixLength = 32;
+
+// The start of the name of the file's temporary file: its name, cut to
+// kTemporaryPrefixLength at the end of a character ("data" and
+// "mironea.ini" are whole).
+std::filesystem::path::string_type TemporaryPrefix(
+    const std::filesystem::path& file);
+
+// A name for the temporary file beside the file, unlikely to be taken: the
+// prefix, a point, eight hexadecimal digits and ".tmp"
+// ("data.0123abcd.tmp"). The create refuses one that is, and the caller
+// tries another.
 std::filesystem::path TemporaryName(const std::filesystem::path& file);
 
 }  // namespace mironea::settings_file

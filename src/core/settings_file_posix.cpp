@@ -27,6 +27,7 @@ using settings_file::Clock;
 using settings_file::kLockPoll;
 using settings_file::kTailStart;
 using settings_file::TemporaryName;
+using settings_file::TemporaryPrefix;
 
 }  // namespace
 
@@ -155,25 +156,27 @@ bool CopyTail(int from, off_t old_size, int to) {
   return true;
 }
 
-// Whether name is one a save gives its temporary file beside the file
-// named base: base, a point, eight hexadecimal digits and ".tmp".
-bool IsTemporaryName(std::string_view name, std::string_view base) {
+// Whether name is one a save gives its temporary file beside a file whose
+// temporary names start with prefix: the prefix, a point, eight
+// hexadecimal digits and ".tmp".
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
   constexpr std::string_view kEnd = ".tmp";
-  if (name.size() != base.size() + 1 + 8 + kEnd.size() ||
-      name.substr(0, base.size()) != base || name[base.size()] != '.' ||
+  if (name.size() != prefix.size() + 1 + 8 + kEnd.size() ||
+      name.substr(0, prefix.size()) != prefix || name[prefix.size()] != '.' ||
       name.substr(name.size() - kEnd.size()) != kEnd) {
     return false;
   }
-  const std::string_view digits = name.substr(base.size() + 1, 8);
+  const std::string_view digits = name.substr(prefix.size() + 1, 8);
   return std::all_of(digits.begin(), digits.end(), [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
   });
 }
 
-// Removes the temporary files of interrupted saves from the folder, which
-// the caller holds locked: regular files of this user only, never
-// following a link.
-void RemoveLeftoversIn(int folder, const std::string& base) {
+// Removes the temporary files of interrupted saves of the file named name
+// from the folder, which the caller holds locked: regular files of this
+// user only, never following a link.
+void RemoveLeftoversIn(int folder, const std::string& name) {
+  const std::string prefix = TemporaryPrefix(name);
   const int fd = ::dup(folder);
   if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
@@ -184,15 +187,15 @@ void RemoveLeftoversIn(int folder, const std::string& base) {
   ::rewinddir(dir);
   std::vector<std::string> leftovers;
   while (const dirent* entry = ::readdir(dir)) {
-    if (IsTemporaryName(entry->d_name, base))
+    if (IsTemporaryName(entry->d_name, prefix))
       leftovers.emplace_back(entry->d_name);
   }
   ::closedir(dir);
-  for (const std::string& name : leftovers) {
+  for (const std::string& leftover : leftovers) {
     struct stat st;
-    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(folder, leftover.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
-      ::unlinkat(folder, name.c_str(), 0);
+      ::unlinkat(folder, leftover.c_str(), 0);
     }
   }
 }

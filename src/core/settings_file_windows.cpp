@@ -24,6 +24,7 @@ using settings_file::Clock;
 using settings_file::kLockPoll;
 using settings_file::kTailStart;
 using settings_file::TemporaryName;
+using settings_file::TemporaryPrefix;
 
 // Opens the file for this process alone: no sharing, so another process
 // (another copy of the program) can neither open it nor have it open, and
@@ -179,16 +180,17 @@ bool CopyTail(HANDLE from, HANDLE to) {
   return true;
 }
 
-// Whether name is one a save gives its temporary file beside the file
-// named base: base, a point, eight hexadecimal digits and ".tmp".
-bool IsTemporaryName(std::wstring_view name, std::wstring_view base) {
+// Whether name is one a save gives its temporary file beside a file whose
+// temporary names start with prefix: the prefix, a point, eight
+// hexadecimal digits and ".tmp".
+bool IsTemporaryName(std::wstring_view name, std::wstring_view prefix) {
   constexpr std::wstring_view kEnd = L".tmp";
-  if (name.size() != base.size() + 1 + 8 + kEnd.size() ||
-      name.substr(0, base.size()) != base || name[base.size()] != L'.' ||
+  if (name.size() != prefix.size() + 1 + 8 + kEnd.size() ||
+      name.substr(0, prefix.size()) != prefix || name[prefix.size()] != L'.' ||
       name.substr(name.size() - kEnd.size()) != kEnd) {
     return false;
   }
-  const std::wstring_view digits = name.substr(base.size() + 1, 8);
+  const std::wstring_view digits = name.substr(prefix.size() + 1, 8);
   return std::all_of(digits.begin(), digits.end(), [](wchar_t c) {
     return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f');
   });
@@ -199,13 +201,13 @@ bool IsTemporaryName(std::wstring_view name, std::wstring_view base) {
 // reparse point) or a folder. A temporary file that another process still
 // holds open cannot be deleted and stays.
 void RemoveLeftoversBeside(const fs::path& file) {
-  const std::wstring base = file.filename().wstring();
-  const fs::path pattern = file.parent_path() / (base + L".????????.tmp");
+  const std::wstring prefix = TemporaryPrefix(file);
+  const fs::path pattern = file.parent_path() / (prefix + L".????????.tmp");
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if (IsTemporaryName(found.cFileName, base) &&
+    if (IsTemporaryName(found.cFileName, prefix) &&
         !(found.dwFileAttributes &
           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
       ::DeleteFileW((file.parent_path() / found.cFileName).c_str());

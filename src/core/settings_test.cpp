@@ -36,6 +36,7 @@
 
 #include "core/errors.h"
 #include "core/layout.h"
+#include "core/test_at_rename.h"
 #include "core/test_fields.h"
 
 namespace mironea {
@@ -849,6 +850,119 @@ TEST_F(SettingsFileTest, WholeFilesAreWrittenOrLeftAsTheyWere) {
                                                 "link.csv", "table.csv"}));
 #endif
 }
+
+#ifndef _WIN32
+// A name of n bytes: ASCII letters, or kanji of three bytes each, then the
+// ending (".csv"), with ASCII letters making up the rest.
+std::string NameOfBytes(size_t n, bool kanji, const std::string& ending) {
+  std::string name;
+  while (kanji && name.size() + 3 + ending.size() <= n) name += "表";
+  name.resize(n - ending.size(), 'a');
+  return name + ending;
+}
+
+// Every name the file system takes (up to 255 bytes here) is written by
+// every whole-file writer, whose temporary file then needs a name of its
+// own that fits; the first name too long fails for that reason, with
+// nothing left behind.
+TEST_F(SettingsFileTest, EveryNameTheFolderTakesIsWritten) {
+  struct Writer {
+    const char* name;
+    std::function<std::optional<SaveFailure>(const fs::path&)> write;
+  };
+  const Writer writers[] = {
+      {"a user's file",
+       [](const fs::path& f) { return WriteFileWhole(f, "new"); }},
+      {"the settings file",
+       [](const fs::path& f) { return SaveSettings(Swatch3(), f); }},
+  };
+  struct Case {
+    size_t bytes;
+    bool kanji;
+    const char* ending;
+  };
+  const Case cases[] = {{242, false, ".csv"}, {243, false, ".csv"},
+                        {250, true, ".png"},  {254, false, ".pdf"},
+                        {254, true, ".pdf"},  {255, false, ""},
+                        {255, true, ""},      {256, false, ".csv"},
+                        {256, true, ".csv"}};
+  for (const Writer& w : writers) {
+    for (const Case& c : cases) {
+      const std::string name = NameOfBytes(c.bytes, c.kanji, c.ending);
+      ASSERT_EQ(name.size(), c.bytes);
+      SCOPED_TRACE(std::string(w.name) + ", " + std::to_string(c.bytes) +
+                   " bytes" + (c.kanji ? " in kanji" : ""));
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      const auto failure = w.write(dir_ / name);
+      if (c.bytes <= 255) {
+        EXPECT_TRUE(Saved(failure));
+        EXPECT_TRUE(Names(dir_) == std::set<std::string>{name})
+            << Names(dir_).size() << " files";
+      } else {
+        EXPECT_TRUE(FailedAt(failure, SaveStep::kOpen, "ファイル名が長すぎます"));
+        EXPECT_EQ(Names(dir_).size(), 0u);
+      }
+    }
+  }
+}
+#endif
+
+#if defined(__linux__)
+// A save killed with SIGKILL as it renames its temporary file into place
+// leaves that file behind: the next start removes it, whatever the length
+// of the settings file's name, and keeps every other file, even of names
+// next to the leftover's.
+TEST_F(SettingsFileTest, TheLeftoverOfASaveKilledAtItsRenameGoesAtTheNextStart) {
+  const std::string names[] = {"data", "mironea.ini", NameOfBytes(200, false, ""),
+                               NameOfBytes(255, true, "")};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path file = dir_ / name;
+    const Bytes old = OldFile(1100);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(old.data()),
+               static_cast<std::streamsize>(old.size()));
+    {
+      test::AtRename save([&] { (void)SaveSettings(Swatch3(), file); });
+      ASSERT_TRUE(save.stopped()) << "the save did not reach its rename";
+      ASSERT_TRUE(save.Kill());
+    }
+    std::set<std::string> left = Names(dir_);
+    left.erase(name);
+    ASSERT_EQ(left.size(), 1u) << "no temporary file or more than one";
+    const std::string leftover = *left.begin();
+    ASSERT_GT(leftover.size(), 13u);
+    ASSERT_TRUE(leftover.ends_with(".tmp")) << leftover;
+    // Names beside the leftover's: another digit, more or fewer, another
+    // ending, another start; and a link of a leftover's name.
+    const std::string start = leftover.substr(0, leftover.size() - 13);
+    std::set<std::string> kept = {
+        name,
+        start + ".0123abcg.tmp",
+        start + ".0123abc.tmp",
+        start + ".0123abcd0.tmp",
+        start + ".0123ABCD.tmp",
+        start + ".0123abcd.TMP",
+        leftover + ".x",
+        "x" + leftover,
+        start.substr(0, start.size() - 1) + ".0123abcd.tmp",
+        start + "x.0123abcd.tmp"};
+    for (const std::string& other : kept) {
+      if (other != name) std::ofstream(dir_ / other) << "x";
+    }
+    std::ofstream(dir_ / "target") << "target";
+    fs::create_symlink(dir_ / "target", dir_ / (start + ".aaaaaaaa.tmp"));
+    kept.insert({"target", start + ".aaaaaaaa.tmp"});
+    RemoveSaveLeftovers(file);
+    EXPECT_EQ(Names(dir_), kept);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), old);
+  }
+}
+#endif
 
 // Damaged files of telling lengths, filled with 0xFF or with random bytes:
 // the load lays exactly the file's bytes over the default image, and the
