@@ -11,8 +11,16 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <set>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 #include "diagram/glyphs.h"
 #include "diagram/grain_arrow.h"
@@ -1006,28 +1014,195 @@ TEST_F(ComparisonTest, ADamagedIniFileGivesDefaultsOrItsWholeValues) {
   }
 }
 
-// A folder in mironea.ini's place: the defaults, and the first failed write
-// is said with the path, the next ones not.
+// A mironea.ini this user may read but not write (as an ordinary user,
+// whom its permissions bind): its values, and the first failed write is
+// said with the path, the next ones not; the file stays as it was.
 TEST_F(ComparisonTest, AnIniFileThatCannotBeWrittenIsSaidOnce) {
   const fs::path ini = dir_ / "mironea.ini";
-  fs::create_directory(ini);
-  Start();
-  OpenWithCard();
-  EXPECT_EQ(comparison_ui().copies->text(), "");
-  const ErrorBox first = CloseErrorBoxes([&] {
-    Type(comparison_ui().copies, "100");
-    QTest::qWait(600);
-  });
-  EXPECT_TRUE(first.seen);
-  EXPECT_THAT(first.text.toStdString(),
-              testing::HasSubstr("「" + Q(ini).toStdString() + "」"));
-  const ErrorBox next = CloseErrorBoxes([&] {
-    Type(comparison_ui().copies, "200");
-    QTest::qWait(600);
-    QTest::keyClick(comparison_ui().copies, Qt::Key_Escape);
-  });
-  EXPECT_FALSE(next.seen);
-  EXPECT_TRUE(fs::is_directory(ini));
+  const std::string kept = "[comparison]\ncopies=2000\n";
+  std::ofstream(ini) << kept;
+  fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read |
+                           fs::perms::others_read);
+  {
+#ifndef _WIN32
+    ASSERT_TRUE(save_test::HandToOrdinaryUser(dir_));
+    ASSERT_TRUE(save_test::HandToOrdinaryUser(ini));
+    save_test::AsOrdinaryUser user;
+    ASSERT_TRUE(user.bound()) << "cannot leave root";
+#endif
+    Start();
+    OpenWithCard();
+    EXPECT_EQ(comparison_ui().copies->text(), "2000");
+    const ErrorBox first = CloseErrorBoxes([&] {
+      Type(comparison_ui().copies, "100");
+      QTest::qWait(600);
+    });
+    EXPECT_TRUE(first.seen);
+    EXPECT_THAT(first.text.toStdString(),
+                testing::HasSubstr("「" + Q(ini).toStdString() + "」"));
+    EXPECT_THAT(first.text.toStdString(),
+                testing::HasSubstr("書き込みが許可されていません"));
+    const ErrorBox next = CloseErrorBoxes([&] {
+      Type(comparison_ui().copies, "200");
+      QTest::qWait(600);
+      QTest::keyClick(comparison_ui().copies, Qt::Key_Escape);
+      window_.reset();
+    });
+    EXPECT_FALSE(next.seen);
+  }
+  std::ifstream in(ini);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+#ifdef _WIN32
+  fs::permissions(ini, fs::perms::owner_write, fs::perm_options::add);
+#endif
+}
+
+// What a path is, and for a file its permissions and bytes, as root sees
+// them: what a run must leave as it found.
+std::string Shape(const fs::path& path) {
+  const fs::file_status status = fs::symlink_status(path);
+  switch (status.type()) {
+    case fs::file_type::not_found:
+      return "none";
+    case fs::file_type::directory:
+      return "a folder";
+    case fs::file_type::fifo:
+      return "a FIFO";
+    case fs::file_type::symlink:
+      return "a link to " + fs::read_symlink(path).string();
+    case fs::file_type::regular: {
+      std::ifstream in(path, std::ios::binary);
+      return "a file of mode " +
+             std::to_string(static_cast<int>(status.permissions())) + ": " +
+             std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    default:
+      return "something else";
+  }
+}
+
+#ifndef _WIN32
+// Lets a start that hangs in the open of a FIFO go on after a few seconds,
+// by opening its other end, and remembers having had to.
+class FifoRelease {
+ public:
+  explicit FifoRelease(const fs::path& fifo)
+      : thread_([this, fifo] {
+          const auto patience =
+              std::chrono::steady_clock::now() + std::chrono::seconds(3);
+          while (!stop_) {
+            if (std::chrono::steady_clock::now() > patience) {
+              // Fails unless someone waits to read.
+              const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0) {
+                released_ = true;
+                ::close(fd);
+              }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+  ~FifoRelease() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool released() const { return released_; }
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::atomic<bool> released_ = false;
+  std::thread thread_;
+};
+#endif
+
+// A mironea.ini that is there but cannot be read (as an ordinary user,
+// whom its permissions bind), or that is no file: the start neither hangs
+// nor fails, 用紙比較 shows the defaults, the file is said once with its
+// path and why, and nothing is written over it in that run, neither as
+// 用紙比較 is used and closed nor when the program ends.
+TEST_F(ComparisonTest, AnIniFileThatCannotBeReadIsSaidOnceAndNeverWritten) {
+  const fs::path ini = dir_ / "mironea.ini";
+  const std::string kept = "[comparison]\ncopies=2000\n";
+  const auto file = [&](fs::perms perms) {
+    return [&, perms] {
+      std::ofstream(ini) << kept;
+      fs::permissions(ini, perms);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+    bool as_user;
+  };
+  const std::vector<Case> cases = {
+#ifndef _WIN32
+      {"unreadable", file(fs::perms::none), "読み取りが許可されていません",
+       true},
+      {"write-only", file(fs::perms::owner_write),
+       "読み取りが許可されていません", true},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); },
+       "通常のファイルではありません", true},
+      {"a link in a loop", [&] { fs::create_symlink("mironea.ini", ini); },
+       "シンボリックリンクが循環しています", true},
+#endif
+      {"a folder", [&] { fs::create_directory(ini); },
+       "同じ名前のフォルダがあります", false},
+  };
+#ifndef _WIN32
+  // The folder is the user's, who could replace the file if the program
+  // tried.
+  ASSERT_TRUE(save_test::HandToOrdinaryUser(dir_));
+#endif
+  for (const Case& c : cases) {
+    fs::remove_all(ini);
+    c.make();
+#ifndef _WIN32
+    ASSERT_TRUE(save_test::HandToOrdinaryUser(ini)) << c.name;
+#endif
+    const std::string before = Shape(ini);
+    Modals m;
+    bool hung = false;
+    {
+#ifndef _WIN32
+      std::optional<save_test::AsOrdinaryUser> user;
+      if (c.as_user) {
+        user.emplace();
+        ASSERT_TRUE(user->bound()) << c.name << ": cannot leave root";
+      }
+      std::optional<FifoRelease> release;
+      if (fs::is_fifo(fs::symlink_status(ini))) release.emplace(ini);
+#endif
+      Answer(m, [&] {
+        Start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m.error_seen; }, 5000))
+            << c.name;
+        OpenWithCard();
+        EXPECT_EQ(comparison_ui().copies->text(), "") << c.name;
+        // A change, closed; opened again and left open at the end.
+        Type(comparison_ui().copies, "3000");
+        QTest::qWait(600);
+        QTest::keyClick(comparison_ui().copies, Qt::Key_Escape);
+        QApplication::setActiveWindow(&window());
+        Focus(ui().output_button);
+        CtrlT();
+        window_.reset();
+      });
+#ifndef _WIN32
+      hung = release && release->released();
+#endif
+    }
+    EXPECT_FALSE(hung) << c.name << ": the start hung in the open";
+    EXPECT_EQ(m.errors_seen, 1) << c.name;
+    EXPECT_THAT(m.error_text.toStdString(),
+                testing::HasSubstr("「" + Q(ini).toStdString() + "」"))
+        << c.name;
+    EXPECT_THAT(m.error_text.toStdString(),
+                testing::HasSubstr(std::string("（") + c.reason + "）"))
+        << c.name;
+    EXPECT_EQ(Shape(ini), before) << c.name;
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"mironea.ini"}) << c.name;
+  }
 }
 
 // A label so small that the comparison cuts the exact search short on the

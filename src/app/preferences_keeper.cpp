@@ -1,8 +1,6 @@
 // mironea.ini, written as 用紙比較's inputs change.
 #include "preferences_keeper.h"
 
-#include <filesystem>
-
 #include "platform/application.h"
 
 namespace mironea {
@@ -10,29 +8,42 @@ namespace mironea {
 PreferencesKeeper::PreferencesKeeper(QObject* parent, QString file,
                                      std::function<ComparisonPreferences()> now)
     : QObject(parent), file_(std::move(file)), now_(std::move(now)) {
-  // A missing or damaged file means the defaults, silently.
-  if (!file_.isEmpty()) {
-    kept_ = LoadPreferences(std::filesystem::path(file_.toStdU16String()));
-  }
   timer_.setSingleShot(true);
   timer_.setInterval(400);
   ConnectGuarded(&timer_, &QTimer::timeout, this, [this] { Now(); });
+  if (file_.isEmpty()) return;
+  path_ = std::filesystem::path(file_.toStdU16String());
+  // A missing or damaged file means the defaults, silently. One that is
+  // there but cannot be read may hold what the user typed: it is said once
+  // the program runs, and not replaced with the defaults.
+  unread_ = LoadPreferences(kept_, path_);
+  if (unread_) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          ShowError("「" + file_.toStdString() +
+                    "」から用紙比較の入力を読み込めませんでした（" +
+                    *unread_ +
+                    "）。既定の値で続け、このファイルには次回の起動まで"
+                    "書き込みません");
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void PreferencesKeeper::Soon() {
-  if (!file_.isEmpty()) timer_.start();
+  if (!file_.isEmpty() && !unread_) timer_.start();
 }
 
 void PreferencesKeeper::Now() {
   timer_.stop();
-  if (file_.isEmpty()) return;
-  const std::filesystem::path file(file_.toStdU16String());
+  if (file_.isEmpty() || unread_) return;
   // Texts on their way to a number ("1,00") are kept as they will read:
   // ReadPreferences drops them, so they are not written.
   const ComparisonPreferences written =
       ReadPreferences(PreferencesText(now_()));
-  if (written == kept_ && std::filesystem::exists(file)) return;
-  const std::optional<SaveFailure> failure = SavePreferences(written, file);
+  if (written == kept_ && std::filesystem::exists(path_)) return;
+  const std::optional<SaveFailure> failure = SavePreferences(written, path_);
   if (!failure) {
     kept_ = written;
     return;

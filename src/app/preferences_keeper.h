@@ -1,12 +1,16 @@
 // 用紙比較's inputs kept in mironea.ini: read at the start, written whole
 // soon after changes (many in a row write once) and when asked; a file
-// that cannot be written is said once.
+// that cannot be written is said once. A file that is there but cannot be
+// read is said once, once the program runs, and never written in that run.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "core/preferences.h"
 
@@ -31,10 +35,13 @@ class PreferencesKeeper : public QObject {
 
  private:
   QString file_;
+  std::filesystem::path path_;
   std::function<ComparisonPreferences()> now_;
   ComparisonPreferences kept_;
   QTimer timer_;
   bool failure_shown_ = false;
+  // Why the file could not be read at the start: it is then left alone.
+  std::optional<std::string> unread_;
 };
 
 }  // namespace mironea

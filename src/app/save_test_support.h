@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #endif
 
 namespace save_test {
@@ -34,13 +35,17 @@ class FileSizeLimit {
   void (*old_handler_)(int) = nullptr;
 };
 
+// The user nobody, whom a test run as root acts as where permissions must
+// bind.
+inline constexpr uid_t kOrdinaryUser = 65534;
+
 // For one scope, this process acts as the user nobody when it runs as root,
 // so that a folder's permissions bind it as they bind a user (root writes
 // anywhere). Another user is bound by them already and stays as it is.
 class AsOrdinaryUser {
  public:
   AsOrdinaryUser() : was_root_(::geteuid() == 0) {
-    if (was_root_) dropped_ = ::seteuid(65534) == 0;
+    if (was_root_) dropped_ = ::seteuid(kOrdinaryUser) == 0;
   }
   ~AsOrdinaryUser() {
     if (dropped_) (void)::seteuid(0);
@@ -55,6 +60,14 @@ class AsOrdinaryUser {
   bool was_root_ = false;
   bool dropped_ = false;
 };
+
+// Makes the user AsOrdinaryUser acts as the owner of a file or folder (not
+// of a link's target), when this process runs as root; false when it
+// cannot.
+inline bool HandToOrdinaryUser(const std::filesystem::path& path) {
+  return ::geteuid() != 0 ||
+         ::lchown(path.c_str(), kOrdinaryUser, kOrdinaryUser) == 0;
+}
 #endif
 
 }  // namespace save_test

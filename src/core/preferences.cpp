@@ -2,8 +2,6 @@
 // line by line so that no byte sequence can make it fail or loop.
 #include "core/preferences.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "core/comparison.h"
@@ -14,7 +12,7 @@ namespace {
 
 constexpr std::string_view kSection = "comparison";
 // Far more than the program ever writes; a larger file is no file of ours.
-constexpr std::streamsize kLargestFile = 64 * 1024;
+constexpr size_t kLargestFile = 64 * 1024;
 
 std::string_view Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t");
@@ -186,16 +184,22 @@ std::string PreferencesText(const ComparisonPreferences& p) {
   return t;
 }
 
+std::optional<std::string> LoadPreferences(ComparisonPreferences& prefs,
+                                           const std::filesystem::path& file) {
+  std::string bytes;
+  if (auto unread = ReadFileStart(file, kLargestFile + 1, bytes)) {
+    return unread;
+  }
+  // A huge file is damaged.
+  prefs = bytes.size() > kLargestFile ? ComparisonPreferences{}
+                                      : ReadPreferences(bytes);
+  return std::nullopt;
+}
+
 ComparisonPreferences LoadPreferences(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::string bytes(static_cast<size_t>(kLargestFile) + 1, '\0');
-  in.read(bytes.data(), kLargestFile + 1);
-  // A folder opens on some systems and fails the read; a huge file is
-  // damaged.
-  if (in.bad() || in.gcount() > kLargestFile) return {};
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return ReadPreferences(bytes);
+  ComparisonPreferences prefs;
+  (void)LoadPreferences(prefs, file);
+  return prefs;
 }
 
 std::optional<SaveFailure> SavePreferences(const ComparisonPreferences& prefs,

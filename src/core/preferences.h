@@ -47,8 +47,18 @@ ComparisonPreferences ReadPreferences(std::string_view bytes);
 // ended by "\n", and a comment on what each key takes.
 std::string PreferencesText(const ComparisonPreferences& prefs);
 
-// The file's values, or the defaults when it is missing, unreadable, larger
-// than any file the program writes, or damaged.
+// Overwrites prefs, which hold the defaults, with the file's values; a
+// file larger than any the program writes is damaged and means the
+// defaults. The open does not wait (a FIFO of the name would hold it for
+// good). Returns nothing when the file was read or there is none; else
+// prefs stay as they are and the reason, in Japanese, says why the file
+// that is there cannot be read (a folder, a FIFO or a device of the name,
+// a file this user may not read, a link in a loop).
+std::optional<std::string> LoadPreferences(ComparisonPreferences& prefs,
+                                           const std::filesystem::path& file);
+
+// The file's values, or the defaults when it is missing, cannot be read,
+// is larger than any file the program writes, or is damaged.
 ComparisonPreferences LoadPreferences(const std::filesystem::path& file);
 
 // Writes the file whole (a temporary file renamed into place); nothing on

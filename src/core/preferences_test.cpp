@@ -5,9 +5,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -214,6 +223,97 @@ TEST_F(PreferencesFileTest, SavedWholeAndLoaded) {
   EXPECT_TRUE(SavePreferences(Everything(), folder));
   // Nor can a file in a folder that is not there.
   EXPECT_TRUE(SavePreferences(Everything(), dir_ / "none" / "mironea.ini"));
+}
+
+// Whatever is there, the load says whether it could read it: nothing for
+// no file (or a link to none) and for a file of any bytes, else why in
+// words, with the values left at their defaults; nothing hangs. The cases
+// of permissions run as an ordinary user, whom they bind.
+TEST_F(PreferencesFileTest, WhatCannotBeReadIsSaid) {
+  const fs::path file = dir_ / kPreferencesFileName;
+  const std::string text = PreferencesText(Everything());
+  const auto write = [&](const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  };
+  const ComparisonPreferences defaults;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::optional<std::string> reason;
+    ComparisonPreferences want;
+    bool as_user = false;
+  };
+  const std::vector<Case> cases = {
+      {"none", [] {}, std::nullopt, defaults},
+      {"a file", [&] { write(text); }, std::nullopt, Everything()},
+      {"a file larger than any the program writes",
+       [&] { write(text + std::string(70 * 1024, ';')); }, std::nullopt,
+       defaults},
+      {"a folder", [&] { fs::create_directory(file); },
+       "同じ名前のフォルダがあります", defaults},
+#ifndef _WIN32
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "通常のファイルではありません", defaults},
+      {"a link to a device", [&] { fs::create_symlink("/dev/zero", file); },
+       "通常のファイルではありません", defaults},
+      {"a link to nothing", [&] { fs::create_symlink(dir_ / "none", file); },
+       std::nullopt, defaults},
+      {"a link in a loop",
+       [&] { fs::create_symlink(kPreferencesFileName, file); },
+       "シンボリックリンクが循環しています", defaults},
+      {"unreadable",
+       [&] {
+         write(text);
+         fs::permissions(file, fs::perms::none);
+       },
+       "読み取りが許可されていません", defaults, true},
+      {"write-only",
+       [&] {
+         write(text);
+         fs::permissions(file, fs::perms::owner_write | fs::perms::group_write |
+                                   fs::perms::others_write);
+       },
+       "読み取りが許可されていません", defaults, true},
+      {"in a folder closed to the user",
+       [&] {
+         write(text);
+         fs::permissions(dir_, fs::perms::owner_all);
+       },
+       "読み取りが許可されていません", defaults, true},
+#endif
+  };
+  for (const Case& c : cases) {
+    fs::permissions(dir_, fs::perms::all);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e);
+    c.make();
+    if (!c.as_user) {
+      ComparisonPreferences p;
+      EXPECT_EQ(LoadPreferences(p, file), c.reason) << c.name;
+      EXPECT_EQ(p, c.want) << c.name;
+      continue;
+    }
+#ifndef _WIN32
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
+      ComparisonPreferences p;
+      const std::optional<std::string> unread = LoadPreferences(p, file);
+      if (unread != c.reason) {
+        std::fprintf(stderr, "%s: %s\n", c.name,
+                     unread.value_or("(read)").c_str());
+        ::_exit(1);
+      }
+      ::_exit(p == c.want ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << c.name
+        << " (1: another reason, 2: cannot leave root, 3: values changed)";
+#endif
+  }
+  fs::permissions(dir_, fs::perms::all);
 }
 
 }  // namespace

@@ -117,6 +117,16 @@ std::optional<SaveFailure> SaveSettings(
     const std::function<bool(SaveStep)>& fail_at = {},
     std::chrono::milliseconds lock_wait = kSettingsLockWait);
 
+// Reads the start of a file of the program's own (mironea.ini), at most
+// `most` bytes of it, into bytes, as LoadSettings reads the settings file:
+// the open does not wait (a FIFO would hold it for good) and only a regular
+// file is read. Returns nothing when the file was read or there is none
+// (bytes then empty); else bytes is empty and the reason, in Japanese, says
+// why the file that is there cannot be read (a folder, a FIFO or a device
+// of that name, a file this user may not read, a link in a loop).
+std::optional<std::string> ReadFileStart(const std::filesystem::path& file,
+                                         size_t most, std::string& bytes);
+
 // Writes a file the user chose (a picture, a table) whole: the bytes go to
 // a temporary file beside it, which is synced and renamed over the file, so
 // that a failed write leaves an existing file as it was and no temporary

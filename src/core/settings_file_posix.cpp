@@ -31,12 +31,13 @@ using settings_file::TemporaryPrefix;
 
 }  // namespace
 
-// The load takes no lock (see settings.h), so it has nothing to wait for.
-std::optional<std::string> LoadSettings(SettingsRecord& record,
-                                        const std::filesystem::path& file,
-                                        std::chrono::milliseconds) {
-  // O_NONBLOCK keeps a FIFO named "data" from hanging the open.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+namespace {
+
+// Opens a regular file for reading: fd is its descriptor, or -1 when there
+// is no file. Else the reason the file that is there cannot be read.
+std::optional<std::string> OpenToRead(const fs::path& file, int& fd) {
+  // O_NONBLOCK keeps a FIFO of the file's name from hanging the open.
+  fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     // No file (or no folder) is a first start, not a fault.
     if (errno == ENOENT) return std::nullopt;
@@ -46,30 +47,70 @@ std::optional<std::string> LoadSettings(SettingsRecord& record,
   if (::fstat(fd, &st) != 0) {
     const int error = errno;
     ::close(fd);
+    fd = -1;
     return SystemErrorText(error, FileAccess::kRead);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
+    fd = -1;
     if (S_ISDIR(st.st_mode)) return SystemErrorText(EISDIR, FileAccess::kRead);
     return "通常のファイルではありません";
   }
+  return std::nullopt;
+}
+
+// Reads up to n bytes from the descriptor, fewer at its end; the number
+// read, or -1 with errno set.
+ssize_t ReadUpTo(int fd, uint8_t* p, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t done = ::read(fd, p + got, n - got);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return -1;
+    if (done == 0) break;
+    got += static_cast<size_t>(done);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+// The load takes no lock (see settings.h), so it has nothing to wait for.
+std::optional<std::string> LoadSettings(SettingsRecord& record,
+                                        const std::filesystem::path& file,
+                                        std::chrono::milliseconds) {
+  int fd = -1;
+  if (auto unread = OpenToRead(file, fd)) return unread;
+  if (fd < 0) return std::nullopt;
   // Every field takes the bytes the file has at its place and keeps its
   // default bytes beyond the end: lay the file over the default image.
   auto image = EncodeSettings(record);
-  size_t got = 0;
-  while (got < image.size()) {
-    const ssize_t n = ::read(fd, image.data() + got, image.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return SystemErrorText(error, FileAccess::kRead);
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
+  if (ReadUpTo(fd, image.data(), image.size()) < 0) {
+    const int error = errno;
+    ::close(fd);
+    return SystemErrorText(error, FileAccess::kRead);
   }
   ::close(fd);
   record = DecodeSettings(image);
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadFileStart(const fs::path& file, size_t most,
+                                         std::string& bytes) {
+  bytes.clear();
+  int fd = -1;
+  if (auto unread = OpenToRead(file, fd)) return unread;
+  if (fd < 0) return std::nullopt;
+  bytes.resize(most);
+  const ssize_t got =
+      ReadUpTo(fd, reinterpret_cast<uint8_t*>(bytes.data()), most);
+  const int error = errno;
+  ::close(fd);
+  if (got < 0) {
+    bytes.clear();
+    return SystemErrorText(error, FileAccess::kRead);
+  }
+  bytes.resize(static_cast<size_t>(got));
   return std::nullopt;
 }
 

@@ -107,6 +107,56 @@ std::optional<std::string> LoadSettings(SettingsRecord& record,
   return std::nullopt;
 }
 
+std::optional<std::string> ReadFileStart(const fs::path& file, size_t most,
+                                         std::string& bytes) {
+  bytes.clear();
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    // No file (or no folder) is a first start, not a fault.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      return std::nullopt;
+    }
+    return Reason(error, FileAccess::kRead);
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return Reason(ERROR_DIRECTORY, FileAccess::kRead);
+  }
+  // Shared with everyone: a copy that writes the file meanwhile replaces
+  // it whole, and this handle reads the old one.
+  const HANDLE h = ::CreateFileW(
+      file.c_str(), GENERIC_READ,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;
+    return Reason(error, FileAccess::kRead);
+  }
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return Reason(ERROR_INVALID_FUNCTION, FileAccess::kRead);
+  }
+  bytes.resize(most);
+  size_t got = 0;
+  while (got < most) {
+    DWORD n = 0;
+    const DWORD want =
+        static_cast<DWORD>(std::min<size_t>(most - got, size_t{1} << 30));
+    if (!::ReadFile(h, bytes.data() + got, want, &n, nullptr)) {
+      const DWORD error = ::GetLastError();
+      ::CloseHandle(h);
+      bytes.clear();
+      return Reason(error, FileAccess::kRead);
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  ::CloseHandle(h);
+  bytes.resize(got);
+  return std::nullopt;
+}
+
 namespace {
 
 // A handle closed when it goes out of scope.
