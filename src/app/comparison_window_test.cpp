@@ -1205,6 +1205,68 @@ TEST_F(ComparisonTest, AnIniFileThatCannotBeReadIsSaidOnceAndNeverWritten) {
   }
 }
 
+#ifndef _WIN32
+// mironea.ini's path can no longer be examined (it became a link in a
+// loop, or its folder was closed to this user) when nothing changed since
+// the last write: closing 用紙比較 and ending the program go on without a
+// word and write nothing.
+TEST_F(ComparisonTest, AnIniFileWhosePathCannotBeExaminedNeitherAbortsNorIsWritten) {
+  const fs::path ini = dir_ / "mironea.ini";
+  struct Case {
+    const char* name;
+    std::function<void()> spoil, mend;
+    bool quit;  // the program ends with 用紙比較 open, else 用紙比較 closes
+  };
+  const auto loop = [&] {
+    fs::remove(ini);
+    fs::create_symlink("mironea.ini", ini);
+  };
+  const auto closed = [&] { fs::permissions(dir_, fs::perms::none); };
+  const auto open = [&] { fs::permissions(dir_, fs::perms::owner_all); };
+  const Case cases[] = {
+      {"a link in a loop, then 用紙比較 closes", loop, [] {}, false},
+      {"a link in a loop, then the program ends", loop, [] {}, true},
+      {"a folder closed to the user, then 用紙比較 closes", closed, open,
+       false},
+      {"a folder closed to the user, then the program ends", closed, open,
+       true},
+  };
+  ASSERT_TRUE(save_test::HandToOrdinaryUser(dir_));
+  for (const Case& c : cases) {
+    fs::remove_all(ini);
+    std::string before;
+    ErrorBox box;
+    {
+      save_test::AsOrdinaryUser user;
+      ASSERT_TRUE(user.bound()) << c.name << ": cannot leave root";
+      Start();
+      OpenWithCard();
+      Type(comparison_ui().copies, "3000");
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        return mironea::LoadPreferences(ini).run.copies == "3000";
+      })) << c.name;
+      // What is there once spoilt, looked at with the folder open.
+      c.spoil();
+      c.mend();
+      before = Shape(ini);
+      c.spoil();
+      box = CloseErrorBoxes([&] {
+        if (c.quit) {
+          window_.reset();
+        } else {
+          QTest::keyClick(comparison_ui().copies, Qt::Key_Escape);
+          EXPECT_FALSE(comparison()->isVisible()) << c.name;
+        }
+      });
+      c.mend();
+      window_.reset();
+    }
+    EXPECT_FALSE(box.seen) << c.name << ": " << box.text.toStdString();
+    EXPECT_EQ(Shape(ini), before) << c.name;
+  }
+}
+#endif
+
 // A label so small that the comparison cuts the exact search short on the
 // large sheets: their rows first show the best of two blocks, marked, and
 // the search in the background replaces them with the exact optimum while

@@ -1,6 +1,9 @@
 // mironea.ini, written as 用紙比較's inputs change.
 #include "preferences_keeper.h"
 
+#include <exception>
+#include <system_error>
+
 #include "platform/application.h"
 
 namespace mironea {
@@ -38,15 +41,29 @@ void PreferencesKeeper::Soon() {
 void PreferencesKeeper::Now() {
   timer_.stop();
   if (file_.isEmpty() || unread_) return;
-  // Texts on their way to a number ("1,00") are kept as they will read:
-  // ReadPreferences drops them, so they are not written.
-  const ComparisonPreferences written =
-      ReadPreferences(PreferencesText(now_()));
-  if (written == kept_ && std::filesystem::exists(path_)) return;
-  const std::optional<SaveFailure> failure = SavePreferences(written, path_);
-  if (!failure) {
-    kept_ = written;
-    return;
+  // Called when 用紙比較 hides and when it is deleted: nothing may leave.
+  std::optional<SaveFailure> failure;
+  try {
+    // Texts on their way to a number ("1,00") are kept as they will read:
+    // ReadPreferences drops them, so they are not written.
+    const ComparisonPreferences written =
+        ReadPreferences(PreferencesText(now_()));
+    if (written == kept_) {
+      // Written again only when the file is gone. A path that can no
+      // longer be examined (a link in a loop, a folder closed to this user)
+      // has nothing new to take.
+      std::error_code error;
+      const std::filesystem::file_status status =
+          std::filesystem::status(path_, error);
+      if (status.type() != std::filesystem::file_type::not_found) return;
+    }
+    failure = SavePreferences(written, path_);
+    if (!failure) {
+      kept_ = written;
+      return;
+    }
+  } catch (const std::exception& e) {
+    failure = SaveFailure{SaveStep::kWrite, e.what()};
   }
   if (failure_shown_) return;
   failure_shown_ = true;
