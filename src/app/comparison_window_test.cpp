@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "core/test_at_rename.h"
 #include "diagram/glyphs.h"
 #include "diagram/grain_arrow.h"
 #include "diagram/optimum_sheet.h"
@@ -1263,6 +1264,70 @@ TEST_F(ComparisonTest, AnIniFileWhosePathCannotBeExaminedNeitherAbortsNorIsWritt
     }
     EXPECT_FALSE(box.seen) << c.name << ": " << box.text.toStdString();
     EXPECT_EQ(Shape(ini), before) << c.name;
+  }
+}
+#endif
+
+#if defined(__linux__)
+// A write of mironea.ini killed with SIGKILL as it renames its temporary
+// file into place leaves that file behind, and the old file (or none) as
+// it was: the next start removes it, and 用紙比較 shows the old values. A
+// write still going on (stopped at its rename while the next copy starts)
+// keeps its temporary file and puts its values in place when it goes on.
+TEST_F(ComparisonTest, AnIniWriteKilledAtItsRenameLeavesNothingAfterTheNextStart) {
+  const fs::path ini = dir_ / "mironea.ini";
+  const auto temporary = [&] {
+    std::set<std::string> names = Names(dir_);
+    names.erase("mironea.ini");
+    return names;
+  };
+  mironea::ComparisonPreferences written;
+  written.run.copies = "5000";
+  struct Case {
+    const char* name;
+    std::optional<std::string> old;
+    bool killed;
+  };
+  const Case cases[] = {
+      {"the first write, killed", std::nullopt, true},
+      {"a write over an older file, killed", "[comparison]\ncopies=2000\n",
+       true},
+      {"a write stopped while the next copy starts",
+       "[comparison]\ncopies=2000\n", false},
+  };
+  for (const Case& c : cases) {
+    // The working folder itself stays: it is the program's.
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e);
+    if (c.old) std::ofstream(ini) << *c.old;
+    mironea::test::AtRename write(
+        [&] { (void)mironea::SavePreferences(written, ini); });
+    ASSERT_TRUE(write.stopped()) << c.name << ": no rename";
+    ASSERT_EQ(temporary().size(), 1u) << c.name;
+    if (c.killed) {
+      ASSERT_TRUE(write.Kill()) << c.name;
+    }
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }))
+        << c.name;
+    if (c.killed) {
+      EXPECT_EQ(temporary(), std::set<std::string>{}) << c.name;
+      EXPECT_EQ(fs::exists(ini), c.old.has_value()) << c.name;
+      if (c.old) {
+        std::ifstream in(ini);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+                  *c.old)
+            << c.name;
+      }
+      OpenWithCard();
+      EXPECT_EQ(comparison_ui().copies->text(), c.old ? "2000" : "")
+          << c.name;
+    } else {
+      EXPECT_EQ(temporary().size(), 1u) << c.name << ": the writer's file";
+      EXPECT_EQ(write.Resume(), 0) << c.name;
+      EXPECT_EQ(temporary(), std::set<std::string>{}) << c.name;
+      EXPECT_EQ(mironea::LoadPreferences(ini), written) << c.name;
+    }
+    window_.reset();
   }
 }
 #endif

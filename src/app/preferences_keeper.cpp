@@ -16,6 +16,9 @@ PreferencesKeeper::PreferencesKeeper(QObject* parent, QString file,
   ConnectGuarded(&timer_, &QTimer::timeout, this, [this] { Now(); });
   if (file_.isEmpty()) return;
   path_ = std::filesystem::path(file_.toStdU16String());
+  // What a write cut short left beside it (a copy writing it now keeps its
+  // own), as the main window tidies up beside data.
+  RemoveSaveLeftovers(path_);
   // A missing or damaged file means the defaults, silently. One that is
   // there but cannot be read may hold what the user typed: it is said once
   // the program runs, and not replaced with the defaults.

@@ -204,7 +204,7 @@ ComparisonPreferences LoadPreferences(const std::filesystem::path& file) {
 
 std::optional<SaveFailure> SavePreferences(const ComparisonPreferences& prefs,
                                            const std::filesystem::path& file) {
-  return WriteFileWhole(file, PreferencesText(prefs));
+  return WriteKeptFile(file, PreferencesText(prefs));
 }
 
 }  // namespace mironea

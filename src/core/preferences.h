@@ -61,7 +61,9 @@ std::optional<std::string> LoadPreferences(ComparisonPreferences& prefs,
 // is larger than any file the program writes, or is damaged.
 ComparisonPreferences LoadPreferences(const std::filesystem::path& file);
 
-// Writes the file whole (a temporary file renamed into place); nothing on
+// Writes the file whole (a temporary file renamed into place) as the
+// program writes its settings file: copies of the program take turns, and
+// what interrupted writes left beside it is removed first. Nothing on
 // success, else the step that failed and why.
 std::optional<SaveFailure> SavePreferences(const ComparisonPreferences& prefs,
                                            const std::filesystem::path& file);

@@ -18,8 +18,11 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "core/test_at_rename.h"
 
 namespace mironea {
 namespace {
@@ -315,6 +318,50 @@ TEST_F(PreferencesFileTest, WhatCannotBeReadIsSaid) {
   }
   fs::permissions(dir_, fs::perms::all);
 }
+
+#if defined(__linux__)
+// A write killed with SIGKILL as it renames its temporary file into place
+// leaves that file and the old file: the next start or the next write
+// removes it, as they remove the settings file's.
+TEST_F(PreferencesFileTest, AWriteKilledAtItsRenameIsTidiedNextTime) {
+  const fs::path file = dir_ / kPreferencesFileName;
+  const std::string old = "[comparison]\ncopies=2000\n";
+  const auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      found.insert(e.path().filename().string());
+    }
+    return found;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> next;
+    ComparisonPreferences want;
+  };
+  ComparisonPreferences kept;
+  kept.run.copies = "2000";
+  const Case cases[] = {
+      {"the next start", [&] { RemoveSaveLeftovers(file); }, kept},
+      {"the next write",
+       [&] { ASSERT_FALSE(SavePreferences(Everything(), file)); },
+       Everything()},
+  };
+  for (const Case& c : cases) {
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e);
+    std::ofstream(file) << old;
+    {
+      test::AtRename write([&] { (void)SavePreferences(Everything(), file); });
+      ASSERT_TRUE(write.stopped()) << c.name;
+      ASSERT_TRUE(write.Kill()) << c.name;
+    }
+    ASSERT_EQ(names().size(), 2u) << c.name << ": no temporary file";
+    EXPECT_EQ(LoadPreferences(file), kept) << c.name;
+    c.next();
+    EXPECT_EQ(names(), std::set<std::string>{kPreferencesFileName}) << c.name;
+    EXPECT_EQ(LoadPreferences(file), c.want) << c.name;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace mironea

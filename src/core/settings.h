@@ -136,4 +136,14 @@ std::optional<std::string> ReadFileStart(const std::filesystem::path& file,
 std::optional<SaveFailure> WriteFileWhole(const std::filesystem::path& file,
                                           std::string_view bytes);
 
+// Writes a file the program keeps beside the settings file (mironea.ini)
+// whole, as WriteFileWhole writes a user's file, with a save's care for
+// the folder: copies of the program take turns with each other's saves
+// there, each waiting up to lock_wait, and the temporary files that
+// interrupted writes of the file left are removed first, as
+// RemoveSaveLeftovers(file) removes them at a start.
+std::optional<SaveFailure> WriteKeptFile(
+    const std::filesystem::path& file, std::string_view bytes,
+    std::chrono::milliseconds lock_wait = kSettingsLockWait);
+
 }  // namespace mironea

@@ -362,8 +362,13 @@ void RemoveSaveLeftovers(const fs::path& file) {
   RemoveLeftoversIn(folder.get(), name);
 }
 
-std::optional<SaveFailure> WriteFileWhole(const fs::path& path,
-                                          std::string_view bytes) {
+namespace {
+
+// WriteFileWhole, and WriteKeptFile when a deadline for the folder's lock
+// is given.
+std::optional<SaveFailure> WriteWhole(const fs::path& path,
+                                      std::string_view bytes,
+                                      const Clock::time_point* lock_deadline) {
   // A link is written through: the user's file is its target.
   fs::path file = path;
   std::error_code error;
@@ -375,6 +380,14 @@ std::optional<SaveFailure> WriteFileWhole(const fs::path& path,
   if (name.empty()) return Failure(SaveStep::kOpen, EISDIR);
   Fd folder(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.ok()) return Failure(SaveStep::kOpen, errno);
+  if (lock_deadline) {
+    // The lock of SaveSettings, so that a start's tidying never takes the
+    // temporary file of a write under way.
+    if (const int lock = LockUntil(folder.get(), *lock_deadline)) {
+      return Failure(SaveStep::kOpen, lock);
+    }
+    RemoveLeftoversIn(folder.get(), name);
+  }
 
   struct stat old {};
   const bool had_file =
@@ -415,6 +428,20 @@ std::optional<SaveFailure> WriteFileWhole(const fs::path& path,
   }
   ::unlinkat(folder.get(), temporary.c_str(), 0);
   return failure;
+}
+
+}  // namespace
+
+std::optional<SaveFailure> WriteFileWhole(const fs::path& file,
+                                          std::string_view bytes) {
+  return WriteWhole(file, bytes, nullptr);
+}
+
+std::optional<SaveFailure> WriteKeptFile(const fs::path& file,
+                                         std::string_view bytes,
+                                         std::chrono::milliseconds lock_wait) {
+  const Clock::time_point deadline = Clock::now() + lock_wait;
+  return WriteWhole(file, bytes, &deadline);
 }
 
 }  // namespace mironea

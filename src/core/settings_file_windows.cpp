@@ -386,10 +386,30 @@ void RemoveSaveLeftovers(const fs::path& file) {
   if (lock.ok()) RemoveLeftoversBeside(file);
 }
 
-std::optional<SaveFailure> WriteFileWhole(const fs::path& file,
-                                          std::string_view bytes) {
+namespace {
+
+// WriteFileWhole, and WriteKeptFile when a deadline for the lock file is
+// given.
+std::optional<SaveFailure> WriteWhole(const fs::path& file,
+                                      std::string_view bytes,
+                                      const Clock::time_point* lock_deadline) {
   if (file.filename().empty()) {
     return Failure(SaveStep::kOpen, ERROR_INVALID_NAME);
+  }
+  // The lock of SaveSettings, so that a start's tidying never takes the
+  // temporary file of a write under way.
+  Handle lock;
+  if (lock_deadline) {
+    for (;;) {
+      lock.Reset(OpenLockFile(file));
+      if (lock.ok()) break;
+      const DWORD error = ::GetLastError();
+      if (!Busy(error) || Clock::now() >= *lock_deadline) {
+        return Failure(SaveStep::kOpen, error);
+      }
+      std::this_thread::sleep_for(kLockPoll);
+    }
+    RemoveLeftoversBeside(file);
   }
   const DWORD attributes = ::GetFileAttributesW(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -433,6 +453,20 @@ std::optional<SaveFailure> WriteFileWhole(const fs::path& file,
   }
   ::DeleteFileW(temporary.c_str());
   return failure;
+}
+
+}  // namespace
+
+std::optional<SaveFailure> WriteFileWhole(const fs::path& file,
+                                          std::string_view bytes) {
+  return WriteWhole(file, bytes, nullptr);
+}
+
+std::optional<SaveFailure> WriteKeptFile(const fs::path& file,
+                                         std::string_view bytes,
+                                         std::chrono::milliseconds lock_wait) {
+  const Clock::time_point deadline = Clock::now() + lock_wait;
+  return WriteWhole(file, bytes, &deadline);
 }
 
 }  // namespace mironea
