@@ -1123,13 +1123,14 @@ class FifoRelease {
 // 用紙比較 is used and closed nor when the program ends.
 TEST_F(ComparisonTest, AnIniFileThatCannotBeReadIsSaidOnceAndNeverWritten) {
   const fs::path ini = dir_ / "mironea.ini";
-  const std::string kept = "[comparison]\ncopies=2000\n";
+#ifndef _WIN32
   const auto file = [&](fs::perms perms) {
     return [&, perms] {
-      std::ofstream(ini) << kept;
+      std::ofstream(ini) << "[comparison]\ncopies=2000\n";
       fs::permissions(ini, perms);
     };
   };
+#endif
   struct Case {
     const char* name;
     std::function<void()> make;
