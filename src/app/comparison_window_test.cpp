@@ -1212,7 +1212,8 @@ TEST_F(ComparisonTest, AnIniFileThatCannotBeReadIsSaidOnceAndNeverWritten) {
 // loop, or its folder was closed to this user) when nothing changed since
 // the last write: closing 用紙比較 and ending the program go on without a
 // word and write nothing.
-TEST_F(ComparisonTest, AnIniFileWhosePathCannotBeExaminedNeitherAbortsNorIsWritten) {
+TEST_F(ComparisonTest,
+       AnIniFileWhosePathCannotBeExaminedNeitherAbortsNorIsWritten) {
   const fs::path ini = dir_ / "mironea.ini";
   struct Case {
     const char* name;
@@ -1275,7 +1276,8 @@ TEST_F(ComparisonTest, AnIniFileWhosePathCannotBeExaminedNeitherAbortsNorIsWritt
 // it was: the next start removes it, and 用紙比較 shows the old values. A
 // write still going on (stopped at its rename while the next copy starts)
 // keeps its temporary file and puts its values in place when it goes on.
-TEST_F(ComparisonTest, AnIniWriteKilledAtItsRenameLeavesNothingAfterTheNextStart) {
+TEST_F(ComparisonTest,
+       AnIniWriteKilledAtItsRenameLeavesNothingAfterTheNextStart) {
   const fs::path ini = dir_ / "mironea.ini";
   const auto temporary = [&] {
     std::set<std::string> names = Names(dir_);
@@ -1315,13 +1317,11 @@ TEST_F(ComparisonTest, AnIniWriteKilledAtItsRenameLeavesNothingAfterTheNextStart
       EXPECT_EQ(fs::exists(ini), c.old.has_value()) << c.name;
       if (c.old) {
         std::ifstream in(ini);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
-                  *c.old)
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *c.old)
             << c.name;
       }
       OpenWithCard();
-      EXPECT_EQ(comparison_ui().copies->text(), c.old ? "2000" : "")
-          << c.name;
+      EXPECT_EQ(comparison_ui().copies->text(), c.old ? "2000" : "") << c.name;
     } else {
       EXPECT_EQ(temporary().size(), 1u) << c.name << ": the writer's file";
       EXPECT_EQ(write.Resume(), 0) << c.name;

@@ -28,8 +28,7 @@ PreferencesKeeper::PreferencesKeeper(QObject* parent, QString file,
         this,
         [this] {
           ShowError("「" + file_.toStdString() +
-                    "」から用紙比較の入力を読み込めませんでした（" +
-                    *unread_ +
+                    "」から用紙比較の入力を読み込めませんでした（" + *unread_ +
                     "）。既定の値で続け、このファイルには次回の起動まで"
                     "書き込みません");
         },

@@ -881,11 +881,10 @@ TEST_F(SettingsFileTest, EveryNameTheFolderTakesIsWritten) {
     bool kanji;
     const char* ending;
   };
-  const Case cases[] = {{242, false, ".csv"}, {243, false, ".csv"},
-                        {250, true, ".png"},  {254, false, ".pdf"},
-                        {254, true, ".pdf"},  {255, false, ""},
-                        {255, true, ""},      {256, false, ".csv"},
-                        {256, true, ".csv"}};
+  const Case cases[] = {
+      {242, false, ".csv"}, {243, false, ".csv"}, {250, true, ".png"},
+      {254, false, ".pdf"}, {254, true, ".pdf"},  {255, false, ""},
+      {255, true, ""},      {256, false, ".csv"}, {256, true, ".csv"}};
   for (const Writer& w : writers) {
     for (const Case& c : cases) {
       const std::string name = NameOfBytes(c.bytes, c.kanji, c.ending);
@@ -900,7 +899,8 @@ TEST_F(SettingsFileTest, EveryNameTheFolderTakesIsWritten) {
         EXPECT_TRUE(Names(dir_) == std::set<std::string>{name})
             << Names(dir_).size() << " files";
       } else {
-        EXPECT_TRUE(FailedAt(failure, SaveStep::kOpen, "ファイル名が長すぎます"));
+        EXPECT_TRUE(
+            FailedAt(failure, SaveStep::kOpen, "ファイル名が長すぎます"));
         EXPECT_EQ(Names(dir_).size(), 0u);
       }
     }
@@ -913,8 +913,10 @@ TEST_F(SettingsFileTest, EveryNameTheFolderTakesIsWritten) {
 // leaves that file behind: the next start removes it, whatever the length
 // of the settings file's name, and keeps every other file, even of names
 // next to the leftover's.
-TEST_F(SettingsFileTest, TheLeftoverOfASaveKilledAtItsRenameGoesAtTheNextStart) {
-  const std::string names[] = {"data", "mironea.ini", NameOfBytes(200, false, ""),
+TEST_F(SettingsFileTest,
+       TheLeftoverOfASaveKilledAtItsRenameGoesAtTheNextStart) {
+  const std::string names[] = {"data", "mironea.ini",
+                               NameOfBytes(200, false, ""),
                                NameOfBytes(255, true, "")};
   for (const std::string& name : names) {
     SCOPED_TRACE(std::to_string(name.size()) + " bytes");
