@@ -344,7 +344,7 @@ TEST_F(ComparisonTest, RunFieldsTakeDigitsAndRecomputeAtOnce) {
   // Too large to count: said below the table, no figures at all.
   Type(comparison_ui().copies, "99999999999999999999");
   EXPECT_EQ(comparison_ui().status->text(),
-            "部数・予備が大きすぎて枚数を計算できません.");
+            "部数が大きすぎて枚数を計算できません.");
   for (const ComparisonRow& r : comparison()->shown_rows()) {
     ASSERT_FALSE(r.run);
   }
@@ -918,6 +918,56 @@ TEST_F(ComparisonTest, ThePaperInputsAndColumns) {
       "用紙の量が大きすぎて重量・用紙代を計算できません"));
   EXPECT_FALSE(Cell(RowOf(0, 0, false), Column::kPressSheets).isEmpty());
   EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kArea), "");
+}
+
+// A number too large to read in one field is said below the table naming
+// that field: a run field leaves no figures, a paper field leaves the run's
+// figures without paper; the other fields' figures as they were.
+TEST_F(ComparisonTest, ANumberTooLargeToReadNamesItsField) {
+  Start();
+  OpenWithCard();
+  FiguresFromTheGrid();
+  const QString huge = "1000000000000000000";  // 10^18
+  struct Case {
+    const char* name;
+    QLineEdit* field;
+    const char* unit;  // the weight's unit picked first, or none
+    const char* message;
+    bool run_figures;  // the rows keep their run's figures
+  } cases[] = {
+      {"部数", comparison_ui().copies, nullptr,
+       "部数が大きすぎて枚数を計算できません.", false},
+      {"予備 %", comparison_ui().spare_percent, nullptr,
+       "予備 %が大きすぎて枚数を計算できません.", false},
+      {"予備 枚", comparison_ui().spare_sheets, nullptr,
+       "予備 枚が大きすぎて枚数を計算できません.", false},
+      {"坪量", comparison_ui().weight, "g/m²",
+       "坪量が大きすぎて重量・用紙代を計算できません.", true},
+      {"連量", comparison_ui().weight, "菊判 kg",
+       "連量が大きすぎて重量・用紙代を計算できません.", true},
+      {"キロ単価", comparison_ui().price_per_kg, nullptr,
+       "キロ単価が大きすぎて重量・用紙代を計算できません.", true},
+  };
+  for (const Case& c : cases) {
+    Type(comparison_ui().copies, "5000");
+    Type(comparison_ui().spare_percent, "3");
+    Type(comparison_ui().spare_sheets, "10");
+    Type(comparison_ui().weight, "90");
+    Pick(comparison_ui().weight_unit, c.unit ? c.unit : "g/m²");
+    Type(comparison_ui().price_per_kg, "250");
+    ASSERT_EQ(comparison_ui().status->text(), "260 通り中 260 通りを表示")
+        << c.name;
+    // 10^18 in tenths, 10^19 in whole numbers: past 2^63 - 1.
+    const bool whole = c.field == comparison_ui().copies ||
+                       c.field == comparison_ui().spare_sheets;
+    Type(c.field, whole ? huge + "0" : huge);
+    EXPECT_EQ(comparison_ui().status->text(), QString::fromUtf8(c.message))
+        << c.name;
+    const int row = RowOf(0, 0, false);
+    EXPECT_EQ(!Cell(row, Column::kPressSheets).isEmpty(), c.run_figures)
+        << c.name;
+    EXPECT_EQ(Cell(row, Column::kWeight), "") << c.name;
+  }
 }
 
 // mironea.ini: the inputs and check boxes written soon after a change,

@@ -283,11 +283,6 @@ TEST(RunTest, ReadRunInput) {
       {"1", "3.25", "", "予備 %「3.25」は小数1桁までの数ではありません"},
       {"1", "1.2.3", "", "予備 %「1.2.3」は小数1桁までの数ではありません"},
       {"1", "", "2.5", "予備 枚「2.5」は整数ではありません"},
-      {"9223372036854775808", "", "",
-       "部数・予備が大きすぎて枚数を計算できません"},
-      // Whole percent are kept in tenths, so this one no longer fits.
-      {"1", "922337203685477581", "",
-       "部数・予備が大きすぎて枚数を計算できません"},
   };
   for (const Bad& b : bad) {
     try {
@@ -297,6 +292,73 @@ TEST(RunTest, ReadRunInput) {
       EXPECT_EQ(e.what(), b.message);
     }
   }
+}
+
+// A number beyond 64 bits in one field names that field, the first one
+// read when more are; the run's figures overflowing say 部数・予備 (above).
+TEST(RunTest, ANumberTooLargeToReadNamesItsField) {
+  struct Case {
+    const char* name;
+    RunPaperTexts texts;
+    const char* message;
+  } cases[] = {
+      {"部数 past 2^63 - 1",
+       {.copies = "9223372036854775808"},
+       "部数が大きすぎて枚数を計算できません"},
+      {"部数 of 20 digits",
+       {.copies = "99999999999999999999", .spare_percent = "3"},
+       "部数が大きすぎて枚数を計算できません"},
+      // Whole percent are kept in tenths, so this one no longer fits.
+      {"予備 % in tenths",
+       {.copies = "1", .spare_percent = "922337203685477581"},
+       "予備 %が大きすぎて枚数を計算できません"},
+      {"予備 % of 20 digits",
+       {.copies = "1", .spare_percent = "12345678901234567890.5"},
+       "予備 %が大きすぎて枚数を計算できません"},
+      {"予備 枚",
+       {.copies = "1", .spare_sheets = "9223372036854775808"},
+       "予備 枚が大きすぎて枚数を計算できません"},
+      {"部数 before 予備 枚",
+       {.copies = "9223372036854775808", .spare_sheets = "9223372036854775808"},
+       "部数が大きすぎて枚数を計算できません"},
+      {"坪量 of 10^18 g/m²",
+       {.copies = "5000", .weight = "1000000000000000000"},
+       "坪量が大きすぎて重量・用紙代を計算できません"},
+      {"坪量 in tenths",
+       {.weight = "922337203685477580.8", .price_per_kg = "250"},
+       "坪量が大きすぎて重量・用紙代を計算できません"},
+      {"連量 of 四六判",
+       {.weight = "1000000000000000000", .weight_unit = WeightUnit::kShirokuKg},
+       "連量が大きすぎて重量・用紙代を計算できません"},
+      {"連量 of 菊判",
+       {.weight = "99999999999999999999", .weight_unit = WeightUnit::kKikuKg},
+       "連量が大きすぎて重量・用紙代を計算できません"},
+      {"キロ単価",
+       {.weight = "90", .price_per_kg = "1000000000000000000"},
+       "キロ単価が大きすぎて重量・用紙代を計算できません"},
+      {"坪量 before キロ単価",
+       {.weight = "1000000000000000000", .price_per_kg = "1000000000000000000"},
+       "坪量が大きすぎて重量・用紙代を計算できません"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ReadRunInput(c.texts);
+      ReadPaperInput(c.texts);
+      ADD_FAILURE() << c.name << ": read";
+    } catch (const ERunTooLarge& e) {
+      EXPECT_EQ(e.what(), std::string(c.message)) << c.name;
+    }
+  }
+  // The largest numbers that still fit read whole.
+  const RunPaperTexts largest = {.copies = "9223372036854775807",
+                                 .spare_percent = "922337203685477580.7",
+                                 .spare_sheets = "9223372036854775807",
+                                 .weight = "922337203685477580.7",
+                                 .price_per_kg = "922337203685477580.7"};
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  EXPECT_EQ(ReadRunInput(largest), (RunInput{kMax, kMax, kMax}));
+  EXPECT_EQ(ReadPaperInput(largest),
+            (PaperInput{kMax, WeightUnit::kGsm, kMax}));
 }
 
 TEST(RunTest, PiecesPerWholeSheet) {

@@ -20,6 +20,11 @@ bool AppendDigit(int64_t& value, char digit) {
          !__builtin_add_overflow(value, digit - '0', &value);
 }
 
+// The figures a run field leaves out when it does not read, and a paper
+// field's.
+constexpr std::string_view kRunFigures = "枚数";
+constexpr std::string_view kPaperFigures = "重量・用紙代";
+
 // A whole number of digits only; empty is 0.
 int64_t ReadWhole(std::string_view text, const char* field) {
   int64_t value = 0;
@@ -28,13 +33,14 @@ int64_t ReadWhole(std::string_view text, const char* field) {
       throw Exception(std::string(field) + "「" + std::string(text) +
                       "」は整数ではありません");
     }
-    if (!AppendDigit(value, c)) throw ERunTooLarge();
+    if (!AppendDigit(value, c)) throw ERunTooLarge(field, kRunFigures);
   }
   return value;
 }
 
-// A percentage with one decimal at most, in tenths; empty is 0.
-int64_t ReadTenths(std::string_view text, const char* field) {
+// A number with one decimal at most, in tenths; empty is 0.
+int64_t ReadTenths(std::string_view text, const char* field,
+                   std::string_view figures) {
   int64_t tenths = 0;
   int decimals = -1;  // digits after the point, -1 before it
   for (char c : text) {
@@ -42,7 +48,7 @@ int64_t ReadTenths(std::string_view text, const char* field) {
       decimals = 0;
     } else if (IsDigit(c) && decimals < 1) {
       if (decimals == 0) decimals = 1;
-      if (!AppendDigit(tenths, c)) throw ERunTooLarge();
+      if (!AppendDigit(tenths, c)) throw ERunTooLarge(field, figures);
     } else {
       throw Exception(std::string(field) + "「" + std::string(text) +
                       "」は小数1桁までの数ではありません");
@@ -50,7 +56,7 @@ int64_t ReadTenths(std::string_view text, const char* field) {
   }
   // Without a decimal digit the whole number still needs its tenths.
   if (decimals < 1 && __builtin_mul_overflow(tenths, 10, &tenths)) {
-    throw ERunTooLarge();
+    throw ERunTooLarge(field, figures);
   }
   return tenths;
 }
@@ -64,6 +70,10 @@ int PiecesPerWholeSheet(int sai) { return kPiecesPerWholeSheet.at(sai); }
 
 ERunTooLarge::ERunTooLarge()
     : Exception("部数・予備が大きすぎて枚数を計算できません") {}
+
+ERunTooLarge::ERunTooLarge(std::string_view field, std::string_view figures)
+    : Exception(std::string(field) + "が大きすぎて" + std::string(figures) +
+                "を計算できません") {}
 
 RunText NormaliseRunText(std::string_view text, bool tenths) {
   using State = RunText::State;
@@ -141,7 +151,7 @@ RunInput ReadRunInput(std::string_view copies, std::string_view spare_percent,
                       std::string_view spare_sheets) {
   RunInput run;
   run.copies = ReadWhole(copies, "部数");
-  run.spare_tenths = ReadTenths(spare_percent, "予備 %");
+  run.spare_tenths = ReadTenths(spare_percent, "予備 %", kRunFigures);
   run.spare_sheets = ReadWhole(spare_sheets, "予備 枚");
   return run;
 }
@@ -171,9 +181,11 @@ PaperInput ReadPaperInput(std::string_view weight, WeightUnit unit,
   PaperInput paper;
   paper.unit = unit;
   const char* weight_name = unit == WeightUnit::kGsm ? "坪量" : "連量";
-  if (!weight.empty()) paper.weight_tenths = ReadTenths(weight, weight_name);
+  if (!weight.empty()) {
+    paper.weight_tenths = ReadTenths(weight, weight_name, kPaperFigures);
+  }
   if (!price_per_kg.empty()) {
-    paper.price_tenths = ReadTenths(price_per_kg, "キロ単価");
+    paper.price_tenths = ReadTenths(price_per_kg, "キロ単価", kPaperFigures);
   }
   return paper;
 }

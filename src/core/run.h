@@ -34,10 +34,15 @@ struct RunInput {
   bool operator==(const RunInput&) const = default;
 };
 
-// A run whose figures do not fit in 64 bits, or a field too large to read.
+// A run whose figures do not fit in 64 bits, or a field whose number does
+// not.
 class ERunTooLarge : public Exception {
  public:
+  // The run's figures: 「部数・予備が大きすぎて枚数を計算できません」.
   ERunTooLarge();
+  // A field's number, named with the figures it leaves out:
+  // 「坪量が大きすぎて重量・用紙代を計算できません」.
+  ERunTooLarge(std::string_view field, std::string_view figures);
 };
 
 // A run field's text as typed or pasted, made plain: full-width digits and
@@ -67,7 +72,7 @@ struct RunPaperTexts {
 // Reads the three run fields: copies and spare sheets as whole numbers,
 // the spare percentage with one decimal at most; an empty text is none.
 // Throws Exception naming the field for any other text, and ERunTooLarge
-// for a number beyond 64 bits.
+// naming it for a number beyond 64 bits.
 RunInput ReadRunInput(std::string_view copies, std::string_view spare_percent,
                       std::string_view spare_sheets);
 RunInput ReadRunInput(const RunPaperTexts& texts);
@@ -75,7 +80,7 @@ RunInput ReadRunInput(const RunPaperTexts& texts);
 // Reads the paper fields: the weight (坪量 or 連量 in its unit) and the
 // price per kg, each with one decimal at most; an empty text is none.
 // Throws Exception naming the field for any other text, and ERunTooLarge
-// for a number beyond 64 bits.
+// naming it for a number beyond 64 bits.
 PaperInput ReadPaperInput(std::string_view weight, WeightUnit unit,
                           std::string_view price_per_kg);
 PaperInput ReadPaperInput(const RunPaperTexts& texts);
