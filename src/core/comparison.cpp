@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/excerpt.h"
 #include "core/summary.h"
 
 namespace mironea {
@@ -124,6 +125,24 @@ std::string ProblemText(const FieldProblem& problem) {
       return name + " が 0 以下のため面付できません";
   }
   return name;
+}
+
+std::string RequestLine(const FieldTexts& fields, const AdjustTable& adjust,
+                        const std::optional<FieldProblem>& problem) {
+  FieldTexts shown = fields;
+  for (const FieldName& f : kFieldNames) {
+    shown.*f.text = Excerpt(fields.*f.text);
+  }
+  if (!problem) return ComparedFor(shown, adjust);
+  FieldProblem said = *problem;
+  // The conversion's message quotes the whole text: 'text' は….
+  if (said.text != nullptr) {
+    const std::string whole = "'" + fields.*said.text + "'";
+    if (const size_t at = said.message.find(whole); at != std::string::npos) {
+      said.message.replace(at, whole.size(), "'" + shown.*said.text + "'");
+    }
+  }
+  return ProblemText(said);
 }
 
 void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,

@@ -159,4 +159,10 @@ std::string MarginText(const FieldTexts& fields);
 // what is wrong with it.
 std::string ProblemText(const FieldProblem& problem);
 
+// The line as 用紙比較 shows it above its table: ComparedFor, or
+// ProblemText when there is a problem, with every field's text cut to its
+// Excerpt, also where the problem's message quotes it.
+std::string RequestLine(const FieldTexts& fields, const AdjustTable& adjust,
+                        const std::optional<FieldProblem>& problem);
+
 }  // namespace mironea

@@ -820,5 +820,87 @@ TEST(PaperComparisonTest, FiguresFieldsAndTooLarge) {
   }
 }
 
+// The line above 用紙比較's table names each field by its first 20
+// characters, in the problem's message too; short texts as typed.
+TEST(RequestLineTest, CutsEveryLongFieldText) {
+  using Kind = FieldProblem::Kind;
+  const std::string digits = std::string(1998, '0') + "91";
+  const std::string letters(2000, 'a');
+  FieldTexts long_width = Fields(digits, "55");
+  FieldTexts long_margins = Fields("91", "55");
+  long_margins.k = std::string(25, '1');
+  long_margins.right = std::string(200, '2');
+  FieldTexts kanji = Fields("91", "55");
+  kanji.d_tate.clear();
+  for (int i = 0; i < 30; ++i) kanji.d_tate += "部";
+  FieldTexts bad_bleed = Fields("91", "55");
+  bad_bleed.d_yoko = letters;
+  FieldTexts twenty = Fields("91", "55");
+  twenty.d_yoko = std::string(20, 'b');
+  AdjustTable adjust{};
+  adjust[3].adj_long = 1;
+  const std::string tail =
+      "　ドブ 天地 3・左右 3 mm　余白 クワエ 15・クワエ尻 1・左 1・右 1 mm";
+  struct Case {
+    const char* name;
+    FieldTexts fields;
+    AdjustTable adjust;
+    std::optional<FieldProblem> problem;
+    std::string line;
+  } cases[] = {
+      {"the card",
+       Fields("91", "55"),
+       {},
+       std::nullopt,
+       "製品 天地 55 × 左右 91 mm" + tail},
+      {"2,000 digits across", long_width, adjust, std::nullopt,
+       "製品 天地 55 × 左右 " + std::string(20, '0') + "… mm" + tail +
+           "　寸法調整 1 件"},
+      {"two long margins",
+       long_margins,
+       {},
+       std::nullopt,
+       "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3 mm　余白 クワエ " +
+           std::string(20, '1') + "…・クワエ尻 1・左 1・右 " +
+           std::string(20, '2') + "… mm"},
+      {"30 kanji",
+       kanji,
+       {},
+       std::nullopt,
+       "製品 天地 55 × 左右 91 mm　ドブ 天地 " +
+           kanji.d_tate.substr(0, 20 * 3) +
+           "…・左右 3 mm　余白 クワエ 15・クワエ尻 1・左 1・右 1 mm"},
+      {"2,000 letters that do not read",
+       bad_bleed,
+       {},
+       FieldProblem{&FieldTexts::d_yoko, Kind::kNotANumber,
+                    "'" + letters + "' は浮動小数点数ではありません"},
+       "ドブ 左右: '" + std::string(20, 'a') +
+           "…' は浮動小数点数ではありません"},
+      {"20 letters that do not read",
+       twenty,
+       {},
+       FieldProblem{&FieldTexts::d_yoko, Kind::kNotANumber,
+                    "'" + twenty.d_yoko + "' は浮動小数点数ではありません"},
+       "ドブ 左右: '" + twenty.d_yoko + "' は浮動小数点数ではありません"},
+      {"an empty field",
+       Fields("91", ""),
+       {},
+       FieldProblem{&FieldTexts::s_tate, Kind::kEmpty, ""},
+       "製品 天地 を入力してください"},
+      {"a side of 0 among long texts",
+       long_margins,
+       {},
+       FieldProblem{&FieldTexts::s_yoko, Kind::kNotPositive, ""},
+       "製品 左右 が 0 以下のため面付できません"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RequestLine(c.fields, c.adjust, c.problem), c.line) << c.name;
+  }
+  // The problem as the comparison finds it.
+  EXPECT_EQ(RequestLine(bad_bleed, {}, CheckFields(bad_bleed, false)),
+            cases[4].line);
+}
+
 }  // namespace
 }  // namespace mironea
