@@ -13,7 +13,9 @@
 
 #include "core/comparison_table.h"
 #include "core/errors.h"
+#include "core/excerpt.h"
 #include "platform/application.h"
+#include "platform/elided_label.h"
 #include "platform/utf8.h"
 
 namespace mironea {
@@ -79,7 +81,7 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
   auto label = [this](const char* text) {
     return new QLabel(FromUtf8(text), this);
   };
-  run_note_ = new QLabel(this);
+  run_note_ = new ElidedLabel(this);
   run_note_->setObjectName("run_note");
   run_note_->setStyleSheet(QStringLiteral("color: #c00000;"));
   auto field = [this](const char* name, bool tenths, int width) {
@@ -90,14 +92,16 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
     e->setValidator(new RunFieldValidator(
         tenths,
         [this, rule](const QString& text) {
+          // A paste of pages is named by its start.
           run_note_->setText(
-              QStringLiteral("「%1」は入力できません（%2）").arg(text, rule));
+              QStringLiteral("「%1」は入力できません（%2）")
+                  .arg(FromUtf8(Excerpt(text.toStdString())), rule));
         },
         e));
     e->setFixedWidth(width);
     e->setAlignment(Qt::AlignRight);
     // A text taken ends the note about one refused.
-    connect(e, &QLineEdit::textChanged, run_note_, &QLabel::clear);
+    connect(e, &QLineEdit::textChanged, run_note_, &ElidedLabel::clear);
     return e;
   };
 
@@ -124,8 +128,7 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
       "通し数と全紙枚数を、面付数ではなく最適面付数から計算します"));
   top->addWidget(use_optimum_);
   top->addSpacing(8);
-  top->addWidget(run_note_);
-  top->addStretch(1);
+  top->addWidget(run_note_, 1);
 
   // The grain and the paper, on a line of their own.
   auto* paper_row = new QHBoxLayout;

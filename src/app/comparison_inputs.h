@@ -1,7 +1,8 @@
 // 用紙比較's inputs of the run, the paper and the grain: 部数, 予備 % and
 // 枚, 最適面付で計算; 全紙の目, 製品の目, 逆目を隠す; 坪量・連量 in its unit
 // with what that is in the others, and キロ単価. Two rows of controls, with a
-// note beside the run fields on a text they refused.
+// note beside the run fields on a text they refused, which takes the rest
+// of the row and never widens it.
 #pragma once
 
 #include <QWidget>
@@ -16,6 +17,8 @@ class QLabel;
 class QLineEdit;
 
 namespace mironea {
+
+class ElidedLabel;
 
 class ComparisonInputs : public QWidget {
   Q_OBJECT
@@ -53,7 +56,7 @@ class ComparisonInputs : public QWidget {
   QLineEdit* copies_;
   QLineEdit* spare_percent_;
   QLineEdit* spare_sheets_;
-  QLabel* run_note_;  // why a text typed or pasted was refused
+  ElidedLabel* run_note_;  // why a text typed or pasted was refused
   QCheckBox* use_optimum_;
   QComboBox* sheet_grain_;
   QComboBox* product_grain_;

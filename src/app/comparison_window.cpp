@@ -25,6 +25,7 @@
 #include "layout_preview.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/elided_label.h"
 #include "platform/fonts.h"
 #include "platform/form_windows.h"
 #include "platform/save_file.h"
@@ -111,7 +112,7 @@ void ComparisonWindow::BuildControls() {
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
 
-  status_ = new QLabel(this);
+  status_ = new ElidedLabel(this);
   status_->setObjectName("status");
   auto button = [this](const char* name, const char* text, const char* tip,
                        void (ComparisonWindow::*handler)()) {
@@ -139,7 +140,7 @@ void ComparisonWindow::BuildControls() {
   bottom->addWidget(save_button_);
 
   // What the table was computed for, or why it is empty.
-  request_line_ = new QLabel(this);
+  request_line_ = new ElidedLabel(this);
   request_line_->setObjectName("request_line");
   request_line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -288,8 +289,7 @@ void ComparisonWindow::Recompute() {
   const LayoutRequest request = owner_.request();
   const auto problem = rows_->Compute(request, inputs_->Grain());
   request_line_->setText(
-      FromUtf8(problem ? ProblemText(*problem)
-                       : ComparedFor(request.fields, request.adjust)));
+      FromUtf8(RequestLine(request.fields, request.adjust, problem)));
   ShowAsWarning(request_line_, problem.has_value());
   UpdateRun();
 }

@@ -27,6 +27,7 @@ class QPushButton;
 namespace mironea {
 
 class ComparisonFilter;
+class ElidedLabel;
 class ComparisonInputs;
 class ComparisonModel;
 class ComparisonRows;
@@ -150,13 +151,13 @@ class ComparisonWindow : public QWidget {
 
  private:
   Owner owner_;
-  ComparisonInputs* inputs_;  // the run, the paper and the grain
-  ComparisonFilter* filter_;  // the series shown and 並べ替え
-  QLabel* request_line_;      // what the table was computed for, or why empty
+  ComparisonInputs* inputs_;   // the run, the paper and the grain
+  ComparisonFilter* filter_;   // the series shown and 並べ替え
+  ElidedLabel* request_line_;  // what the table was computed for, or why empty
   ComparisonModel* model_;
   ComparisonTable* table_;
   LayoutPreview* preview_;     // below the table, behind a splitter
-  QLabel* status_;             // rows shown, or why the run has no figures
+  ElidedLabel* status_;        // rows shown, or why the run has no figures
   QPushButton* save_button_;   // 表を保存…
   QPushButton* print_button_;  // 印刷…
   QPushButton* pdf_button_;    // PDFに保存…

@@ -2202,6 +2202,143 @@ TEST_F(ComparisonTest, RemembersItsSizeAndPlaceInTheIniFile) {
   EXPECT_EQ(comparison()->pos(), first_place);
 }
 
+// Whether a label shows its text, or as much of it as its width holds
+// followed by "…", and all it shows lies within its width.
+testing::AssertionResult ShowsWithinItsWidth(const QLabel* label,
+                                             const QString& text) {
+  const QString shown = label->text();
+  const bool whole = shown == text;
+  const bool cut = shown.endsWith(QChar(0x2026)) &&
+                   text.startsWith(shown.chopped(1)) && shown != text;
+  const int width = label->fontMetrics().horizontalAdvance(shown);
+  if ((whole || cut) && width <= label->contentsRect().width()) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure()
+         << label->objectName().toStdString() << " shows \""
+         << shown.left(100).toStdString() << "\" (" << shown.size()
+         << " characters, " << width << " px in "
+         << label->contentsRect().width() << " px) for \""
+         << text.left(100).toStdString() << "\"";
+}
+
+// A long text never moves the window: a refused paste is named by its
+// first 20 characters beside the run fields, a long text of a main-window
+// field by its first 20 in the line above the table, and every line shows
+// what its room holds; the window keeps its size, opened again and at the
+// next start too.
+TEST_F(ComparisonTest, ALongTextNeverMovesTheWindow) {
+  Start();
+  OpenWithCard();
+  const QSize size = comparison()->size();
+  const QString letters(2000, 'a');
+  const QString kanji(2000, QChar(0x90E8));  // 部
+  QString lines;
+  while (lines.size() < 2000) lines += "ab\n";
+  const QString a20(20, 'a');
+  const QString kanji20(20, QChar(0x90E8));
+  const QString ellipsis(QChar(0x2026));
+  auto paste = [this](QLineEdit* field, const QString& text) {
+    return [this, field, text] {
+      QApplication::setActiveWindow(comparison());
+      Focus(field);
+      field->clear();
+      QApplication::clipboard()->setText(text);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    };
+  };
+  auto in_main_window = [this](QLineEdit* MainControls::*field,
+                               const QString& text) {
+    return [this, field, text] {
+      QApplication::setActiveWindow(&window());
+      // Pasted past the key filter.
+      (ui().*field)->setText(text);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> enter;
+    QLabel* line;
+    QString text;  // what the line says, before its width cuts it
+  } cases[] = {
+      {"2,000 letters pasted into 部数", paste(comparison_ui().copies, letters),
+       comparison_ui().run_note,
+       "「" + a20 + ellipsis + "」は入力できません（数字のみ）"},
+      {"2,000 kanji pasted into 予備 %",
+       paste(comparison_ui().spare_percent, kanji), comparison_ui().run_note,
+       "「" + kanji20 + ellipsis + "」は入力できません（数字と小数1桁まで）"},
+      {"2,000 characters over lines pasted into キロ単価",
+       paste(comparison_ui().price_per_kg, lines), comparison_ui().run_note,
+       // Its line breaks as spaces.
+       QString("「" + lines.left(20) + ellipsis +
+               "」は入力できません（数字と小数1桁まで）")
+           .replace('\n', ' ')},
+      {"2,000 digits pasted into 部数",
+       paste(comparison_ui().copies, QString(2000, '9')),
+       comparison_ui().status, "部数が大きすぎて枚数を計算できません."},
+      {"2,000 digits in 製品 左右",
+       in_main_window(&MainControls::product_width, QString(1998, '0') + "91"),
+       comparison_ui().request_line,
+       "製品 天地 55 × 左右 " + QString(20, '0') + ellipsis +
+           " mm　ドブ 天地 3・左右 3 mm　"
+           "余白 クワエ 15・クワエ尻 1・左 1・右 1 mm"},
+      {"2,000 letters in ドブ 左右",
+       in_main_window(&MainControls::bleed_width, letters),
+       comparison_ui().request_line,
+       "ドブ 左右: '" + a20 + ellipsis + "' は浮動小数点数ではありません"},
+  };
+  for (const Case& c : cases) {
+    c.enter();
+    // As the screen shows it once the window has laid itself out.
+    QTest::qWait(50);
+    EXPECT_EQ(comparison()->size(), size) << c.name;
+    EXPECT_TRUE(ShowsWithinItsWidth(c.line, c.text)) << c.name;
+    EXPECT_LE(c.line->width(), comparison()->width()) << c.name;
+    // Mended.
+    ui().product_width->setText("91");
+    ui().bleed_width->setText("3");
+    QApplication::setActiveWindow(comparison());
+    Type(comparison_ui().copies, "5000");
+    for (QLineEdit* e :
+         {comparison_ui().spare_percent, comparison_ui().price_per_kg}) {
+      e->clear();
+    }
+    ASSERT_EQ(comparison_ui().run_note->text(), "") << c.name;
+    QTest::qWait(50);
+    EXPECT_EQ(comparison()->size(), size) << c.name;
+    // Each case from the same size.
+    comparison()->resize(size);
+  }
+  // Narrowed, each line shows what its room holds.
+  paste(comparison_ui().copies, letters)();
+  in_main_window(&MainControls::bleed_width, letters)();
+  comparison()->resize(comparison()->minimumSizeHint().width(),
+                       comparison()->height());
+  QTest::qWait(50);
+  EXPECT_TRUE(ShowsWithinItsWidth(
+      comparison_ui().run_note,
+      "「" + a20 + ellipsis + "」は入力できません（数字のみ）"));
+  EXPECT_TRUE(ShowsWithinItsWidth(
+      comparison_ui().request_line,
+      "ドブ 左右: '" + a20 + ellipsis + "' は浮動小数点数ではありません"));
+  comparison()->resize(size);
+  ui().bleed_width->setText("3");
+  QApplication::setActiveWindow(comparison());
+
+  // Opened again, and at the next start.
+  QTest::keyClick(comparison_ui().table, Qt::Key_Escape);
+  ASSERT_FALSE(comparison()->isVisible());
+  QApplication::setActiveWindow(&window());
+  Focus(ui().product_height);
+  CtrlT();
+  EXPECT_EQ(comparison()->size(), size);
+  QTest::keyClick(comparison_ui().table, Qt::Key_Escape);
+  window_.reset();
+  Start();
+  OpenWithCard();
+  EXPECT_EQ(comparison()->size(), size);
+}
+
 TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();

@@ -49,9 +49,15 @@
 #include "program.h"
 #include "settings_dialog.h"
 
-// Readable QString values in failure messages.
+// Readable QString, QSize and QRect values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
   *os << s.toStdString();
+}
+inline void PrintTo(const QSize& s, std::ostream* os) {
+  *os << s.width() << " x " << s.height();
+}
+inline void PrintTo(const QRect& r, std::ostream* os) {
+  *os << r.width() << " x " << r.height() << " at " << r.x() << ", " << r.y();
 }
 
 namespace window_test {
