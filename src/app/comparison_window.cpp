@@ -252,10 +252,14 @@ void ComparisonWindow::Open() {
 
 void ComparisonWindow::PlaceAtFirstOpening() {
   // A damaged or foreign value, or a place on no screen of today's, is as
-  // good as none.
+  // good as none; a place larger than the screen (a larger screen's, or a
+  // window grown past it) is fitted onto it.
   const QByteArray kept = QByteArray::fromBase64(
       QByteArray::fromStdString(keeper_->kept().geometry));
-  if (!kept.isEmpty() && restoreGeometry(kept)) return;
+  if (!kept.isEmpty() && restoreGeometry(kept)) {
+    FitOnScreen(this, owner_.window);
+    return;
+  }
   // As wide as the columns the first table needs, beside the owner, but
   // never so wide that it must cover the owner's controls left of the part
   // to keep clear (the table then scrolls sideways); a frame of up to 16

@@ -2339,6 +2339,43 @@ TEST_F(ComparisonTest, ALongTextNeverMovesTheWindow) {
   EXPECT_EQ(comparison()->size(), size);
 }
 
+// A place kept in mironea.ini larger than the screen (a window grown by a
+// text, or another screen's) is fitted onto the screen at the next start.
+TEST_F(ComparisonTest, AKeptPlaceLargerThanTheScreenIsFittedToIt) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* name;
+    QRect kept;
+  } cases[] = {
+      {"wider", QRect(10, 20, 14831, 500)},
+      {"taller", QRect(10, 20, 700, 5000)},
+      {"both, at X's limit", QRect(0, 0, 32767, 32767)},
+      {"wider, from left of the screen", QRect(-2000, 20, 3000, 500)},
+      {"wider, right of the screen", QRect(screen.right() - 50, 20, 3000, 500)},
+  };
+  for (const Case& c : cases) {
+    QWidget grown;
+    grown.setGeometry(c.kept);
+    mironea::ComparisonPreferences kept;
+    kept.geometry = grown.saveGeometry().toBase64().toStdString();
+    std::ofstream(dir_ / "mironea.ini", std::ios::binary | std::ios::trunc)
+        << mironea::PreferencesText(kept);
+    Start();
+    OpenWithCard();
+    const QRect placed = comparison()->frameGeometry();
+    EXPECT_TRUE(screen.contains(placed))
+        << c.name << ": " << placed.x() << ", " << placed.y() << " "
+        << placed.width() << " x " << placed.height() << " on "
+        << screen.width() << " x " << screen.height();
+    // As large as the screen lets it be.
+    EXPECT_GE(placed.width(), std::min(c.kept.width(), screen.width()) - 16)
+        << c.name;
+    EXPECT_GE(placed.height(), std::min(c.kept.height(), screen.height()) - 48)
+        << c.name;
+    window_.reset();
+  }
+}
+
 TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();

@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -339,6 +341,40 @@ void PlaceFrame(QWidget* window, const QWidget* like,
   const QSize outer = window->size().grownBy(frame);
   MoveFrame(window, where(outer));
   if (!window->isVisible()) new FramePlacer(window, outer, std::move(where));
+}
+
+void FitOnScreen(QWidget* window, const QWidget* like) {
+  // The size the window will have once shown: no smaller than its layout
+  // lets it be.
+  window->ensurePolished();
+  if (QLayout* layout = window->layout()) layout->activate();
+  QMargins frame = FrameMargins(window);
+  if (frame.isNull()) frame = FrameMargins(like);
+  const QRect outer(
+      window->geometry().topLeft() - QPoint(frame.left(), frame.top()),
+      window->size().grownBy(frame));
+  // The screen holding most of it.
+  const QScreen* screen = like->screen();
+  qint64 most = 0;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect common = s->geometry().intersected(outer);
+    const qint64 area = qint64{common.width()} * common.height();
+    if (!common.isEmpty() && area > most) {
+      most = area;
+      screen = s;
+    }
+  }
+  const QRect room = screen->availableGeometry();
+  if (outer.width() <= room.width() && outer.height() <= room.height()) return;
+  window->resize(window->size().boundedTo(room.size().shrunkBy(frame)));
+  const QPoint was = outer.topLeft();
+  PlaceFrame(window, like, [room, was](QSize fitted) {
+    return QPoint(
+        std::clamp(was.x(), room.left(),
+                   std::max(room.left(), room.right() + 1 - fitted.width())),
+        std::clamp(was.y(), room.top(),
+                   std::max(room.top(), room.bottom() + 1 - fitted.height())));
+  });
 }
 
 QPoint PlaceBeside(const QRect& screen, const QRect& owner_frame,

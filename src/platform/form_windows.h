@@ -48,6 +48,14 @@ void MoveFrame(QWidget* window, QPoint top_left);
 void PlaceFrame(QWidget* window, const QWidget* like,
                 std::function<QPoint(QSize outer)> where);
 
+// Fits a window, placed but not yet shown, that is larger than the free
+// area of the screen it mostly lies on (like's when none), frame included:
+// made no larger than that area and moved as little as it takes to lie on
+// it whole. A window that fits stays as placed. Until a window manager has
+// framed the window once, like's frame stands in for its own, as in
+// PlaceFrame.
+void FitOnScreen(QWidget* window, const QWidget* like);
+
 // Where a window of the outer size goes beside its owner's frame on the
 // screen: left or right of the owner, at the owner's top, kept on the
 // screen; never over the owner's controls left of keep_clear, and else on
