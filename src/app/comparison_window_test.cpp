@@ -27,6 +27,7 @@
 #include "diagram/grain_arrow.h"
 #include "diagram/optimum_sheet.h"
 #include "diagram_menu.h"
+#include "platform/elided_label.h"
 #include "platform/form_windows.h"
 #include "platform/qt_pictures.h"
 #include "save_test_support.h"
@@ -102,6 +103,12 @@ class ComparisonTest : public WindowsTest {
       }
     }
     return -1;
+  }
+  // The whole text of the line above the table, as it stands before the
+  // width it has cuts it.
+  QString RequestLine() {
+    return static_cast<mironea::ElidedLabel*>(comparison_ui().request_line)
+        ->full_text();
   }
   QString Cell(int row, Column c) {
     return comparison()->CellText(row, static_cast<int>(c));
@@ -476,7 +483,7 @@ TEST_F(ComparisonTest, FollowsTheMainWindowLive) {
   int row = RowOf(0, 0, false);
   EXPECT_EQ(comparison()->marked_row(), row);
   EXPECT_EQ(Cell(row, Column::kCount), "132");
-  EXPECT_EQ(comparison_ui().request_line->text(),
+  EXPECT_EQ(RequestLine(),
             "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3 mm　"
             "余白 クワエ 15・クワエ尻 1・左 1・右 1 mm");
 
@@ -484,7 +491,7 @@ TEST_F(ComparisonTest, FollowsTheMainWindowLive) {
   QApplication::setActiveWindow(&window());
   Type(ui().product_width, "100");
   EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kCount), "120");
-  EXPECT_THAT(comparison_ui().request_line->text().toStdString(),
+  EXPECT_THAT(RequestLine().toStdString(),
               testing::HasSubstr("× 左右 100 mm"));
   // The pickers and the switch move ▶ at once.
   ChooseItem(ui().cut_picker, 3);
@@ -500,7 +507,7 @@ TEST_F(ComparisonTest, FollowsTheMainWindowLive) {
   // Reductions applied in the settings dialog, with 出力 disabled.
   Type(ui().tail_margin, "");
   ASSERT_FALSE(ui().output_button->isEnabled());
-  EXPECT_EQ(comparison_ui().request_line->text(),
+  EXPECT_EQ(RequestLine(),
             "クワエ尻 を入力してください");
   OpenDialog();
   QListWidget* list = dialog_ui().sheet_list;
@@ -517,7 +524,7 @@ TEST_F(ComparisonTest, FollowsTheMainWindowLive) {
   EXPECT_EQ(Cell(row, Column::kCount), "120");
   EXPECT_EQ(Cell(RowOf(0, 0, true), Column::kCount), "119");
   EXPECT_EQ(comparison()->marked_row(), row);
-  EXPECT_THAT(comparison_ui().request_line->text().toStdString(),
+  EXPECT_THAT(RequestLine().toStdString(),
               testing::EndsWith("寸法調整 1 件"));
 }
 
@@ -538,7 +545,7 @@ TEST_F(ComparisonTest, AFieldThatCannotBeReadEmptiesTheTableAndSaysWhy) {
   EXPECT_TRUE(comparison()->isVisible());
   EXPECT_TRUE(comparison()->shown_rows().empty());
   EXPECT_EQ(comparison_ui().table->model()->rowCount(), 0);
-  EXPECT_EQ(comparison_ui().request_line->text(),
+  EXPECT_EQ(RequestLine(),
             "ドブ 左右: '1.2.3' は浮動小数点数ではありません");
 
   // Mended, the table fills; a product side of 0 empties it again.
@@ -551,7 +558,7 @@ TEST_F(ComparisonTest, AFieldThatCannotBeReadEmptiesTheTableAndSaysWhy) {
   });
   EXPECT_FALSE(typing.seen) << typing.text.toStdString();
   EXPECT_TRUE(comparison()->shown_rows().empty());
-  EXPECT_EQ(comparison_ui().request_line->text(),
+  EXPECT_EQ(RequestLine(),
             "製品 左右 が 0 以下のため面付できません");
 }
 
