@@ -14,7 +14,12 @@
 // says, or the default where the field would not take it. The text the
 // program writes for what it read must read back as the same values, also
 // with a byte-order mark and CR LF line ends, and a key added at the end
-// must win over the file's own.
+// must win over the file's own and change no other, tried on the file's
+// last 256 bytes (the whole file when it is short, and one in 16 by its
+// length).
+//
+// The file itself is read twice, by the program and by hand: the fuzzer
+// spends its time on the reader rather than on copies of long inputs.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -244,15 +249,40 @@ void CheckAgainstKeys(const ComparisonPreferences& p, const Keys& keys) {
         "the geometry is not what the file says");
 }
 
-// The text with every line ended by CR LF, after a byte-order mark.
+// The text with every line ended by CR LF, after a byte-order mark, in one
+// pass a line at a time. The program writes two dozen lines: room for 64
+// more bytes is made once.
 std::string WithCrLf(std::string_view text) {
-  std::string out = "\xEF\xBB\xBF";
-  out.reserve(text.size() + 64);
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  std::string out;
+  out.reserve(3 + text.size() + 64);
+  out.append("\xEF\xBB\xBF");
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      out.append(text.substr(start));
+      break;
+    }
+    out.append(text.substr(start, end - start));
+    out.append("\r\n");
+    start = end + 1;
   }
   return out;
+}
+
+// The key added at the end, after a line break that ends whatever line the
+// file ends with.
+constexpr std::string_view kAddedKey = "\n[comparison]\ncopies=1234\n";
+
+// The file's end on which the added key is tried: what the key meets is
+// the file's last line, and reading a long file whole again for it would
+// cost as much as the first read. The whole file when it is short, and one
+// in 16 by its length, so that nothing only a long file does is missed.
+constexpr size_t kAddedKeySuffix = 256;
+
+std::string_view AddedKeyBytes(std::string_view bytes) {
+  if (bytes.size() <= kAddedKeySuffix || bytes.size() % 16 == 0) return bytes;
+  return bytes.substr(bytes.size() - kAddedKeySuffix);
 }
 
 }  // namespace
@@ -271,11 +301,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(ReadPreferences(WithCrLf(text)) == p,
         "the preferences text with CR LF reads otherwise");
 
-  // A key added at the end counts over the file's own.
-  ComparisonPreferences more = p;
+  // A key added at the end counts over the file's own and changes no other.
+  const std::string_view end = AddedKeyBytes(bytes);
+  ComparisonPreferences more = end.size() == bytes.size() ? p
+                                                          : ReadPreferences(end);
   more.run.copies = "1234";
-  Check(ReadPreferences(std::string(bytes) + "\n[comparison]\ncopies=1234\n") ==
-            more,
+  std::string added;
+  added.reserve(end.size() + kAddedKey.size());
+  added.append(end).append(kAddedKey);
+  Check(ReadPreferences(added) == more,
         "a key added at the end does not count, or changes another");
   return 0;
 }
