@@ -22,6 +22,34 @@ std::string Cell(const std::array<std::string, kColumnCount>& cells, Column c) {
 // A margin in mm as the diagram writes it, to the hundredth.
 std::string MarginMm(double mm) { return HundredthsToStr(mm) + " mm"; }
 
+// A whole number written with a separator before every group of three
+// digits from the right, as 用紙代 is ("1,000,000"); any other text as it
+// is.
+std::string Grouped(const std::string& text) {
+  if (text.empty() ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return text;
+  }
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i > 0 && (text.size() - i) % 3 == 0) out += ',';
+    out += text[i];
+  }
+  return out;
+}
+
+// The paper's items as the saved table names them: 坪量 or 連量 with its
+// basis, and キロ単価.
+std::vector<JobSheetItem> PaperItems(const RunPaperTexts& run) {
+  std::vector<JobSheetItem> items;
+  for (const JobItem& i : JobItems({}, {}, {.run = run})) {
+    if (i.name == "坪量" || i.name == "連量" || i.name == "キロ単価") {
+      items.push_back({i.name, i.value});
+    }
+  }
+  return items;
+}
+
 }  // namespace
 
 int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
@@ -90,11 +118,16 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
             std::to_string(in->sheet_short) + " mm）";
   }
   const std::string grain = Cell(cells, Column::kGrain);
-  s.groups.push_back({"用紙",
+  JobSheetGroup paper{"用紙",
                       {{"判", Cell(cells, Column::kSeries)},
                        {"切", Cell(cells, Column::kCut)},
                        {"寸法", size},
-                       {"紙の目", grain.empty() ? "指定なし" : grain}}});
+                       {"紙の目", grain.empty() ? "指定なし" : grain}}};
+  // The paper the weight and price were figured from.
+  for (JobSheetItem& item : PaperItems(request.run)) {
+    paper.items.push_back(std::move(item));
+  }
+  s.groups.push_back(paper);
 
   // 製品・余白: the product as typed, its orientation, bleeds, and the
   // margins as the layout places them.
@@ -109,32 +142,40 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   product.items.push_back({"クワエ", l.fields.k + " mm"});
   if (mixed) {
     product.items.push_back(
-        {"尻", MarginMm(OptimumUnitsToMm(s.optimum->tail_final))});
+        {"クワエ尻", MarginMm(OptimumUnitsToMm(s.optimum->tail_final))});
     product.items.push_back(
         {"左", MarginMm(OptimumUnitsToMm(s.optimum->left_final))});
     product.items.push_back(
         {"右", MarginMm(OptimumUnitsToMm(s.optimum->right_final))});
   } else if (s.grid.fits) {
-    product.items.push_back({"尻", MarginMm(s.grid.tail_final)});
+    product.items.push_back({"クワエ尻", MarginMm(s.grid.tail_final)});
     product.items.push_back({"左", MarginMm(s.grid.left_final)});
     product.items.push_back({"右", MarginMm(s.grid.right_final)});
   } else {
-    product.items.push_back({"尻", l.fields.kj + " mm"});
+    product.items.push_back({"クワエ尻", l.fields.kj + " mm"});
     product.items.push_back({"左", l.fields.left + " mm"});
     product.items.push_back({"右", l.fields.right + " mm"});
   }
   s.groups.push_back(product);
 
-  // 面付・通し: the count the run is figured from, and the run.
+  // 面付・通し: the counts under the table's names, 面付数 the grid's and
+  // 最適面付数 the optimum's where it differs, and the run.
   JobSheetGroup layout{"面付・通し", {}};
   if (!s.fits) {
     layout.items.push_back({"面付数", "面付不可"});
   } else if (mixed) {
-    layout.items.push_back({"面付数", Cell(cells, Column::kBestCount)});
+    layout.items.push_back({"面付数", Cell(cells, Column::kCount)});
+    layout.items.push_back({"最適面付数", Cell(cells, Column::kBestCount)});
     layout.items.push_back({"構成", Cell(cells, Column::kStructure)});
   } else {
     layout.items.push_back({"面付数", Cell(cells, Column::kCount)});
     layout.items.push_back({"列×行", Cell(cells, Column::kGrid)});
+    // The optimum that pays, when the run is figured from the grid: said,
+    // and said not to be the one drawn and counted.
+    if (row.optimum_pays()) {
+      layout.items.push_back(
+          {"最適面付数", Cell(cells, Column::kBestCount) + "（未使用）"});
+    }
   }
   if (s.fits) {
     const int64_t count = mixed ? row.optimum->count : row.count();
@@ -144,17 +185,29 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   }
   auto or_none = [](const std::string& t) { return t.empty() ? "なし" : t; };
   const RunPaperTexts& texts = request.run;
-  layout.items.push_back({"部数", or_none(texts.copies)});
+  layout.items.push_back({"部数", or_none(Grouped(texts.copies))});
   layout.items.push_back(
       {"予備", or_none(SparesText(texts.spare_percent, texts.spare_sheets))});
-  // The run's figures under the table's headers, with their units.
+  // The run's figures under the table's headers, with their units, the
+  // counts of sheets grouped by thousands; after 全紙枚数 the whole sheet
+  // they are counted in, as the catalogue has it for the series.
   for (const Column column : {Column::kPressSheets, Column::kWholeSheets,
                               Column::kArea, Column::kWeight, Column::kPrice}) {
-    const std::string value = Cell(cells, column);
+    std::string value = Cell(cells, column);
     const ColumnInfo& info = ColumnOf(column);
-    if (!value.empty()) {
+    if (value.empty()) continue;
+    if (column == Column::kPressSheets || column == Column::kWholeSheets) {
+      value = Grouped(value);
+    }
+    layout.items.push_back(
+        {std::string(info.header), value + std::string(info.unit)});
+    if (column == Column::kWholeSheets) {
+      const SheetEntry& whole =
+          size_table[static_cast<size_t>(FindSheet(row.ban, 0))];
       layout.items.push_back(
-          {std::string(info.header), value + std::string(info.unit)});
+          {"全紙寸法", std::string(ban_names[static_cast<size_t>(row.ban)]) +
+                           " " + std::to_string(whole.long_mm) + " × " +
+                           std::to_string(whole.short_mm) + " mm"});
     }
   }
   s.groups.push_back(layout);

@@ -93,9 +93,12 @@ int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
 // The job sheet of the request's row, as 用紙比較 computed it (its optimum
 // and its run figures included): the layout as the output command makes it (or
 // the row's 最適面付 when it pays and is asked for), the figures to the digits
-// the table shows them, the job's texts from the request. Nothing when the
-// fields do not read (a product side not greater than 0); the reading's
-// errors propagate.
+// the table shows them under its names (面付数 the grid's, 最適面付数 the
+// optimum's where it pays), 部数, 通し数 and 全紙枚数 grouped by thousands,
+// the paper typed (坪量 or 連量 with its basis, キロ単価) and the whole sheet
+// of the series beside 全紙枚数, the job's texts from the request. Nothing
+// when the fields do not read (a product side not greater than 0); the
+// reading's errors propagate.
 std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request);
 
 // The page's lines of the job: 得意先, 品名, 担当 and 備考 when given, and

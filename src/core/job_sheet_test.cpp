@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,14 +79,18 @@ TEST(JobSheetTest, Cases) {
   tall.layout.sai = 5;  // 長３切 1091 x 262
   tall.use_optimum = false;
   // The card's optimum, and the same with the paper's weight and price.
+  // 面付数 is the grid's, as the table's column has it, and 最適面付数 the
+  // optimum's.
   const std::vector<std::pair<std::string, std::string>> mixed = {
-      {"面付数", "142"},
+      {"面付数", "132"},
+      {"最適面付数", "142"},
       {"構成", "90°回転 17×1 / そのまま 5×11 / 90°回転 10×7"},
       {"用紙使用率", "82.7%"},
-      {"部数", "5000"},
+      {"部数", "5,000"},
       {"予備", "3 %"},
       {"通し数", "38"},
       {"全紙枚数", "38"},
+      {"全紙寸法", "四六判 1091 × 788 mm"},
       {"用紙面積", "32.67 m²"}};
   auto with_paper = mixed;
   with_paper.insert(with_paper.end(),
@@ -108,18 +113,20 @@ TEST(JobSheetTest, Cases) {
        .scale = 8,
        .layout = {{"面付数", "132"},
                   {"列×行", "11×12"},
+                  {"最適面付数", "142（未使用）"},
                   {"用紙使用率", "76.8%"},
-                  {"部数", "5000"},
+                  {"部数", "5,000"},
                   {"予備", "3 %"},
                   {"通し数", "40"},
                   {"全紙枚数", "40"},
+                  {"全紙寸法", "四六判 1091 × 788 mm"},
                   {"用紙面積", "34.39 m²"}}},
       {.name = "nothing fits",
        .request = none,
        .fits = false,
        .mixed = false,
        .scale = 8,
-       .layout = {{"面付数", "面付不可"}, {"部数", "5000"}, {"予備", "3 %"}}},
+       .layout = {{"面付数", "面付不可"}, {"部数", "5,000"}, {"予備", "3 %"}}},
       {.name = "a long narrow sheet",
        .request = tall,
        .fits = true,
@@ -128,10 +135,11 @@ TEST(JobSheetTest, Cases) {
        .layout = {{"面付数", "44"},
                   {"列×行", "11×4"},
                   {"用紙使用率", "77.0%"},
-                  {"部数", "5000"},
+                  {"部数", "5,000"},
                   {"予備", "3 %"},
                   {"通し数", "118"},
                   {"全紙枚数", "40"},
+                  {"全紙寸法", "四六判 1091 × 788 mm"},
                   {"用紙面積", "34.39 m²"}}},
       {.name = "with the paper",
        .request = paper,
@@ -183,9 +191,96 @@ TEST(JobSheetTest, ThePageIsTheRowItIsHanded) {
     const auto s = BuildJobSheet(with_row);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->optimum, row->optimum) << c.count;
-    EXPECT_EQ(Value(*s, "面付・通し", "面付数"), c.count);
+    EXPECT_EQ(Value(*s, "面付・通し", "最適面付数"), c.count);
     EXPECT_EQ(Value(*s, "面付・通し", "通し数"), c.press_sheets);
     EXPECT_EQ(Value(*s, "面付・通し", "用紙面積"), c.area);
+  }
+}
+
+// What the paper order reads off the page: the paper the weight and price
+// were figured from, the counts grouped by thousands as 用紙代 is, and the
+// whole sheet of the series the sheets are counted in.
+TEST(JobSheetTest, ThePaperOrdersFigures) {
+  struct Case {
+    const char* name;
+    int ban, sai;
+    std::string copies, weight = {};
+    WeightUnit unit;
+    std::string price = {};
+    std::vector<JobSheetItem> paper = {};  // after 判, 切, 寸法 and 紙の目
+    // 部数, 通し数, 全紙枚数 and 全紙寸法.
+    std::string copies_text, press_sheets, whole_sheets, whole_size;
+  };
+  const Case cases[] = {
+      {.name = "四六判 90 kg",
+       .ban = 0,
+       .sai = 0,
+       .copies = "5000",
+       .weight = "90",
+       .unit = WeightUnit::kShirokuKg,
+       .price = "250",
+       .paper = {{"連量", "四六判 90 kg"}, {"キロ単価", "250 円/kg"}},
+       .copies_text = "5,000",
+       .press_sheets = "38",
+       .whole_sheets = "38",
+       .whole_size = "四六判 1091 × 788 mm"},
+      {.name = "a million on 四六判",
+       .ban = 0,
+       .sai = 0,
+       .copies = "1000000",
+       .unit = WeightUnit::kGsm,
+       .copies_text = "1,000,000",
+       .press_sheets = "7,255",
+       .whole_sheets = "7,255",
+       .whole_size = "四六判 1091 × 788 mm"},
+      {.name = "Ｌ判 ４切 in g/m²",
+       .ban = 7,
+       .sai = 3,
+       .copies = "200000",
+       .weight = "104.7",
+       .unit = WeightUnit::kGsm,
+       .paper = {{"坪量", "104.7 g/m²"}},
+       .copies_text = "200,000",
+       .press_sheets = "6,868",
+       .whole_sheets = "1,717",
+       .whole_size = "Ｌ判 1100 × 800 mm"},
+      {.name = "菊判 ２切, the price alone",
+       .ban = 2,
+       .sai = 1,
+       .copies = "999",
+       .unit = WeightUnit::kKikuKg,
+       .price = "312.5",
+       .paper = {{"キロ単価", "312.5 円/kg"}},
+       .copies_text = "999",
+       .press_sheets = "23",
+       .whole_sheets = "12",
+       .whole_size = "菊判 939 × 636 mm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobSheetRequest r = Card();
+    r.layout.ban = c.ban;
+    r.layout.sai = c.sai;
+    r.run.copies = c.copies;
+    r.run.weight = c.weight;
+    r.run.weight_unit = c.unit;
+    r.run.price_per_kg = c.price;
+    const auto s = Build(r);
+    ASSERT_TRUE(s);
+    const std::vector<JobSheetItem> paper = Group(*s, "用紙");
+    ASSERT_GE(paper.size(), 4u);
+    EXPECT_EQ(std::vector<JobSheetItem>(paper.begin() + 4, paper.end()),
+              c.paper);
+    EXPECT_EQ(Value(*s, "面付・通し", "部数"), c.copies_text);
+    EXPECT_EQ(Value(*s, "面付・通し", "通し数"), c.press_sheets);
+    EXPECT_EQ(Value(*s, "面付・通し", "全紙枚数"), c.whole_sheets);
+    EXPECT_EQ(Value(*s, "面付・通し", "全紙寸法"), c.whole_size);
+    // 全紙寸法 right after 全紙枚数.
+    const std::vector<JobSheetItem> layout = Group(*s, "面付・通し");
+    const auto at = std::find_if(layout.begin(), layout.end(),
+                                 [](auto& i) { return i.name == "全紙寸法"; });
+    ASSERT_NE(at, layout.end());
+    EXPECT_EQ((at - 1)->name, "全紙枚数");
   }
 }
 
@@ -214,7 +309,7 @@ TEST(JobSheetTest, SheetProductAndMargins) {
   const LayoutResult grid = ComputeLayout(s->input);
   EXPECT_EQ(Value(*s, "製品・余白", "左"),
             HundredthsToStr(grid.left_final) + " mm");
-  EXPECT_EQ(Value(*s, "製品・余白", "尻"),
+  EXPECT_EQ(Value(*s, "製品・余白", "クワエ尻"),
             HundredthsToStr(grid.tail_final) + " mm");
   // The optimum's own margins where it is drawn.
   const auto mixed = Build(Card());
