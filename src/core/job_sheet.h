@@ -72,7 +72,8 @@ struct JobSheet {
   bool fits = false;
   // Whether the fibres run across the sheet, when the grain is known.
   std::optional<bool> fibres_across;
-  // The drawing's scale, 1 / scale, and its text ("縮尺 1/8").
+  // The drawing's scale, 1 / scale, and its text ("縮尺 1/8"): the page
+  // draws at it, or smaller where the drawing's texts need more room.
   int scale = 2;
   std::string scale_text;
 };

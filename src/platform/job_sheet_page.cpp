@@ -1,5 +1,5 @@
-// The job sheet's page: texts with QPainter, the drawing through a canvas
-// that replays the diagram's primitives as vector shapes.
+// The job sheet's page: texts with QPainter, the drawing laid out in mm as
+// vector shapes.
 #include "platform/job_sheet_page.h"
 
 #include <QBuffer>
@@ -15,74 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "diagram/canvas.h"
-#include "diagram/glyphs.h"
-#include "diagram/optimum_sheet.h"
 #include "platform/fonts.h"
-#include "platform/qt_pictures.h"
-#include "platform/raster_canvas.h"
+#include "platform/job_sheet_drawing.h"
 #include "platform/utf8.h"
 
 namespace mironea {
 
 namespace {
-
-// The diagram's picture: 680 x 510 of its pixels, one pixel 2 mm of sheet.
-constexpr int kCanvasWidth = 680;
-constexpr int kCanvasHeight = 510;
-constexpr double kSheetMmPerPixel = 2;
-
-// A canvas drawing the diagram's primitives on a painter in the diagram's
-// own pixels, which the painter's transform puts on the page: fills and
-// outlines as filled rectangles (an outline is the pixel-wide border of
-// its rectangle), glyphs as images, texts in the diagram's font.
-class PainterCanvas : public Canvas {
- public:
-  explicit PainterCanvas(QPainter& painter) : painter_(painter) {}
-  int Width() const override { return kCanvasWidth; }
-  int Height() const override { return kCanvasHeight; }
-
-  void FillRect(const Rect& r) override {
-    if (r.r <= r.l || r.b <= r.t) return;
-    painter_.fillRect(QRectF(r.l, r.t, r.r - r.l, r.b - r.t),
-                      ToQColor(brush_color()));
-  }
-  void Rectangle(const Rect& r) override {
-    if (r.r <= r.l || r.b <= r.t) return;
-    const QColor pen = ToQColor(pen_color());
-    const double w = r.r - r.l, h = r.b - r.t;
-    if (w > 2 && h > 2) {
-      painter_.fillRect(QRectF(r.l + 1, r.t + 1, w - 2, h - 2),
-                        ToQColor(brush_color()));
-    }
-    painter_.fillRect(QRectF(r.l, r.t, w, 1), pen);
-    painter_.fillRect(QRectF(r.l, r.b - 1, w, 1), pen);
-    painter_.fillRect(QRectF(r.l, r.t, 1, h), pen);
-    painter_.fillRect(QRectF(r.r - 1, r.t, 1, h), pen);
-  }
-  void CopyGlyph(const Rect& dst, const Bitmap& glyphs,
-                 const Rect& src) override {
-    const QImage image =
-        ToQImage(glyphs).copy(src.l, src.t, src.r - src.l, src.b - src.t);
-    painter_.drawImage(QRectF(dst.l, dst.t, dst.r - dst.l, dst.b - dst.t),
-                       image);
-  }
-  void TextOut(int x, int y, std::string_view text) override {
-    const QFont font =
-        ProportionalGothic(RasterCanvas::PointsToPixels(font_size()));
-    const QString s = FromUtf8(text);
-    // As the screen does: the text's box in the brush colour first.
-    const QFontMetricsF box(font);
-    painter_.fillRect(QRectF(x, y, box.horizontalAdvance(s), box.height()),
-                      ToQColor(brush_color()));
-    painter_.setFont(font);
-    painter_.setPen(ToQColor(font_color()));
-    painter_.drawText(QPointF(x, y + box.ascent()), s);
-  }
-
- private:
-  QPainter& painter_;
-};
 
 // The page's parts in mm: the job's fields under the title, their labels in
 // a column of their own.
@@ -393,33 +332,17 @@ double PaintJobFields(const Page& page, const JobBlock& block) {
   return y;
 }
 
-// The canvas pixels' size on the page, in mm.
-double MmPerPixel(const JobSheet& s) { return kSheetMmPerPixel / s.scale; }
-
-// Where the canvas's top-left corner lies on the page, in mm: the sheet
-// centred in the drawing's area.
-QPointF CanvasOrigin(const JobSheet& s, double drawing_top) {
-  const double mm = MmPerPixel(s);
-  const double area_left = kPageMarginMm;
-  const double center_x = area_left + kJobSheetDrawingWidthMm / 2;
-  const double center_y = drawing_top + kJobSheetDrawingHeightMm / 2;
-  // The canvas centres the sheet in its middle, give or take the half pixel
-  // the diagram's halving drops.
-  return {center_x - kCanvasWidth / 2.0 * mm,
-          center_y - kCanvasHeight / 2.0 * mm};
+// The drawing's area on the page, in mm.
+QRectF DrawingArea(double drawing_top) {
+  return {kPageMarginMm, drawing_top, kJobSheetDrawingWidthMm,
+          kJobSheetDrawingHeightMm};
 }
 
 }  // namespace
 
-QRectF SheetOutlineOnPage(const JobSheet& s) {
-  const double mm = MmPerPixel(s);
-  const QPointF o = CanvasOrigin(s, LayOutJob(s).drawing_top);
-  // As the diagram places it: x0 = (680 - long / 2) / 2, and so on.
-  const int64_t half_long = int64_t{s.input.sheet_long} >> 1;
-  const int64_t half_short = int64_t{s.input.sheet_short} >> 1;
-  const int64_t x0 = (kCanvasWidth - half_long) >> 1;
-  const int64_t y0 = (kCanvasHeight - half_short) >> 1;
-  return {o.x() + x0 * mm, o.y() + y0 * mm, half_long * mm, half_short * mm};
+QRectF SheetOutlineOnPage(const JobSheet& s, const DrawOptions& options) {
+  return LayOutSheetDrawing(s, options, DrawingArea(LayOutJob(s).drawing_top))
+      .sheet;
 }
 
 std::vector<std::string> JobTextsCut(const JobSheet& sheet) {
@@ -447,24 +370,14 @@ void PaintJobSheet(QPainter& painter, double dpi, const JobSheet& s,
   PaintJobFields(page, block);
   const double drawing_top = block.drawing_top;
 
-  // The drawing, clipped to its area, at the sheet's true scale.
+  // The drawing, at the sheet's true scale, in its area.
+  const SheetDrawing drawing =
+      LayOutSheetDrawing(s, options, DrawingArea(drawing_top));
   painter.save();
-  const QRectF area(page.Px(left), page.Px(drawing_top),
-                    page.Px(kJobSheetDrawingWidthMm),
-                    page.Px(kJobSheetDrawingHeightMm));
-  painter.setClipRect(area);
-  const QPointF origin = CanvasOrigin(s, drawing_top);
-  painter.translate(page.Px(origin.x()), page.Px(origin.y()));
-  const double scale = page.Px(MmPerPixel(s));
-  painter.scale(scale, scale);
-  PainterCanvas canvas(painter);
-  if (s.optimum) {
-    DrawOptimumSheet(canvas, s.input, *s.optimum, options);
-  } else {
-    LayoutResult shown = s.grid;
-    if (!s.fits) shown = {};  // 面付不可, and no pieces
-    DrawSheet(canvas, s.input, shown, options);
-  }
+  painter.setClipRect(QRectF(page.Px(left), page.Px(drawing_top),
+                             page.Px(kJobSheetDrawingWidthMm),
+                             page.Px(kJobSheetDrawingHeightMm)));
+  PaintSheetDrawing(painter, page.px_per_mm, drawing);
   painter.restore();
 
   // Under the drawing: the gripper edge, the scale and the grain.
@@ -472,8 +385,9 @@ void PaintJobSheet(QPainter& painter, double dpi, const JobSheet& s,
   painter.setPen(Qt::black);
   page.Text(QStringLiteral("▲ クワエ側（下の辺）"), left, below, width / 3, 3.5,
             1);
-  page.Text(FromUtf8(s.scale_text), left + width / 3, below, width / 3, 3.5, 1,
-            false, Qt::AlignHCenter);
+  page.Text(QStringLiteral("縮尺 1/") + QString::number(drawing.scale),
+            left + width / 3, below, width / 3, 3.5, 1, false,
+            Qt::AlignHCenter);
   if (s.fibres_across) {
     page.Text(*s.fibres_across ? QStringLiteral("紙の目 ⟷（左右）")
                                : QStringLiteral("紙の目 ↕（天地）"),

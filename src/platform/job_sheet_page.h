@@ -23,9 +23,10 @@ inline constexpr double kDrawingTopMm = 62;
 
 // Paints the page onto a painter whose device is A4 portrait, at the
 // device's resolution (dpi): title and job fields, the drawing (the sheet
-// outline exactly sheet × scale in size) with the gripper edge labelled
-// クワエ側 and the grain when known, the scale, then the figures in three
-// columns. The job's texts wrap onto as many lines as they need, smaller
+// outline exactly sheet × scale in size, its texts at one size on the
+// paper and never meeting; see LayOutSheetDrawing) with the gripper edge
+// labelled クワエ側 and the grain when known, the scale, then the figures
+// in three columns. The job's texts wrap onto as many lines as they need, smaller
 // down to 7 pt, and push the drawing and the figures down; a text longer
 // than the page's room ends in "…" and a line under the fields names it.
 // Nothing leaves the page.
@@ -37,8 +38,9 @@ void PaintJobSheet(QPainter& painter, double dpi, const JobSheet& sheet,
 std::vector<std::string> JobTextsCut(const JobSheet& sheet);
 
 // Where the sheet's outline lies on the page, in mm: for tests of the
-// drawing's scale.
-QRectF SheetOutlineOnPage(const JobSheet& sheet);
+// drawing.
+QRectF SheetOutlineOnPage(const JobSheet& sheet,
+                          const DrawOptions& options = {});
 
 // The page as a one-page A4 PDF, vector, with its fonts embedded.
 std::string JobSheetPdf(const JobSheet& sheet, const DrawOptions& options);

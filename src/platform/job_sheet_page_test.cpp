@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -16,6 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,37 +161,58 @@ TEST_F(JobSheetPdfTest, TheSheetIsDrawnAtItsScale) {
   EXPECT_NEAR(t, outline.top() * kPxPerMm, 1.0);
 }
 
-// The card's page painted at 50 dpi against the stored picture: where the
+// The 15 x 10 mm label of a million on 四六判 全紙, its exact optimum of
+// three blocks with 2534 pieces, or its grid.
+JobSheetRequest Label() {
+  JobSheetRequest r = Card();
+  r.layout.fields = Fields("15", "10");
+  r.run.copies = "1000000";
+  r.run.spare_percent = "2";
+  return r;
+}
+
+// The pages painted at 50 dpi against their stored pictures: where the
 // parts of the page lie, the drawing included. Antialiased text may shade
 // a few pixels otherwise with other font versions, so a few may differ.
-// Run with MIRONEA_UPDATE_GOLDEN=1 to write the picture afresh.
-TEST_F(JobSheetPdfTest, TheCardsPageMatchesTheStoredPicture) {
-  const auto sheet = BuildJobSheet(WithRow(Card()));
-  ASSERT_TRUE(sheet);
-  constexpr double kDpi = 50;
-  QImage page(qRound(kPageWidthMm / 25.4 * kDpi),
-              qRound(kPageHeightMm / 25.4 * kDpi), QImage::Format_RGB32);
-  page.fill(Qt::white);
-  {
-    QPainter painter(&page);
-    PaintJobSheet(painter, kDpi, *sheet, {});
-  }
-  const QString path = QStringLiteral(MIRONEA_TESTDATA "/job_sheet_card.png");
-  if (qEnvironmentVariableIsSet("MIRONEA_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(page.save(path, "PNG"));
-  }
-  QImage golden(path);
-  ASSERT_FALSE(golden.isNull()) << path.toStdString();
-  golden = golden.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(golden.size(), page.size());
-  int differences = 0;
-  for (int y = 0; y < page.height(); ++y) {
-    for (int x = 0; x < page.width(); ++x) {
-      differences +=
-          std::abs(qGray(page.pixel(x, y)) - qGray(golden.pixel(x, y))) > 64;
+// Run with MIRONEA_UPDATE_GOLDEN=1 to write the pictures afresh.
+TEST_F(JobSheetPdfTest, ThePagesMatchTheirStoredPictures) {
+  const struct {
+    JobSheetRequest request;
+    const char* picture;
+  } cases[] = {
+      {Card(), "job_sheet_card.png"},
+      {Label(), "job_sheet_label.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const auto sheet = BuildJobSheet(WithRow(c.request));
+    ASSERT_TRUE(sheet);
+    constexpr double kDpi = 50;
+    QImage page(qRound(kPageWidthMm / 25.4 * kDpi),
+                qRound(kPageHeightMm / 25.4 * kDpi), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      PaintJobSheet(painter, kDpi, *sheet, {});
     }
+    const QString path =
+        QStringLiteral(MIRONEA_TESTDATA "/") + QString::fromUtf8(c.picture);
+    if (qEnvironmentVariableIsSet("MIRONEA_UPDATE_GOLDEN")) {
+      ASSERT_TRUE(page.save(path, "PNG"));
+    }
+    QImage golden(path);
+    ASSERT_FALSE(golden.isNull()) << path.toStdString();
+    golden = golden.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(golden.size(), page.size());
+    int differences = 0;
+    for (int y = 0; y < page.height(); ++y) {
+      for (int x = 0; x < page.width(); ++x) {
+        differences +=
+            std::abs(qGray(page.pixel(x, y)) - qGray(golden.pixel(x, y))) > 64;
+      }
+    }
+    EXPECT_LE(differences, page.width() * page.height() / 500) << differences;
   }
-  EXPECT_LE(differences, page.width() * page.height() / 500) << differences;
 }
 
 // A text of n characters made by repeating a pattern.
@@ -213,7 +238,7 @@ std::string WithoutSpace(const std::string& text) {
 // Where the words of a pdftotext -bbox page lie, in points.
 struct Word {
   std::string text;
-  double top, bottom, left;
+  double top, bottom, left, right;
 };
 std::vector<Word> Words(const std::string& html) {
   std::vector<Word> words;
@@ -226,7 +251,8 @@ std::vector<Word> Words(const std::string& html) {
     const size_t open = html.find('>', at) + 1;
     const size_t close = html.find("</word>", open);
     words.push_back({html.substr(open, close - open), number(at, "yMin=\""),
-                     number(at, "yMax=\""), number(at, "xMin=\"")});
+                     number(at, "yMax=\""), number(at, "xMin=\""),
+                     number(at, "xMax=\"")});
   }
   return words;
 }
@@ -340,6 +366,194 @@ TEST_F(JobSheetPdfTest, TheJobsTextsAreWholeOrMarkedAsCut) {
                      w.bottom > shown[i].top + 0.5)
             << w.text << " / " << shown[i].text;
       }
+    }
+  }
+}
+
+// A figure of the page by its group and name; empty when it has none.
+std::string Value(const JobSheet& s, const std::string& title,
+                  const std::string& name) {
+  for (const JobSheetGroup& g : s.groups) {
+    for (const JobSheetItem& i : g.items) {
+      if (g.title == title && i.name == name) return i.value;
+    }
+  }
+  return {};
+}
+
+// The numbers in a text of the page's figures, as written: "天地 55 ×
+// 左右 91 mm" holds 55 and 91.
+std::vector<std::string> NumbersIn(const std::string& text) {
+  std::vector<std::string> numbers;
+  const std::regex number("[0-9]+(\\.[0-9]+)?");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+       it != std::sregex_iterator(); ++it) {
+    numbers.push_back(it->str());
+  }
+  return numbers;
+}
+
+// The figures the drawing may write, as the page's own figures have them:
+// the sheet's size, the product, クワエ and the margins as placed, and the
+// gutters, twice ドブ.
+std::set<std::string> LayoutFigures(const JobSheet& sheet) {
+  std::set<std::string> figures;
+  for (const JobSheetGroup& g : sheet.groups) {
+    for (const JobSheetItem& i : g.items) {
+      if (i.name == "寸法" || i.name == "製品" || i.name == "クワエ" ||
+          i.name == "クワエ尻" || i.name == "左" || i.name == "右") {
+        for (const std::string& n : NumbersIn(i.value)) figures.insert(n);
+      }
+      if (i.name == "ドブ") {
+        for (const std::string& n : NumbersIn(i.value)) {
+          figures.insert(
+              QString::number(2 * std::stod(n), 'g', 12).toStdString());
+        }
+      }
+    }
+  }
+  return figures;
+}
+
+// The drawing of layouts from the card's to 9 million pieces, read back
+// from the PDF: no two of its words meet, each number in it is one of the
+// layout's figures (or, after "×", how many gutters a run has), all at one
+// size that no sheet makes larger, and none touches the sheet's edge.
+TEST_F(JobSheetPdfTest, TheDrawingsTextsStandApartAndSayTheLayoutsFigures) {
+  JobSheetRequest label_grid = Label();
+  label_grid.use_optimum = false;
+  JobSheetRequest small = Card();
+  small.layout.ban = 3;  // Ａ判 長１２切, 293 x 156
+  small.layout.sai = 12;
+  JobSheetRequest tall = Card();
+  tall.layout.sai = 5;  // 四六判 長３切, 1091 x 262
+  JobSheetRequest tiny = Card();
+  tiny.layout.fields = Fields("0.3", "0.3");  // 3630 x 2573 pieces
+  tiny.layout.fields.d_tate = "0";
+  tiny.layout.fields.d_yoko = "0";
+  tiny.use_optimum = false;
+  JobSheetRequest none = Card();
+  none.layout.fields = Fields("2000", "55");
+  const struct {
+    const char* name;
+    JobSheetRequest request;
+  } cases[] = {
+      {"card", Card()},       {"label", Label()}, {"label_grid", label_grid},
+      {"small", small},       {"tall", tall},     {"tiny", tiny},
+      {"nothing_fits", none},
+  };
+  constexpr double kPt = 72 / 25.4;
+  const QRectF area(kPageMarginMm * kPt, kDrawingTopMm * kPt,
+                    kJobSheetDrawingWidthMm * kPt,
+                    kJobSheetDrawingHeightMm * kPt);
+  std::optional<double> number_height;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto sheet = BuildJobSheet(WithRow(c.request));
+    ASSERT_TRUE(sheet);
+    const fs::path file =
+        Write(c.request, (std::string(c.name) + ".pdf").c_str());
+    std::vector<Word> drawing;
+    for (const Word& w :
+         Words(Output("pdftotext -bbox '" + file.string() + "' -"))) {
+      const QRectF box(QPointF(w.left, w.top), QPointF(w.right, w.bottom));
+      if (area.contains(box.center())) {
+        drawing.push_back(w);
+        // Whole inside the area, nothing cut at its edge.
+        EXPECT_TRUE(area.contains(box)) << w.text;
+      }
+    }
+    // Apart: words of one text are a space apart, of two texts further.
+    for (size_t i = 0; i < drawing.size(); ++i) {
+      for (size_t j = i + 1; j < drawing.size(); ++j) {
+        const Word& a = drawing[i];
+        const Word& b = drawing[j];
+        constexpr double kApart = 0.5;  // pt
+        EXPECT_FALSE(a.left < b.right + kApart && b.left < a.right + kApart &&
+                     a.top < b.bottom + kApart && b.top < a.bottom + kApart)
+            << a.text << " / " << b.text;
+      }
+    }
+    // Each number a figure of the layout, or a count after "×".
+    const std::set<std::string> figures = LayoutFigures(*sheet);
+    const int64_t pieces = sheet->optimum
+                               ? sheet->optimum->count
+                               : int64_t{sheet->grid.cols} * sheet->grid.rows;
+    std::set<std::string> written;
+    for (size_t i = 0; i < drawing.size(); ++i) {
+      const std::string& t = drawing[i].text;
+      if (t.find_first_of("0123456789") == std::string::npos) continue;
+      written.insert(t);
+      const bool figure = figures.count(t) > 0;
+      const bool count =
+          i > 0 && drawing[i - 1].text == "×" &&
+          t.find_first_not_of("0123456789") == std::string::npos &&
+          std::stoll(t) >= 2 && std::stoll(t) < pieces;
+      EXPECT_TRUE(figure || count) << t;
+      // One size for them all, the sheet's size and every margin alike.
+      const double height = drawing[i].bottom - drawing[i].top;
+      if (!number_height) number_height = height;
+      EXPECT_NEAR(height, *number_height, 0.2) << t;
+      EXPECT_LE(height, 3.5 * kPt) << t;
+      // Clear of the sheet's edge, outside or in.
+      const QRectF o = SheetOutlineOnPage(*sheet);
+      const QRectF outline(o.left() * kPt, o.top() * kPt, o.width() * kPt,
+                           o.height() * kPt);
+      const QRectF box(QPointF(drawing[i].left, drawing[i].top),
+                       QPointF(drawing[i].right, drawing[i].bottom));
+      EXPECT_TRUE(!box.intersects(outline.adjusted(-kPt, -kPt, kPt, kPt)) ||
+                  outline.adjusted(kPt, kPt, -kPt, -kPt).contains(box))
+          << t;
+    }
+    // The sheet's size is there.
+    for (const std::string& size : NumbersIn(Value(*sheet, "用紙", "寸法"))) {
+      EXPECT_TRUE(written.count(size)) << size;
+    }
+  }
+}
+
+// The print preview replays the page recorded at the printer's resolution
+// shrunk to its zoom, without smoothing: every piece's outline still shows,
+// a dark run at each of the sheet's gutters across each row of pieces.
+TEST_F(JobSheetPdfTest, ThePreviewShowsEveryPiecesOutline) {
+  JobSheetRequest grid = Card();
+  grid.use_optimum = false;  // 11 x 12
+  const auto sheet = BuildJobSheet(WithRow(grid));
+  ASSERT_TRUE(sheet);
+  QPicture picture;
+  {
+    QPainter painter(&picture);
+    PaintJobSheet(painter, 1200, *sheet, {});
+  }
+  const LayoutResult& g = sheet->grid;
+  const QRectF outline = SheetOutlineOnPage(*sheet);
+  const double mm_per_sheet_mm = outline.width() / sheet->input.sheet_long;
+  for (const double dpi : {30.0, 40.0, 60.0}) {
+    SCOPED_TRACE(dpi);
+    const double px = dpi / 25.4;
+    QImage page(qRound(kPageWidthMm * px), qRound(kPageHeightMm * px),
+                QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      painter.scale(dpi / 1200, dpi / 1200);
+      painter.drawPicture(0, 0, picture);
+    }
+    for (int r = 0; r < g.rows; ++r) {
+      const double middle = g.tail_final +
+                            (r * static_cast<double>(g.pitch_down)) +
+                            (sheet->input.down / 2);
+      const int y =
+          static_cast<int>((outline.top() + middle * mm_per_sheet_mm) * px);
+      int runs = 0;
+      bool dark = false;
+      for (int x = static_cast<int>(outline.left() * px) - 2;
+           x <= static_cast<int>(outline.right() * px) + 2; ++x) {
+        const bool now = qGray(page.pixel(x, y)) < 128;
+        runs += now && !dark;
+        dark = now;
+      }
+      EXPECT_GE(runs, g.cols + 1) << "row " << r;
     }
   }
 }
