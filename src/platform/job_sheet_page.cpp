@@ -12,6 +12,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,20 +289,67 @@ JobBlock LayOutJob(const JobSheet& s) {
   return block;
 }
 
-// The figures in three groups side by side from the top; returns the
-// height of the tallest group, in mm.
+// A figure's value as lines for a width at a size, when it lists blocks
+// ("90°回転 17×1 / そのまま 5×11 / ..."): broken only between two blocks,
+// after their " /"; nothing when it lists none or a block alone is wider.
+// The lines are broken as at the reference resolution, the same on every
+// device.
+std::optional<QStringList> BlockLines(const QString& value, double width_mm,
+                                      double mm_high) {
+  const QString separator = QStringLiteral(" / ");
+  if (!value.contains(separator)) return std::nullopt;
+  const Page measure{nullptr, kLayoutDpi / 25.4};
+  const QFontMetricsF m = measure.Metrics(measure.Font(mm_high));
+  auto fits = [&](const QString& t) {
+    return m.horizontalAdvance(t) <= measure.Px(width_mm);
+  };
+  QStringList lines;
+  QString line;
+  for (const QString& block : value.split(separator)) {
+    if (!fits(block + QStringLiteral(" /"))) return std::nullopt;
+    if (line.isEmpty()) {
+      line = block;
+    } else if (fits(line + separator + block)) {
+      line += separator + block;
+    } else {
+      lines.push_back(line + QStringLiteral(" /"));
+      line = block;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+// The figures in three groups side by side from the top, each group's
+// values beside its names with room between; returns the height of the
+// tallest group, in mm.
 double Figures(const Page& page, const JobSheet& s, double top) {
-  const double left = kPageMarginMm;
-  const double column = (kPageWidthMm - 2 * kPageMarginMm) / 3;
+  constexpr double kTextMm = 3.5;
+  constexpr double kNameGapMm = 2;
+  // 面付・通し has the longest names and values.
+  constexpr double kColumnsMm[] = {56, 56, 68};
+  const QFontMetricsF bold = page.Metrics(page.Font(kTextMm, true));
   double tallest = 0;
-  for (size_t g = 0; g < s.groups.size() && g < 3; ++g) {
+  double x = kPageMarginMm;
+  for (size_t g = 0; g < s.groups.size() && g < 3; x += kColumnsMm[g++]) {
     const JobSheetGroup& group = s.groups[g];
-    const double x = left + static_cast<double>(g) * column;
+    const double column = kColumnsMm[g];
+    double names = 0;
+    for (const JobSheetItem& item : group.items) {
+      names = std::max(
+          names, bold.horizontalAdvance(FromUtf8(item.name)) / page.px_per_mm);
+    }
+    const double value_x = x + names + kNameGapMm;
+    const double value_width = x + column - 3 - value_x;
     double gy = top;
     gy += page.Text(FromUtf8(group.title), x, gy, column - 3, 4.5, 1, true) + 1;
     for (const JobSheetItem& item : group.items) {
-      page.Text(FromUtf8(item.name), x, gy, 18, 3.5, 1, true);
-      gy += page.Text(FromUtf8(item.value), x + 18, gy, column - 21, 3.5, 3) +
+      page.Text(FromUtf8(item.name), x, gy, names + 1, kTextMm, 1, true);
+      const QString value = FromUtf8(item.value);
+      const std::optional<QStringList> lines =
+          BlockLines(value, value_width, kTextMm);
+      gy += (lines ? page.Lines(*lines, value_x, gy, value_width, kTextMm)
+                   : page.Text(value, value_x, gy, value_width, kTextMm, 3)) +
             0.8;
       if (gy > kPageHeightMm - kPageMarginMm) break;
     }

@@ -116,10 +116,11 @@ TEST_F(JobSheetPdfTest, OneA4PageWithItsFontsAndFigures) {
       Output("pdftotext -layout '" + file.string() + "' -");
   for (const char* figure :
        {"面付指示書", "山田印刷", "名刺", "2026-12-19", "四六判", "全紙", "142",
-        // 構成 wraps in its column.
-        "90°回転 17×1 / そのまま", "5×11 / 90°回転 10×7", "82.7%", "通し数",
-        "38", "32.67 m²", "3.4 kg", "855 円", "縮尺 1/8", "クワエ側",
-        "両面カラー"}) {
+        // 構成 wraps in its column between its blocks only; each value
+        // stands apart from its name.
+        "90°回転 17×1 /", "そのまま 5×11 /", "90°回転 10×7", "用紙使用率 82.7%",
+        "最適面付数 142", "四六判 1091 × 788 mm", "通し数", "38", "32.67 m²",
+        "3.4 kg", "855 円", "縮尺 1/8", "クワエ側", "両面カラー"}) {
     EXPECT_NE(text.find(figure), std::string::npos) << figure << "\n" << text;
   }
 }
