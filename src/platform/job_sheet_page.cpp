@@ -386,6 +386,58 @@ QRectF DrawingArea(double drawing_top) {
           kJobSheetDrawingHeightMm};
 }
 
+// The grain under the drawing, ending at the right edge: 紙の目, a double
+// arrow along the fibres as long as a word, and which way they run.
+void GrainMark(const Page& page, bool fibres_across, double right, double top) {
+  constexpr double kTextMm = 3.5;
+  constexpr double kShaftMm = 0.4;
+  constexpr double kHeadMm = 1.8;
+  const QFontMetricsF m = page.Metrics(page.Font(kTextMm));
+  auto width = [&](const QString& t) {
+    return m.horizontalAdvance(t) / page.px_per_mm;
+  };
+  const QString name = QStringLiteral("紙の目");
+  const QString way =
+      fibres_across ? QStringLiteral("（左右）") : QStringLiteral("（天地）");
+  const double arrow = fibres_across ? 12 : 2 * kHeadMm;
+  const double middle = top + (m.height() / page.px_per_mm / 2);
+  double x = right - width(way);
+  page.Text(way, x, top, width(way) + 1, kTextMm, 1);
+  x -= 1.5 + arrow;
+  QPolygonF shape;
+  if (fibres_across) {
+    const double l = x, r = x + arrow, h = kShaftMm / 2, w = kHeadMm / 2;
+    shape << QPointF(l, middle) << QPointF(l + kHeadMm, middle - w)
+          << QPointF(l + kHeadMm, middle - h)
+          << QPointF(r - kHeadMm, middle - h)
+          << QPointF(r - kHeadMm, middle - w) << QPointF(r, middle)
+          << QPointF(r - kHeadMm, middle + w)
+          << QPointF(r - kHeadMm, middle + h)
+          << QPointF(l + kHeadMm, middle + h)
+          << QPointF(l + kHeadMm, middle + w);
+  } else {
+    // Down, as tall as the line allows.
+    const double c = x + (arrow / 2), t = top - 0.75, b = top + 4.75;
+    const double h = kShaftMm / 2, w = kHeadMm / 2;
+    shape << QPointF(c, t) << QPointF(c + w, t + kHeadMm)
+          << QPointF(c + h, t + kHeadMm) << QPointF(c + h, b - kHeadMm)
+          << QPointF(c + w, b - kHeadMm) << QPointF(c, b)
+          << QPointF(c - w, b - kHeadMm) << QPointF(c - h, b - kHeadMm)
+          << QPointF(c - h, t + kHeadMm) << QPointF(c - w, t + kHeadMm);
+  }
+  if (page.painter) {
+    QPolygonF on_device;
+    for (const QPointF& p : shape) on_device << p * page.px_per_mm;
+    page.painter->save();
+    page.painter->setPen(Qt::NoPen);
+    page.painter->setBrush(Qt::black);
+    page.painter->drawPolygon(on_device);
+    page.painter->restore();
+  }
+  x -= 1.5 + width(name);
+  page.Text(name, x, top, width(name) + 1, kTextMm, 1);
+}
+
 }  // namespace
 
 QRectF SheetOutlineOnPage(const JobSheet& s, const DrawOptions& options) {
@@ -436,12 +488,7 @@ void PaintJobSheet(QPainter& painter, double dpi, const JobSheet& s,
   page.Text(QStringLiteral("縮尺 1/") + QString::number(drawing.scale),
             left + width / 3, below, width / 3, 3.5, 1, false,
             Qt::AlignHCenter);
-  if (s.fibres_across) {
-    page.Text(*s.fibres_across ? QStringLiteral("紙の目 ⟷（左右）")
-                               : QStringLiteral("紙の目 ↕（天地）"),
-              left + 2 * width / 3, below, width / 3, 3.5, 1, false,
-              Qt::AlignRight);
-  }
+  if (s.fibres_across) GrainMark(page, *s.fibres_across, left + width, below);
 
   // The figures: three groups side by side.
   Figures(page, s, drawing_top + kDrawingToFiguresMm);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QRect>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -556,6 +557,57 @@ TEST_F(JobSheetPdfTest, ThePreviewShowsEveryPiecesOutline) {
       }
       EXPECT_GE(runs, g.cols + 1) << "row " << r;
     }
+  }
+}
+
+// The grain under the drawing, large enough to read across the press
+// room: 紙の目, a drawn double arrow along the fibres, at least 10 mm long
+// across or 5 mm down, and which way they run.
+TEST_F(JobSheetPdfTest, TheGrainIsMarkedLargeEnoughToRead) {
+  const struct {
+    SheetGrain grain;  // 四六判 全紙's fibres then run across, or down
+    const char* way;
+    double least_across, least_down;  // the arrow, in mm
+  } cases[] = {
+      {SheetGrain::kT, "（左右）", 10, 1.5},
+      {SheetGrain::kY, "（天地）", 1.5, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    JobSheetRequest r = Card();
+    r.grain.sheet = c.grain;
+    const fs::path file = Write(r, "grain.pdf");
+    const std::vector<Word> words =
+        Words(Output("pdftotext -bbox '" + file.string() + "' -"));
+    constexpr double kPt = 72 / 25.4;
+    const double below = (kDrawingTopMm + kJobSheetDrawingHeightMm) * kPt;
+    const Word* name = nullptr;
+    const Word* way = nullptr;
+    for (const Word& w : words) {
+      if (w.top < below) continue;
+      if (w.text == "紙の目" && name == nullptr) name = &w;
+      if (w.text.find(c.way) != std::string::npos) way = &w;
+    }
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(way, nullptr);
+    ASSERT_LE(name->right, way->left);
+    // The dark pixels between the two words, a line's height around them.
+    constexpr double kDpi = 200;
+    Output("pdftoppm -r 200 -gray -png '" + file.string() + "' '" +
+           (dir_ / "grain").string() + "'");
+    const QImage page(QString::fromStdString((dir_ / "grain-1.png").string()));
+    ASSERT_FALSE(page.isNull());
+    const double px = kDpi / 72;
+    QRect mark;
+    for (int y = static_cast<int>((name->top - 3 * kPt) * px);
+         y <= static_cast<int>((name->bottom + 3 * kPt) * px); ++y) {
+      for (int x = static_cast<int>(name->right * px) + 1;
+           x < static_cast<int>(way->left * px); ++x) {
+        if (qGray(page.pixel(x, y)) < 128) mark |= QRect(x, y, 1, 1);
+      }
+    }
+    EXPECT_GE(mark.width() / px / kPt, c.least_across);
+    EXPECT_GE(mark.height() / px / kPt, c.least_down);
   }
 }
 
