@@ -54,12 +54,13 @@ std::vector<JobSheetItem> PaperItems(const RunPaperTexts& run) {
 
 int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
                 double area_width_mm, double area_height_mm) {
-  // The smallest reduction at which the sheet and its annotations fit.
+  // The smallest reduction at which the sheet fits beside its texts,
+  // which take the same room on the paper at any scale.
   const double needed = std::max(
-      (static_cast<double>(sheet_across_mm) + kJobSheetAnnotationRoomMm) /
-          area_width_mm,
-      (static_cast<double>(sheet_down_mm) + kJobSheetAnnotationRoomMm) /
-          area_height_mm);
+      static_cast<double>(sheet_across_mm) /
+          std::max(1.0, area_width_mm - kJobSheetTextRoomAcrossMm),
+      static_cast<double>(sheet_down_mm) /
+          std::max(1.0, area_height_mm - kJobSheetTextRoomDownMm));
   for (const int k : {2, 3, 4, 5, 6, 8, 10}) {
     if (needed <= k) return k;
   }

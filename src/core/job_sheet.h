@@ -78,15 +78,17 @@ struct JobSheet {
   std::string scale_text;
 };
 
-// The page's drawing area in mm, and the diagram's room around the sheet
-// (the annotations) in mm of the sheet: the sheet is drawn with that room
-// on every side.
+// The page's drawing area in mm, and the room its texts take beside the
+// sheet as a rule, in mm of the paper: the sheet's size left and below,
+// margins and gutters above and right (the page makes more room where a
+// layout needs it).
 inline constexpr double kJobSheetDrawingWidthMm = 180;
 inline constexpr double kJobSheetDrawingHeightMm = 120;
-inline constexpr double kJobSheetAnnotationRoomMm = 90;
+inline constexpr double kJobSheetTextRoomAcrossMm = 25;
+inline constexpr double kJobSheetTextRoomDownMm = 16;
 
-// The largest of 1/2, 1/3, 1/4, 1/5, 1/6, 1/8 and 1/10 at which the sheet,
-// with its annotations' room, fits the area (both in mm); past 1/10 the
+// The largest of 1/2, 1/3, 1/4, 1/5, 1/6, 1/8 and 1/10 at which the sheet
+// fits the area (both in mm) with its texts' room beside it; past 1/10 the
 // next multiple of 10 that fits.
 int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
                 double area_width_mm, double area_height_mm);

@@ -353,11 +353,14 @@ TEST(JobSheetTest, TheLargestScaleThatFits) {
     int64_t across, down;
     int scale;
   } cases[] = {
-      {1091, 788, 8},   // 四六判 全紙: 1/6 is 197 mm across
-      {1200, 900, 10},  // ハトロン判 全紙
-      {394, 272, 4},    // ８切: 1/3 is 121 mm down
+      // The sheet beside its texts' room, 25 mm across and 16 mm down: 155
+      // by 104 mm.
+      {1091, 788, 8},   // 四六判 全紙: 1/6 is 182 mm across
+      {1200, 900, 10},  // ハトロン判 全紙: 1/8 is 113 mm down
+      {394, 272, 3},    // ８切: 1/2 is 136 mm down
+      {293, 156, 2},    // Ａ判 長１２切
       {272, 262, 3},    {100, 50, 2}, {1091, 262, 8},  // long and narrow
-      {262, 1091, 10},                                 // tall
+      {262, 1091, 20},                                 // tall: 1/10 is 109
       {5000, 5000, 50},
   };
   for (const Case& c : cases) {
