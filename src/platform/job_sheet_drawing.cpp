@@ -447,10 +447,13 @@ std::vector<Label> LabelsOf(const std::vector<Run>& runs, double scale,
                     : run.kind == Run::Kind::kHighMargin ? l.hi
                                                          : first;
     }
-    l.lo = std::max(l.lo, start + half);
-    l.hi = std::min(l.hi, end - half);
-    if (l.hi < l.lo)
-      l.lo = l.hi = std::clamp(l.preferred, start + half, end - half);
+    // Within the bounds, or at the first place they allow when the text
+    // is longer than they are.
+    const double least = start + half;
+    const double most = std::max(least, end - half);
+    l.lo = std::max(l.lo, least);
+    l.hi = std::min(l.hi, most);
+    if (l.hi < l.lo) l.lo = l.hi = std::clamp(l.preferred, least, most);
     labels.push_back(l);
   }
   return labels;
@@ -532,8 +535,12 @@ SheetDrawing DrawAt(const Geometry& g, const DrawOptions& options, int scale) {
     const QString t =
         no_fit ? QStringLiteral("面付不可")
                : QStringLiteral("製品が小さいため、個々の製品は描いていません");
+    // As large as it is, or as the sheet holds it.
     double size = no_fit ? 9.0 : 3.0;
-    size = std::min(size, size * sheet.width() * 0.8 / Measure(size).Width(t));
+    const Measure full(size);
+    size = std::max(0.0,
+                    std::min({size, size * sheet.width() * 0.8 / full.Width(t),
+                              size * sheet.height() * 0.8 / full.Height()}));
     const Measure m(size);
     const QRectF box(sheet.center().x() - (m.Width(t) / 2),
                      sheet.center().y() - (m.Height() / 2), m.Width(t),
@@ -551,7 +558,7 @@ SheetDrawing DrawAt(const Geometry& g, const DrawOptions& options, int scale) {
     // Across: a line below the sheet, arrowheads at its ends, the size in
     // its middle; down: a line left of it, the size left of the line.
     const double y = sheet.bottom() + kDimensionGapMm + (text_height / 2);
-    const QString across = QString::number(g.width);
+    const QString across = QString::number(static_cast<qlonglong>(g.width));
     const double w = measure.Width(across);
     text(across, QPointF(sheet.center().x() - (w / 2), y - (text_height / 2)));
     const double gap_l = sheet.center().x() - (w / 2) - 0.8;
@@ -575,7 +582,7 @@ SheetDrawing DrawAt(const Geometry& g, const DrawOptions& options, int scale) {
       d.lines.push_back({QPointF(sheet.left() - 0.5, yy), QPointF(x - 1.0, yy),
                          kDimensionPenMm});
     }
-    const QString down = QString::number(g.height);
+    const QString down = QString::number(static_cast<qlonglong>(g.height));
     text(down, QPointF(x - 1.0 - measure.Width(down),
                        sheet.center().y() - (text_height / 2)));
   }

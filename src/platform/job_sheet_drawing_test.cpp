@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 #include <algorithm>
 #include <string>
@@ -87,6 +89,43 @@ TEST(SheetDrawingTest, NoTwoTextsMeetOnAnySheet) {
         }
       }
     }
+  }
+}
+
+// Reductions from a damaged settings file leave sheets of a few mm, of
+// none, or larger than any: each still draws inside the area, its texts
+// apart, and paints.
+TEST(SheetDrawingTest, AnyReducedSheetDrawsInsideTheArea) {
+  const struct {
+    int32_t adj_long, adj_short;
+  } cases[] = {{1085, 780},  {1090, 787},        {1091, 788},
+               {2000, 2000}, {-100000, -100000}, {-2000000000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.adj_long) + ", " +
+                 std::to_string(c.adj_short));
+    JobSheetRequest r;
+    r.layout.fields = Fields("91", "55");
+    r.layout.adjust[0] = {c.adj_long, c.adj_short};
+    const auto row = CompareRequested(r.layout, r.grain, r.run, r.use_optimum,
+                                      kComparisonOptimum);
+    ASSERT_TRUE(row);
+    r.row = *row;
+    const auto s = BuildJobSheet(r);
+    ASSERT_TRUE(s);
+    const SheetDrawing d = LayOutSheetDrawing(*s, {}, kArea);
+    for (size_t i = 0; i < d.texts.size(); ++i) {
+      EXPECT_TRUE(kArea.contains(d.texts[i].box))
+          << d.texts[i].text.toStdString();
+      for (size_t j = i + 1; j < d.texts.size(); ++j) {
+        EXPECT_FALSE(d.texts[i].box.intersects(d.texts[j].box))
+            << d.texts[i].text.toStdString() << " / "
+            << d.texts[j].text.toStdString();
+      }
+    }
+    QImage page(200, 300, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    PaintSheetDrawing(painter, 1, d);
   }
 }
 
