@@ -474,8 +474,9 @@ void ForTicks(const Run& run, double scale, Tick tick) {
 }
 
 void AddArrowhead(SheetDrawing& d, QPointF tip, QPointF toward) {
-  const QPointF axis =
-      (toward - tip) / std::hypot(toward.x() - tip.x(), toward.y() - tip.y());
+  const double length = std::hypot(toward.x() - tip.x(), toward.y() - tip.y());
+  if (!(length > 0)) return;  // a sheet of no size
+  const QPointF axis = (toward - tip) / length;
   const QPointF side(-axis.y(), axis.x());
   const QPointF base = tip + (axis * kArrowLengthMm);
   d.marks.push_back(QPolygonF({tip, base + (side * (kArrowWidthMm / 2)),
