@@ -1929,7 +1929,7 @@ TEST_F(ComparisonTest, TheDiagramMenuSavesTheJobSheet) {
   ASSERT_TRUE(fs::exists(target));
   // 1000 copies from the card's 142: 8 press sheets.
   if (const auto text = PdfText(target)) {
-    for (const char* figure : {"四六判", "142", "1000", "通し数"}) {
+    for (const char* figure : {"四六判", "142", "1,000", "通し数"}) {
       EXPECT_NE(text->find(figure), std::string::npos) << figure << "\n"
                                                        << *text;
     }
@@ -1948,7 +1948,7 @@ TEST_F(ComparisonTest, TheDiagramMenuTakesTheKeptRunBeforeTheFirstOpening) {
       SavedPage(
           dir_ / "kept.pdf",
           [&] { window().findChild<QAction*>("job_sheet_action")->trigger(); }),
-      {"2000", "通し数"});
+      {"2,000", "通し数"});
 }
 
 TEST_F(ComparisonTest, AFailedSaveIsShownNamingTheFile) {
