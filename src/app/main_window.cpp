@@ -149,8 +149,8 @@ std::array<QLineEdit*, 8> InOrder(const std::array<QLineEdit*, 8>& fields,
 MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
   // 1. The window and its controls, not yet visible.
   BuildControls();
-  // 2. A blank diagram.
-  ClearSheet(canvas_);
+  // 2. A blank diagram: a new canvas is one already (all white, black pen,
+  // white brush), so it is not filled again.
   // 3. The settings record starts with its defaults (member initialisers).
   settings_ = SettingsRecord{};
   // 4., 5. The pickers, item 0 selected; no change handler runs.

@@ -72,6 +72,22 @@ TEST(RasterCanvasTest, StartsAsAWhiteDiagramSizedPicture) {
   EXPECT_EQ(small.image().size(), QSize(69, 49));
 }
 
+// The main window shows a new canvas as its blank diagram without clearing
+// it: it is already what ClearSheet leaves.
+TEST(RasterCanvasTest, ANewCanvasIsAClearedSheet) {
+  const RasterCanvas fresh;
+  RasterCanvas cleared;
+  cleared.SetPenColor(kWhite);
+  cleared.FillRect({0, 0, 10, 10});
+  ClearSheet(cleared);
+  EXPECT_EQ(fresh.bitmap(), cleared.bitmap());
+  EXPECT_EQ(fresh.pen_color(), cleared.pen_color());
+  EXPECT_EQ(fresh.brush_color(), cleared.brush_color());
+  EXPECT_EQ(fresh.font_color(), cleared.font_color());
+  EXPECT_EQ(fresh.font_size(), cleared.font_size());
+  EXPECT_EQ(fresh.text_boxes(), cleared.text_boxes());
+}
+
 TEST(RasterCanvasTest, ImageSharesTheBitmapsPixels) {
   RasterCanvas canvas;
   const QImage& image = canvas.image();
