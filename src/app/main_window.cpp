@@ -170,6 +170,10 @@ MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
   layout()->activate();
   MoveFrame(this, {148, 145});
   KeepWindowNormal(this);
+  // What the first frame does not show is built just after it, or before
+  // the first key or click should one come sooner.
+  BeforeInputOrAfterFirstPaint(this,
+                               [this] { Guarded([&] { CompleteControls(); }); });
   // 用紙比較 is built hidden once the first frame is on the screen, which
   // does not need it (or at the first opening, should that come sooner).
   AfterFirstPaint(this, [this, unread = std::move(unread)] {
@@ -246,8 +250,6 @@ void MainWindow::BuildControls() {
   series_picker_->setGeometry(34, 16, 89, 22);
   cut_picker_ = new QComboBox(sheet_box_);
   cut_picker_->setGeometry(34, 46, 89, 22);
-  for (QComboBox* picker : {series_picker_, cut_picker_})
-    SetDropDownList(picker, 16);
   ConnectGuarded(cut_picker_, &QComboBox::activated, this,
                  &MainWindow::ShowCutThumbnail);
   cut_thumbnail_ = new PictureBox(sheet_box_);
@@ -342,6 +344,15 @@ void MainWindow::BuildControls() {
   order.push_back(output_button_);
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
+  }
+}
+
+void MainWindow::CompleteControls() {
+  if (controls_complete_) return;
+  controls_complete_ = true;
+  // The pickers' lists, which the style builds as it changes.
+  for (QComboBox* picker : {series_picker_, cut_picker_}) {
+    SetDropDownList(picker, 16);
   }
 }
 

@@ -74,6 +74,13 @@ class MainWindow : public QMainWindow {
   // window.
   void OpenComparison();
 
+  // The window's controls that the first frame does not show (the pickers'
+  // drop-down lists): the window completes them once that frame is on the
+  // screen, or before the first key or click that comes sooner. Does
+  // nothing the second time.
+  void CompleteControls();
+  bool controls_complete() const { return controls_complete_; }
+
   // The settings dialog, built the first time it is asked for (the program
   // asks once the first frame is on the screen), and the dialog or null.
   SettingsDialog* EnsureSettingsDialog();
@@ -146,6 +153,7 @@ class MainWindow : public QMainWindow {
   ComparisonWindow* comparison_window_ = nullptr;
 
   RasterCanvas canvas_;
+  bool controls_complete_ = false;
 };
 
 }  // namespace mironea

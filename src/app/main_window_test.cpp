@@ -41,6 +41,30 @@ TEST_F(WindowsTest, StartUpState) {
   EXPECT_FALSE(fs::exists("data")) << "starting and closing wrote data";
 }
 
+// The first frame needs no more than the window builds before it: what it
+// completes afterwards changes no pixel.
+TEST_F(WindowsTest, TheFirstFrameShowsTheWindowAsItStays) {
+  window_ = std::make_unique<MainWindow>();
+  ASSERT_FALSE(window().controls_complete());
+  const QImage first = window().grab().toImage();
+  window().CompleteControls();
+  ASSERT_TRUE(window().controls_complete());
+  EXPECT_EQ(window().grab().toImage(), first);
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  EXPECT_EQ(window().grab().toImage(), first);
+}
+
+// A click or a key that reaches the window before its first frame finds
+// its controls complete: the picker's list drops below it.
+TEST_F(WindowsTest, InputBeforeTheFirstFrameFindsTheControlsComplete) {
+  window_ = std::make_unique<MainWindow>();
+  window().show();
+  ASSERT_FALSE(window().controls_complete());
+  ExpectListDropsBelow(ui().series_picker, 1);
+  EXPECT_TRUE(window().controls_complete());
+}
+
 TEST_F(WindowsTest, ClosingTheMainWindowEndsWithExitCode0AndWritesNothing) {
   bool closed = false;
   QTimer::singleShot(0, [&] {

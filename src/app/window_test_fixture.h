@@ -385,6 +385,10 @@ class WindowsTest : public testing::Test {
     window_->show();
     QApplication::setActiveWindow(window_.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    // What the first frame or the first input would complete, whichever
+    // comes first; the rest of the work behind the first frame (用紙比較,
+    // the report of an unread data file) keeps its own time.
+    window_->CompleteControls();
   }
 
   MainWindow& window() { return *window_; }

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -66,7 +68,70 @@ void Queue(QWidget* window, std::function<void()> then, bool first) {
   watch->Add(std::move(then), first);
 }
 
+// Runs work unless it has run already.
+void RunOnce(std::function<void()>& work) {
+  if (!work) return;
+  const std::function<void()> then = std::move(work);
+  work = nullptr;
+  then();
+}
+
+// Watches the application's input until some reaches the window or a
+// widget inside it, then runs its work (once) before that input goes on.
+class InputWatch : public QObject {
+ public:
+  InputWatch(QWidget* window, std::shared_ptr<std::function<void()>> work)
+      : QObject(window), window_(window), work_(std::move(work)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonRelease:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+        break;
+      default:
+        return false;
+    }
+    if (!target->isWidgetType() ||
+        static_cast<QWidget*>(target)->window() != window_) {
+      return false;
+    }
+    QCoreApplication::instance()->removeEventFilter(this);
+    deleteLater();
+    RunOnce(*work_);
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::shared_ptr<std::function<void()>> work_;
+};
+
 }  // namespace
+
+void BeforeInputOrAfterFirstPaint(QWidget* window,
+                                  std::function<void()> then) {
+  auto work = std::make_shared<std::function<void()>>(std::move(then));
+  QPointer<InputWatch> watch = new InputWatch(window, work);
+  Queue(
+      window,
+      [work, watch] {
+        if (watch) {
+          QCoreApplication::instance()->removeEventFilter(watch);
+          watch->deleteLater();
+        }
+        RunOnce(*work);
+      },
+      false);
+}
 
 void AfterFirstPaint(QWidget* window, std::function<void()> then) {
   Queue(window, std::move(then), false);

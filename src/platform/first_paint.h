@@ -13,6 +13,13 @@ namespace mironea {
 // frame does not need.
 void AfterFirstPaint(QWidget* window, std::function<void()> then);
 
+// Runs then once: behind the window's first frame as AfterFirstPaint does,
+// or sooner, at once, when a key, a mouse button, the wheel or a context
+// menu request reaches the window or a widget inside it first (then before
+// that input is delivered). For what the first frame does not show but
+// input typed or clicked at once needs.
+void BeforeInputOrAfterFirstPaint(QWidget* window, std::function<void()> then);
+
 // For the start-up benchmark: when the environment names
 // MIRONEA_EXIT_AFTER_FIRST_PAINT, prints "first_paint <ns>" (the realtime
 // clock in nanoseconds) once window has painted and ends the process at

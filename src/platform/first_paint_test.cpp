@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <vector>
@@ -35,6 +36,44 @@ TEST(AfterFirstPaintTest, RunsOnceAfterTheWindowPaintsInTheOrderAsked) {
   AfterFirstPaint(&window, [&] { done.push_back(3); });
   window.update();
   ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 3; }));
+}
+
+TEST(BeforeInputOrAfterFirstPaintTest, RunsOnceBehindTheFirstFrame) {
+  QWidget window;
+  int done = 0;
+  BeforeInputOrAfterFirstPaint(&window, [&] { ++done; });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
+  // Neither a later frame nor input runs it again.
+  window.update();
+  QTest::keyClick(&window, Qt::Key_A);
+  QApplication::processEvents();
+  EXPECT_EQ(done, 1);
+}
+
+TEST(BeforeInputOrAfterFirstPaintTest, RunsBeforeInputThatComesFirst) {
+  QWidget window;
+  auto* edit = new QLineEdit(&window);
+  QWidget other;
+  QString seen;
+  int done = 0;
+  BeforeInputOrAfterFirstPaint(&window, [&] {
+    ++done;
+    seen = edit->text();
+  });
+  // Input to another window does not count.
+  QTest::keyClick(&other, Qt::Key_B);
+  EXPECT_EQ(done, 0);
+  // A key typed before the window has painted finds the work done, and
+  // still arrives.
+  QTest::keyClick(edit, Qt::Key_7);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(edit->text(), "7");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  EXPECT_EQ(done, 1);
 }
 
 }  // namespace
