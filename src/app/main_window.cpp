@@ -314,12 +314,12 @@ void MainWindow::BuildControls() {
   }
   ConnectGuarded(job_sheet_print_action_, &QAction::triggered, this, [this] {
     if (const auto request = DrawnJobSheet()) {
-      job_sheet_.Print(this, *request, DrawOptionsNow());
+      JobSheet().Print(this, *request, DrawOptionsNow());
     }
   });
   ConnectGuarded(job_sheet_action_, &QAction::triggered, this, [this] {
     if (const auto request = DrawnJobSheet()) {
-      job_sheet_.SavePdf(this, *request, DrawOptionsNow());
+      JobSheet().SavePdf(this, *request, DrawOptionsNow());
     }
   });
   diagram_menu_->menu()->addSeparator();
@@ -459,6 +459,11 @@ std::optional<JobSheetRequest> MainWindow::DrawnJobSheet() {
   return MakeJobSheetRequest(layout, *row, inputs);
 }
 
+JobSheetCommands& MainWindow::JobSheet() {
+  if (!job_sheet_) job_sheet_ = LoadJobSheetCommands();
+  return *job_sheet_;
+}
+
 DrawOptions MainWindow::DrawOptionsNow() const {
   return {settings_.show_sheet_size != 0, settings_.show_margins != 0,
           settings_.show_bleeds != 0, settings_.product_color};
@@ -562,11 +567,11 @@ ComparisonWindow* MainWindow::BuildComparison() {
         .draw_options = [this] { return DrawOptionsNow(); },
         .print_job_sheet =
             [this](QWidget* parent, const JobSheetRequest& request) {
-              job_sheet_.Print(parent, request, DrawOptionsNow());
+              JobSheet().Print(parent, request, DrawOptionsNow());
             },
         .save_job_sheet =
             [this](QWidget* parent, const JobSheetRequest& request) {
-              job_sheet_.SavePdf(parent, request, DrawOptionsNow());
+              JobSheet().SavePdf(parent, request, DrawOptionsNow());
             },
     });
     ConnectGuarded(

@@ -6,12 +6,14 @@
 #include <QMainWindow>
 #include <array>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/layout.h"
 #include "core/settings.h"
 #include "diagram/sheet.h"
-#include "job_sheet_output.h"
+#include "job_sheet_commands.h"
 #include "platform/raster_canvas.h"
 
 class QAction;
@@ -116,6 +118,7 @@ class MainWindow : public QMainWindow {
   // 面付指示書を印刷… and 面付指示書をPDFに保存… in the diagram's menu: the
   // page of the layout drawn last, with 用紙比較's run, paper and grain.
   std::optional<JobSheetRequest> DrawnJobSheet();
+  JobSheetCommands& JobSheet();
 
   // Sheet choice.
   QGroupBox* sheet_box_;
@@ -139,8 +142,10 @@ class MainWindow : public QMainWindow {
   // once a run has drawn.
   QAction* job_sheet_print_action_;
   QAction* job_sheet_action_;
-  // The job's fields of this session and the folder saved into last.
-  JobSheetOutput job_sheet_;
+  // The job's fields of this session and the folder saved into last,
+  // with the code that prints and saves the page: loaded at the first
+  // command (Qt's print support with it), then kept.
+  std::unique_ptr<JobSheetCommands> job_sheet_;
   // Menu.
   QMenuBar* menu_bar_;
   QAction* settings_action_;  // 設定

@@ -160,6 +160,7 @@ dpkg-deb -c "$deb" | awk '{ sub(/^\.\//, "", $6); print $1, $2, $6 }' |
 cat >"$work/want" <<'EOF'
 -rwxr-xr-x root/root usr/bin/mironea
 -rwxr-xr-x root/root usr/lib/mironea/mironea
+-rw-r--r-- root/root usr/lib/mironea/mironea_job_sheet.so
 -rw-r--r-- root/root usr/share/applications/mironea.desktop
 -rw-r--r-- root/root usr/share/icons/hicolor/128x128/apps/mironea.png
 -rw-r--r-- root/root usr/share/icons/hicolor/16x16/apps/mironea.png
@@ -185,6 +186,26 @@ dpkg-deb -x "$deb" "$root"
 # What each file is.
 file -b "$root/usr/lib/mironea/mironea" | grep -q '^ELF 64-bit LSB pie executable.*, stripped$' ||
   fail "the program is $(file -b "$root/usr/lib/mironea/mironea")"
+file -b "$root/usr/lib/mironea/mironea_job_sheet.so" |
+  grep -q '^ELF 64-bit LSB shared object.*, stripped$' ||
+  fail "the print module is $(file -b "$root/usr/lib/mironea/mironea_job_sheet.so")"
+# Qt's print support comes with the print module, not with the program,
+# and the module finds in the program every symbol of the program's own
+# that it takes from it.
+needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+program_needs=$(needed "$root/usr/lib/mironea/mironea")
+module_needs=$(needed "$root/usr/lib/mironea/mironea_job_sheet.so")
+! grep -q PrintSupport <<<"$program_needs" ||
+  fail "the program links Qt's print support: $program_needs"
+grep -q PrintSupport <<<"$module_needs" ||
+  fail "the print module does not link Qt's print support: $module_needs"
+nm -D --defined-only "$root/usr/lib/mironea/mironea" | awk '{print $NF}' |
+  sort >"$work/exported"
+nm -D --undefined-only "$root/usr/lib/mironea/mironea_job_sheet.so" |
+  awk '$NF ~ /mironea/ {print $NF}' | sort >"$work/taken"
+missing=$(comm -13 "$work/exported" "$work/taken")
+[ -s "$work/taken" ] && [ -z "$missing" ] ||
+  fail "the program does not export what the print module takes: $missing"
 file -b "$root/usr/bin/mironea" | grep -q '^POSIX shell script' ||
   fail "the launcher is $(file -b "$root/usr/bin/mironea")"
 # The icons at whole multiples of 32 repeat each pixel of the 32 x 32 one.
