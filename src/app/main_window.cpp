@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <map>
+#include <string_view>
 
 #include "comparison_window.h"
 #include "core/catalogue.h"
@@ -269,12 +271,20 @@ void MainWindow::BuildControls() {
             &MainWindow::RequestChanged);
   }
 
+  // Labels of one text have one size, measured on the first of them.
+  std::map<std::string_view, QSize> label_sizes;
   for (const LabelDef& def : kLabels) {
     auto* label = new QLabel(FromUtf8(def.text),
                              def.group == 1 ? product_box_ : margin_box_);
     label->setObjectName(FromUtf8(def.name));
     label->move(def.left, def.top);
-    label->adjustSize();
+    const auto [size, first] = label_sizes.try_emplace(def.text);
+    if (first) {
+      label->adjustSize();
+      size->second = label->size();
+    } else {
+      label->resize(size->second);
+    }
   }
 
   output_button_ = new QPushButton(QStringLiteral("出力"), client);

@@ -139,6 +139,10 @@ TEST_F(WindowsTest, WindowAndControlGeometry) {
     EXPECT_EQ(l->text(), c.text) << c.name;
     EXPECT_EQ(l->pos(), c.at) << c.name;
   }
+  // Every label is just as big as its text.
+  for (QLabel* l : window().centralWidget()->findChildren<QLabel*>()) {
+    EXPECT_EQ(l->size(), l->sizeHint()) << l->objectName().toStdString();
+  }
   EXPECT_EQ(ui().output_button->text(), "出力");
 }
 
