@@ -151,8 +151,9 @@ std::array<QLineEdit*, 8> InOrder(const std::array<QLineEdit*, 8>& fields,
 MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
   // 1. The window and its controls, not yet visible.
   BuildControls();
-  // 2. A blank diagram: a new canvas is one already (all white, black pen,
-  // white brush), so it is not filled again.
+  // 2. A blank diagram: the control shows white until its canvas is made
+  // with what the first frame does not show, a blank one already (all
+  // white, black pen, white brush).
   // 3. The settings record starts with its defaults (member initialisers).
   settings_ = SettingsRecord{};
   // 4., 5. The pickers, item 0 selected; no change handler runs.
@@ -299,9 +300,9 @@ void MainWindow::BuildControls() {
   banner_->SetPicture(Banner());
 
   diagram_ = new PictureBox(client);
-  diagram_->setGeometry(176, 8, canvas_.Width(), canvas_.Height());
-  diagram_->ShowLive(&canvas_.image());
-  diagram_->SetDrawing(ClearSheet);
+  diagram_->setGeometry(176, 8, RasterCanvas::kDefaultWidth,
+                        RasterCanvas::kDefaultHeight);
+  diagram_->ShowBlank(Qt::white);
   diagram_menu_ = new DiagramMenu(diagram_);
 
   // 用紙比較… with Ctrl+T anywhere in the window and in the diagram's menu,
@@ -364,6 +365,16 @@ void MainWindow::CompleteControls() {
   for (QComboBox* picker : {series_picker_, cut_picker_}) {
     SetDropDownList(picker, 16);
   }
+  canvas();
+}
+
+RasterCanvas& MainWindow::canvas() {
+  if (!canvas_) {
+    canvas_ = std::make_unique<RasterCanvas>();
+    diagram_->ShowLive(&canvas_->image());
+    diagram_->SetDrawing(ClearSheet);
+  }
+  return *canvas_;
 }
 
 LayoutRequest MainWindow::Request() const {
@@ -417,7 +428,8 @@ void MainWindow::RoundDownField(QLineEdit* field) {
 }
 
 void MainWindow::ShowLayout() {
-  ClearSheet(canvas_);
+  RasterCanvas& canvas = this->canvas();
+  ClearSheet(canvas);
   diagram_->SetDrawing(ClearSheet);
   diagram_menu_->Forget();
   job_sheet_print_action_->setEnabled(false);
@@ -428,7 +440,7 @@ void MainWindow::ShowLayout() {
                              request.sai, request.adjust);
   if (!run) return;
   const DrawOptions options = DrawOptionsNow();
-  DrawSheet(canvas_, run->input, run->result, options);
+  DrawSheet(canvas, run->input, run->result, options);
   // A scaled screen draws the same steps again at its own scale.
   diagram_->SetDrawing(
       [in = run->input, res = run->result, options](Canvas& c) {

@@ -43,8 +43,9 @@ class MainWindow : public QMainWindow {
   const SettingsRecord& settings() const { return settings_; }
   // Where the settings are loaded from and saved to, taken at start-up.
   const std::filesystem::path& settings_file() const { return settings_file_; }
-  // The diagram's picture and drawing state.
-  RasterCanvas& canvas() { return canvas_; }
+  // The diagram's picture and drawing state, made when first needed: until
+  // then (up to the first frame) the diagram shows as blank white.
+  RasterCanvas& canvas();
 
   // What the window asks to be laid out now: the eight field texts, the
   // turn switch, the pickers and the sheet reductions of the settings.
@@ -77,7 +78,7 @@ class MainWindow : public QMainWindow {
   void OpenComparison();
 
   // The window's controls that the first frame does not show (the pickers'
-  // drop-down lists): the window completes them once that frame is on the
+  // drop-down lists, the diagram's canvas): the window completes them once that frame is on the
   // screen, or before the first key or click that comes sooner. Does
   // nothing the second time.
   void CompleteControls();
@@ -157,7 +158,7 @@ class MainWindow : public QMainWindow {
   SettingsDialog* settings_dialog_ = nullptr;
   ComparisonWindow* comparison_window_ = nullptr;
 
-  RasterCanvas canvas_;
+  std::unique_ptr<RasterCanvas> canvas_;
   bool controls_complete_ = false;
 };
 

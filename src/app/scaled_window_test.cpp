@@ -75,6 +75,22 @@ class ScaledWindowTest : public WindowsTest {
   double scale_ = 1;
 };
 
+// On a scaled screen too the first frame is the window as it stays once
+// it has completed what that frame does not show.
+TEST_F(ScaledWindowTest, TheFirstFrameShowsTheWindowAsItStays) {
+  window_ = std::make_unique<mironea::MainWindow>();
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  window().CompleteControls();
+  const QImage complete = window().grab().toImage();
+  window_ = std::make_unique<mironea::MainWindow>();
+  window().show();
+  ASSERT_FALSE(window().controls_complete());
+  const QImage first = window().grab().toImage();
+  EXPECT_EQ(first.devicePixelRatio(), ScreenScale());
+  EXPECT_EQ(first, complete);
+}
+
 TEST_F(ScaledWindowTest, TheCardIsDrawnAtTheScreensScale) {
   Start();
   ASSERT_EQ(ui().diagram->devicePixelRatioF(), scale_);

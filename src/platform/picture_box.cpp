@@ -18,12 +18,14 @@ PictureBox::~PictureBox() = default;
 void PictureBox::SetPicture(const QImage& image) {
   own_ = image.copy();
   live_ = nullptr;
+  blank_ = QColor();
   SetDrawing(nullptr);
 }
 
 void PictureBox::SetPixelArt(const Bitmap& bitmap) {
   own_ = ToQImage(bitmap);
   live_ = nullptr;
+  blank_ = QColor();
   // Copied whole, the way the diagram copies a glyph.
   SetDrawing([bitmap](Canvas& canvas) {
     const Rect all{0, 0, bitmap.width(), bitmap.height()};
@@ -33,6 +35,14 @@ void PictureBox::SetPixelArt(const Bitmap& bitmap) {
 
 void PictureBox::ShowLive(const QImage* image) {
   live_ = image;
+  blank_ = QColor();
+  update();
+}
+
+void PictureBox::ShowBlank(QColor color) {
+  own_ = QImage();
+  live_ = nullptr;
+  blank_ = color;
   update();
 }
 
@@ -57,6 +67,10 @@ const QImage& PictureBox::PictureAt(double scale) {
 
 void PictureBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (blank_.isValid()) {
+    painter.fillRect(rect(), blank_);
+    return;
+  }
   // An image whose device pixel ratio is the screen's is drawn one image
   // pixel to one device pixel; the natural picture is stretched.
   painter.drawImage(QPointF(0, 0), PictureAt(devicePixelRatioF()));

@@ -4,6 +4,7 @@
 // scale instead of stretching its pixels.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -31,6 +32,10 @@ class PictureBox : public QWidget {
   // Shows an image owned elsewhere that changes in place (the diagram);
   // call update() after drawing into it.
   void ShowLive(const QImage* image);
+  // Until a picture is set or shown, fills the whole control with the
+  // colour, the same pixels on the screen as a picture of the control's
+  // size all of that colour: a blank picture without its memory.
+  void ShowBlank(QColor color);
   // The steps that drew the picture shown now: a scaled screen shows them
   // drawn on a ScaledCanvas at its scale. Without them (the default, and
   // after SetPicture) the picture is stretched.
@@ -48,6 +53,7 @@ class PictureBox : public QWidget {
  private:
   QImage own_;
   const QImage* live_ = nullptr;
+  QColor blank_;
   Drawing drawing_;
   std::unique_ptr<ScaledCanvas> scaled_;
 };

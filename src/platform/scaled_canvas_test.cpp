@@ -424,6 +424,23 @@ TEST(PictureBoxTest, ItDrawsItsStepsAtTheScreensScale) {
   EXPECT_EQ(box.PictureAt(2).size(), QSize(20, 10)) << "no steps: stretched";
 }
 
+// A blank box shows on the screen what a box showing a blank canvas shows,
+// and shows the picture it is given next.
+TEST(PictureBoxTest, ABlankBoxLooksLikeABlankCanvas) {
+  RasterCanvas natural;
+  PictureBox canvas_box;
+  canvas_box.resize(natural.Width(), natural.Height());
+  canvas_box.ShowLive(&natural.image());
+  canvas_box.SetDrawing(ClearSheet);
+  PictureBox blank_box;
+  blank_box.resize(natural.Width(), natural.Height());
+  blank_box.ShowBlank(Qt::white);
+  EXPECT_EQ(blank_box.grab().toImage(), canvas_box.grab().toImage());
+  blank_box.ShowLive(&natural.image());
+  EXPECT_EQ(&blank_box.Picture(), &natural.image());
+  EXPECT_EQ(blank_box.grab().toImage(), canvas_box.grab().toImage());
+}
+
 TEST(PictureBoxTest, PixelArtIsDrawnByWholeFactorsOrAfresh) {
   PictureBox box;
   box.SetPixelArt(*CutThumbnail(4));
