@@ -361,6 +361,7 @@ void MainWindow::BuildControls() {
 void MainWindow::CompleteControls() {
   if (controls_complete_) return;
   controls_complete_ = true;
+  plugins_set_aside_.Restore();
   // The pickers' lists, which the style builds as it changes.
   for (QComboBox* picker : {series_picker_, cut_picker_}) {
     SetDropDownList(picker, 16);

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "diagram/sheet.h"
 #include "job_sheet_commands.h"
+#include "platform/application.h"
 #include "platform/raster_canvas.h"
 
 class QAction;
@@ -78,7 +79,8 @@ class MainWindow : public QMainWindow {
   void OpenComparison();
 
   // The window's controls that the first frame does not show (the pickers'
-  // drop-down lists, the diagram's canvas): the window completes them once that frame is on the
+  // drop-down lists, the diagram's canvas; the toolkit's plugins are found
+  // again from then on): the window completes them once that frame is on the
   // screen, or before the first key or click that comes sooner. Does
   // nothing the second time.
   void CompleteControls();
@@ -152,6 +154,8 @@ class MainWindow : public QMainWindow {
   QAction* settings_action_;  // 設定
   QAction* print_action_;     // 印刷, always disabled
 
+  // No image format plugin is loaded for the first frame.
+  PluginsSetAside plugins_set_aside_;
   SettingsRecord settings_;
   const std::filesystem::path settings_file_ = SettingsFilePath();
   // The tool windows, built on demand and deleted with this window.

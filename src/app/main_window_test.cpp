@@ -1,5 +1,7 @@
 // The main window driven through real widgets and real key and mouse
 // events, under Qt's offscreen platform.
+#include <QImageReader>
+
 #include "platform/form_windows.h"
 #include "window_test_fixture.h"
 
@@ -53,6 +55,15 @@ TEST_F(WindowsTest, TheFirstFrameShowsTheWindowAsItStays) {
   window().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   EXPECT_EQ(window().grab().toImage(), first);
+}
+
+// Built, the window leaves the toolkit its plugins: image formats other
+// than its own, among them.
+TEST_F(WindowsTest, TheToolkitsPluginsAreThereOnceTheWindowIsComplete) {
+  const QStringList paths = QCoreApplication::libraryPaths();
+  Start();
+  EXPECT_EQ(QCoreApplication::libraryPaths(), paths);
+  EXPECT_TRUE(QImageReader::supportedImageFormats().contains("jpeg"));
 }
 
 // A click or a key that reaches the window before its first frame finds

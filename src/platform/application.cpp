@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
 #include <QTranslator>
 #include <exception>
 
@@ -21,6 +23,37 @@ bool InstallJapaneseTexts() {
               QCoreApplication::installTranslator(translator);
   if (!installed) delete translator;
   return installed;
+}
+
+namespace {
+
+// How many PluginsSetAside are alive, and the library paths before the first.
+int plugins_set_aside = 0;
+QStringList& PathsSetAside() {
+  static QStringList paths;
+  return paths;
+}
+
+}  // namespace
+
+PluginsSetAside::PluginsSetAside() {
+  if (plugins_set_aside++ > 0) return;
+  QApplication::style();
+  QStringList paths = QCoreApplication::libraryPaths();
+  PathsSetAside() = paths;
+  paths.removeAll(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+  QCoreApplication::setLibraryPaths(paths);
+}
+
+PluginsSetAside::~PluginsSetAside() { Restore(); }
+
+void PluginsSetAside::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  if (--plugins_set_aside == 0) {
+    // The toolkit's loaders look again and find the plugins left out.
+    QCoreApplication::setLibraryPaths(PathsSetAside());
+  }
 }
 
 QString ApplicationTitle() {

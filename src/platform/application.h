@@ -14,6 +14,27 @@ namespace mironea {
 // toolkit's dialogs and menus. Returns false when they cannot be loaded.
 bool InstallJapaneseTexts();
 
+// While alive, the toolkit looks for no plugin it has not loaded yet: its
+// plugin folder is left out of the library paths until the end or
+// Restore(), whichever comes first. A window built meanwhile loads no image
+// format plugin: to read its own PNG pictures (a group box's frame, the
+// menu bar's extension arrow), which it reads itself, the toolkit would
+// first load every image format plugin there is to ask each whether it
+// reads them. The application's style, which may come from a plugin, is
+// made before. Nested ones restore the paths at the end of the last.
+class PluginsSetAside {
+ public:
+  PluginsSetAside();
+  ~PluginsSetAside();
+  PluginsSetAside(const PluginsSetAside&) = delete;
+  PluginsSetAside& operator=(const PluginsSetAside&) = delete;
+
+  void Restore();
+
+ private:
+  bool restored_ = false;
+};
+
 // The caption of the error box: the program file's name without extension.
 QString ApplicationTitle();
 

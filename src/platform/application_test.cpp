@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QStringList>
 #include <QString>
 #include <algorithm>
 
@@ -29,6 +31,32 @@ TEST(JapaneseTextsTest, TheToolkitsMenusAndDialogsSpeakJapanese) {
                             [](QChar ch) { return ch.unicode() >= 0x3000; }))
         << c.text << " -> " << text.toStdString();
   }
+}
+
+// Set aside, the toolkit's plugin folder is out of the library paths; the
+// paths come back whole when the last one is restored or ends.
+TEST(PluginsSetAsideTest, LeavesThePluginFolderOutUntilRestored) {
+  const QStringList before = QCoreApplication::libraryPaths();
+  const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+  {
+    PluginsSetAside outer;
+    EXPECT_FALSE(QCoreApplication::libraryPaths().contains(plugins));
+    {
+      PluginsSetAside inner;
+      EXPECT_FALSE(QCoreApplication::libraryPaths().contains(plugins));
+      outer.Restore();
+      EXPECT_FALSE(QCoreApplication::libraryPaths().contains(plugins))
+          << "the inner one still keeps them out";
+      inner.Restore();
+      EXPECT_EQ(QCoreApplication::libraryPaths(), before);
+    }
+    EXPECT_EQ(QCoreApplication::libraryPaths(), before);
+  }
+  EXPECT_EQ(QCoreApplication::libraryPaths(), before);
+  {
+    PluginsSetAside ending;
+  }
+  EXPECT_EQ(QCoreApplication::libraryPaths(), before);
 }
 
 }  // namespace
