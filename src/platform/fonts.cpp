@@ -6,9 +6,23 @@
 #include <QStringList>
 #include <QWidget>
 
+#ifdef MIRONEA_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#endif
+
 namespace mironea {
 
 namespace {
+
+#ifdef MIRONEA_FONTCONFIG
+// The thread reading the configuration ahead, until it is waited for.
+std::thread& Reading() {
+  static std::thread reading;
+  return reading;
+}
+#endif
 
 // The first installed face of a list, looked up once per list. A font that
 // names one installed family loads that face alone; a font that names a
@@ -16,6 +30,7 @@ namespace {
 // script it loads (a full fontconfig sort each), before any glyph needs one.
 // With none of them installed, the whole list is kept and Qt chooses.
 QStringList FirstInstalled(const QStringList& families) {
+  WaitForFontConfiguration();
   // families() is the installed list as it stands; hasFamily() would first
   // run each name through fontconfig's substitution rules.
   const QStringList installed = QFontDatabase::families();
@@ -33,6 +48,23 @@ QFont Make(const QStringList& families, int pixel_height) {
 }
 
 }  // namespace
+
+FontConfigurationAhead::FontConfigurationAhead() {
+#ifdef MIRONEA_FONTCONFIG
+  // The library's own first use makes the same configuration; a use of
+  // fonts on another thread meanwhile would read it a second time, which
+  // costs time but is safe.
+  if (!Reading().joinable()) Reading() = std::thread([] { FcInit(); });
+#endif
+}
+
+FontConfigurationAhead::~FontConfigurationAhead() { WaitForFontConfiguration(); }
+
+void WaitForFontConfiguration() {
+#ifdef MIRONEA_FONTCONFIG
+  if (Reading().joinable()) Reading().join();
+#endif
+}
 
 QFont ProportionalGothic(int pixel_height) {
   static const QStringList families = FirstInstalled(

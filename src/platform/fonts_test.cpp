@@ -42,5 +42,17 @@ TEST(InterfaceFontsTest, BuildingScopeRestoresTheApplicationFont) {
   delete menu;
 }
 
+// Read ahead or not, waited for or not, the configuration gives the same
+// fonts.
+TEST(FontConfigurationAheadTest, TheFontsAreTheSameReadAhead) {
+  { const FontConfigurationAhead ending; }
+  const FontConfigurationAhead ahead;
+  const FontConfigurationAhead again;  // while one reads: nothing more
+  const QFont font = ProportionalGothic(12);
+  EXPECT_EQ(QFontInfo(font).family(), font.families().front());
+  WaitForFontConfiguration();
+  WaitForFontConfiguration();
+}
+
 }  // namespace
 }  // namespace mironea
