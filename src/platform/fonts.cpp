@@ -18,9 +18,11 @@ namespace {
 
 #ifdef MIRONEA_FONTCONFIG
 // The thread reading the configuration ahead, until it is waited for.
+// Never destroyed: a process that ends before waiting for it (an exit()
+// while the toolkit starts) ends it with itself.
 std::thread& Reading() {
-  static std::thread reading;
-  return reading;
+  static auto* reading = new std::thread;
+  return *reading;
 }
 #endif
 
