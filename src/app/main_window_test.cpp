@@ -63,7 +63,10 @@ TEST_F(WindowsTest, TheToolkitsPluginsAreThereOnceTheWindowIsComplete) {
   const QStringList paths = QCoreApplication::libraryPaths();
   Start();
   EXPECT_EQ(QCoreApplication::libraryPaths(), paths);
+#ifndef _WIN32
+  // The Windows program links its Qt statically, without image plugins.
   EXPECT_TRUE(QImageReader::supportedImageFormats().contains("jpeg"));
+#endif
 }
 
 // A click or a key that reaches the window before its first frame finds
