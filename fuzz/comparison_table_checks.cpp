@@ -204,7 +204,8 @@ std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
   return records;
 }
 
-void CheckJobItems(const std::vector<JobItem>& job, const JobTexts& t) {
+void CheckJobItems(const std::vector<JobItem>& job, const JobTexts& t,
+                   const AdjustTable& adjust) {
   std::vector<JobItem> tail;  // from 部数 on
   tail.push_back({"部数", t.run.copies.empty() ? "なし" : t.run.copies});
   std::string spares;
@@ -213,7 +214,18 @@ void CheckJobItems(const std::vector<JobItem>& job, const JobTexts& t) {
     spares += " ＋ ";
   if (!t.run.spare_sheets.empty()) spares += t.run.spare_sheets + " 枚";
   tail.push_back({"予備", spares.empty() ? "なし" : spares});
-  tail.push_back({"寸法調整", ""});  // its value is not written out here
+  // Each sheet reduced, in catalogue order, with the sides it reduces.
+  std::string reduced;
+  for (size_t sheet = 0; sheet < adjust.size(); ++sheet) {
+    const AdjustPair& a = adjust[sheet];
+    if (a.adj_long == 0 && a.adj_short == 0) continue;
+    if (!reduced.empty()) reduced += "、";
+    reduced += std::string(ban_names.at(sheet / kSaiCount)) + " " +
+               std::string(sai_names.at(sheet % kSaiCount));
+    if (a.adj_long != 0) reduced += " 長辺 -" + std::to_string(a.adj_long);
+    if (a.adj_short != 0) reduced += " 短辺 -" + std::to_string(a.adj_short);
+  }
+  tail.push_back({"寸法調整", reduced.empty() ? "なし" : reduced});
   if (t.grain.sheet == SheetGrain::kT) tail.push_back({"全紙の目", "T目"});
   if (t.grain.sheet == SheetGrain::kY) tail.push_back({"全紙の目", "Y目"});
   if (t.grain.product == ProductGrain::kHeight) {
@@ -244,8 +256,7 @@ void CheckJobItems(const std::vector<JobItem>& job, const JobTexts& t) {
         "the job does not start with the product, the bleeds and the margins");
   for (size_t k = 0; k < tail.size(); ++k) {
     const JobItem& got = job[3 + k];
-    if (got.name != tail[k].name ||
-        (tail[k].name != "寸法調整" && got.value != tail[k].value)) {
+    if (got.name != tail[k].name || got.value != tail[k].value) {
       Fail("job item " + std::to_string(3 + k) + " is " + got.name + " " +
            got.value + ", expected " + tail[k].name + " " + tail[k].value);
     }
@@ -263,7 +274,8 @@ TableTexts TableTextsOf(const std::vector<ComparisonRow>& shown,
 }
 
 void CheckTexts(const std::vector<ComparisonRow>& shown,
-                const JobTexts& job_texts, const TableTexts& texts) {
+                const JobTexts& job_texts, const AdjustTable& adjust,
+                const TableTexts& texts) {
   std::vector<std::array<std::string, kColumnCount>> table;
   table.reserve(shown.size() + 1);
   std::array<std::string, kColumnCount> header;
@@ -285,7 +297,7 @@ void CheckTexts(const std::vector<ComparisonRow>& shown,
         "the tab-separated text is not the cells, a line per row");
 
   const std::vector<JobItem>& job = texts.job;
-  CheckJobItems(job, job_texts);
+  CheckJobItems(job, job_texts, adjust);
   const std::string& csv = texts.csv;
   Check(csv.starts_with("\xEF\xBB\xBF"), "the CSV has no byte-order mark");
   const auto records = ParseCsv(std::string_view(csv).substr(3));

@@ -33,9 +33,10 @@ void CheckRequestLine(const FieldTexts& fields, const AdjustTable& adjust,
 std::vector<std::vector<std::string>> ParseCsv(std::string_view text);
 
 // The job's items written out by hand: their names in order, and the
-// values of the run, the grain and the paper as the window's fields hold
-// them.
-void CheckJobItems(const std::vector<JobItem>& job, const JobTexts& t);
+// values of the run, the reductions, the grain and the paper as the
+// window's fields and the settings hold them.
+void CheckJobItems(const std::vector<JobItem>& job, const JobTexts& t,
+                   const AdjustTable& adjust);
 
 // The texts the table is copied and saved as.
 struct TableTexts {
@@ -50,6 +51,7 @@ TableTexts TableTextsOf(const std::vector<ComparisonRow>& shown,
 // The tab-separated text and the CSV of the shown rows read back into the
 // cells they were made from, and the CSV's job lines into the job's items.
 void CheckTexts(const std::vector<ComparisonRow>& shown,
-                const JobTexts& job_texts, const TableTexts& texts);
+                const JobTexts& job_texts, const AdjustTable& adjust,
+                const TableTexts& texts);
 
 }  // namespace mironea::fuzz

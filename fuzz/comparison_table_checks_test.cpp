@@ -189,8 +189,8 @@ TEST(CheckJobItems, PassesTheProgramsJobAndFindsWrongItems) {
   for (const JobTexts& job :
        {kJob, JobTexts{}, JobTexts{.run = {.spare_sheets = "10"}},
         JobTexts{.run = {.weight = "104.7"}, .grain = {SheetGrain::kT}}}) {
-    EXPECT_TRUE(
-        Passes([&] { CheckJobItems(JobItems(kCard, adjust, job), job); }));
+    EXPECT_TRUE(Passes(
+        [&] { CheckJobItems(JobItems(kCard, adjust, job), job, adjust); }));
   }
   const auto good = JobItems(kCard, adjust, kJob);
   const std::function<void(std::vector<JobItem>&)> faults[] = {
@@ -201,11 +201,17 @@ TEST(CheckJobItems, PassesTheProgramsJobAndFindsWrongItems) {
       [](auto& job) { job.pop_back(); },
       [](auto& job) { job.erase(job.begin() + 1); },
       [](auto& job) { job.back().value = "2001-02-03"; },
+      // A side not reduced, named all the same.
+      [](auto& job) {
+        for (JobItem& item : job) {
+          if (item.name == "寸法調整") item.value += " 短辺 -0";
+        }
+      },
   };
   for (const auto& fault : faults) {
     auto bad = good;
     fault(bad);
-    EXPECT_FALSE(Passes([&] { CheckJobItems(bad, kJob); }));
+    EXPECT_FALSE(Passes([&] { CheckJobItems(bad, kJob, adjust); }));
   }
 }
 
@@ -213,9 +219,9 @@ TEST(CheckTexts, PassesTheProgramsTextsAndFindsEveryFault) {
   const auto rows = CardRows({});
   const std::vector<ComparisonRow> shown(rows.begin(), rows.begin() + 16);
   const TableTexts good = TableTextsOf(shown, kCard, {}, kJob);
-  EXPECT_TRUE(Passes([&] { CheckTexts(shown, kJob, good); }));
+  EXPECT_TRUE(Passes([&] { CheckTexts(shown, kJob, {}, good); }));
   EXPECT_TRUE(Passes([&] {
-    CheckTexts({}, JobTexts{}, TableTextsOf({}, kCard, {}, JobTexts{}));
+    CheckTexts({}, JobTexts{}, {}, TableTextsOf({}, kCard, {}, JobTexts{}));
   }));
   std::vector<ComparisonRow> swapped = shown;
   std::swap(swapped[3], swapped[4]);
@@ -250,7 +256,7 @@ TEST(CheckTexts, PassesTheProgramsTextsAndFindsEveryFault) {
   for (const Case& c : cases) {
     TableTexts bad = good;
     c.edit(bad);
-    EXPECT_TRUE(Reports([&] { CheckTexts(shown, kJob, bad); }, c.rule))
+    EXPECT_TRUE(Reports([&] { CheckTexts(shown, kJob, {}, bad); }, c.rule))
         << c.rule;
   }
 }

@@ -270,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                .price_per_kg = price_text},
                        .grain = grain,
                        .created = "2001-02-03 04:05"};
-    CheckTexts(first, job, TableTextsOf(first, fields, adjust, job));
+    CheckTexts(first, job, adjust, TableTextsOf(first, fields, adjust, job));
   }
   return 0;
 }

@@ -285,9 +285,12 @@ std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
     if (a.adj_long == 0 && a.adj_short == 0) continue;
     if (!reductions.empty()) reductions += "、";
     reductions += std::string(ban_names[sheet / kSaiCount]) + " " +
-                  std::string(sai_names[sheet % kSaiCount]) + " 長辺 -" +
-                  std::to_string(a.adj_long) + " 短辺 -" +
-                  std::to_string(a.adj_short);
+                  std::string(sai_names[sheet % kSaiCount]);
+    // Only the sides reduced.
+    if (a.adj_long != 0) reductions += " 長辺 -" + std::to_string(a.adj_long);
+    if (a.adj_short != 0) {
+      reductions += " 短辺 -" + std::to_string(a.adj_short);
+    }
   }
   auto or_none = [](std::string s) { return s.empty() ? "なし" : s; };
   std::vector<JobItem> items = {

@@ -147,9 +147,9 @@ struct JobItem {
 
 // The job: 製品, ドブ and 余白 as the fields hold them, 部数 and 予備 as the
 // run fields hold them ("なし" when empty), the reductions in effect
-// (寸法調整, each sheet with its sides, or "なし"), the grain and the paper
-// when given (全紙の目, 製品の目, 坪量 or 連量, キロ単価) and 作成日時 as
-// given.
+// (寸法調整: each sheet reduced, with only the sides it reduces, as in
+// "四六判 全紙 長辺 -10"; or "なし"), the grain and the paper when given
+// (全紙の目, 製品の目, 坪量 or 連量, キロ単価) and 作成日時 as given.
 struct JobTexts {
   RunPaperTexts run = {};
   GrainNeed grain = {};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/comparison_table.h"
@@ -684,6 +685,32 @@ TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
       CsvText(rows, {{"品名", "名刺, 両面"}, {"部数", "1"}});
   EXPECT_EQ(csv, "\xEF\xBB\xBF品名,\"名刺, 両面\"\r\n部数,1\r\n\r\n" +
                      CsvText(rows).substr(3));
+}
+
+// 寸法調整 names each sheet reduced with only the sides it reduces.
+TEST(JobItemsTest, TheReductionsNameOnlyTheSidesReduced) {
+  const struct Case {
+    std::vector<std::pair<int, AdjustPair>> reduced;  // sheet, reduction
+    const char* value;
+  } cases[] = {
+      {{}, "なし"},
+      {{{0, {10, 5}}}, "四六判 全紙 長辺 -10 短辺 -5"},
+      {{{0, {10, 0}}}, "四六判 全紙 長辺 -10"},
+      {{{0, {0, 5}}}, "四六判 全紙 短辺 -5"},
+      {{{0, {0, 5}}, {2 * kSaiCount + 4, {3, 0}}},
+       "四六判 全紙 短辺 -5、菊判 ８切 長辺 -3"},
+      {{{kSheetCount - 1, {1, 1}}}, "AB判 長１２切 長辺 -1 短辺 -1"},
+  };
+  for (const Case& c : cases) {
+    AdjustTable adjust{};
+    for (const auto& [sheet, pair] : c.reduced) adjust[sheet] = pair;
+    const auto items = JobItems(Fields("91", "55"), adjust, {.created = "t"});
+    const auto item =
+        std::find_if(items.begin(), items.end(),
+                     [](const JobItem& i) { return i.name == "寸法調整"; });
+    ASSERT_NE(item, items.end());
+    EXPECT_EQ(item->value, c.value);
+  }
 }
 
 TEST(ComparedForTest, NamesTheFieldsAsTypedAndCountsTheReductions) {
