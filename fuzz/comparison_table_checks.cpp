@@ -282,6 +282,10 @@ void CheckTexts(const std::vector<ComparisonRow>& shown,
   for (int c = 0; c < kColumnCount; ++c) {
     header[c] = std::string(ColumnHeaders()[c]);
   }
+  // The paper's columns name their units.
+  header[static_cast<size_t>(Column::kArea)] = "用紙面積 (m²)";
+  header[static_cast<size_t>(Column::kWeight)] = "用紙重量 (kg)";
+  header[static_cast<size_t>(Column::kPrice)] = "用紙代 (円)";
   table.push_back(header);
   for (const ComparisonRow& r : shown) table.push_back(RowCells(r));
 

@@ -49,7 +49,8 @@ TableTexts TableTextsOf(const std::vector<ComparisonRow>& shown,
                         const JobTexts& job_texts);
 
 // The tab-separated text and the CSV of the shown rows read back into the
-// cells they were made from, and the CSV's job lines into the job's items.
+// headers (the paper's with their units) and the cells they were made
+// from, and the CSV's job lines into the job's items.
 void CheckTexts(const std::vector<ComparisonRow>& shown,
                 const JobTexts& job_texts, const AdjustTable& adjust,
                 const TableTexts& texts);

@@ -234,6 +234,17 @@ TEST(CheckTexts, PassesTheProgramsTextsAndFindsEveryFault) {
       {"tab-separated",
        [](TableTexts& t) { t.tsv.erase(0, t.tsv.find('\n') + 1); }},
       {"tab-separated", [](TableTexts& t) { t.tsv.pop_back(); }},
+      // The window's header, without its unit.
+      {"tab-separated",
+       [](TableTexts& t) {
+         const std::string unit = " (m²)";
+         t.tsv.erase(t.tsv.find(unit), unit.size());
+       }},
+      {"table line of the CSV",
+       [](TableTexts& t) {
+         const std::string unit = " (円)";
+         t.csv.erase(t.csv.find(unit), unit.size());
+       }},
       {"job item", [](TableTexts& t) { t.job[3].value = "1"; }},
       {"byte-order mark", [](TableTexts& t) { t.csv.erase(0, 3); }},
       {"job line of the CSV",

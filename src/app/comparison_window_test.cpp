@@ -649,7 +649,8 @@ TEST_F(ComparisonTest, CtrlCCopiesTheSelectedRowsOrAllShown) {
   EXPECT_EQ(all.count('\n'), 261);
   EXPECT_TRUE(all.startsWith(
       "判\t切\t寸法\t目\t向き\t目の向き\t面付数\t列×行\t最適面付数\t構成\t"
-      "用紙使用率\t通し数\t全紙枚数\t用紙面積\t用紙重量\t用紙代\n"));
+      "用紙使用率\t通し数\t全紙枚数\t用紙面積 (m²)\t用紙重量 (kg)\t"
+      "用紙代 (円)\n"));
 
   // Rows 0 and 2 with the mouse, the second with Ctrl.
   auto click = [&](int row, Qt::KeyboardModifiers mods) {
@@ -1459,7 +1460,7 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   EXPECT_EQ(
       table.substr(0, table.find('\n') + 1),
       "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
-      "通し数,全紙枚数,用紙面積,用紙重量,用紙代\r\n");
+      "通し数,全紙枚数,用紙面積 (m²),用紙重量 (kg),用紙代 (円)\r\n");
   // Every line ends with CR LF: 8 of the job, 261 of the table.
   size_t lines = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {

@@ -18,6 +18,15 @@ constexpr std::array<std::string_view, kColumnCount> kHeaders = [] {
   return headers;
 }();
 
+// The headers of the copied and saved table.
+std::array<std::string, kColumnCount> HeadersWithUnits() {
+  std::array<std::string, kColumnCount> headers;
+  for (size_t c = 0; c < kColumnCount; ++c) {
+    headers[c] = HeaderWithUnit(static_cast<Column>(c));
+  }
+  return headers;
+}
+
 // A sort key: the values a column is ordered by, or none.
 struct Key {
   bool present = false;
@@ -120,7 +129,7 @@ std::string Table(const std::vector<ComparisonRow>& rows, char separator,
     }
     text += line_end;
   };
-  line(kHeaders);
+  line(HeadersWithUnits());
   for (const ComparisonRow& r : rows) line(RowCells(r));
   return text;
 }
@@ -136,6 +145,15 @@ static_assert([] {
 
 const std::array<std::string_view, kColumnCount>& ColumnHeaders() {
   return kHeaders;
+}
+
+std::string HeaderWithUnit(Column c) {
+  const ColumnInfo& info = ColumnOf(c);
+  // The unit as it follows a figure, " m²", without its space.
+  const size_t unit = info.unit.find_first_not_of(' ');
+  if (unit == std::string_view::npos) return std::string(info.header);
+  return std::string(info.header) + " (" + std::string(info.unit.substr(unit)) +
+         ")";
 }
 
 bool IsNumberColumn(Column c) { return ColumnOf(c).numeric; }

@@ -35,8 +35,9 @@ inline constexpr int kColumnCount = 16;
 // What every place that shows a column reads of it: its header, whether it
 // holds numbers (shown right-aligned), the order a click on its header
 // first sorts by, the unit its figures stand in where they stand alone
-// (the 面付指示書), the least width in pixels at the window's 12-pixel font
-// (the column is widened to its longest text), and what its header means.
+// (the 面付指示書, the copied and saved table's header), the least width in
+// pixels at the window's 12-pixel font (the column is widened to its longest
+// text), and what its header means.
 struct ColumnInfo {
   Column column;
   std::string_view header;
@@ -81,8 +82,13 @@ constexpr const ColumnInfo& ColumnOf(Column c) {
   return kColumns[static_cast<size_t>(c)];
 }
 
-// The column headers.
+// The column headers, as the window shows them.
 const std::array<std::string_view, kColumnCount>& ColumnHeaders();
+
+// A column's header with its unit where the column has one, as the copied
+// and saved table names it, away from the tooltips that give the unit in
+// the window: "用紙面積 (m²)", "用紙重量 (kg)", "用紙代 (円)"; else the header.
+std::string HeaderWithUnit(Column c);
 
 // Whether the column holds numbers (shown right-aligned).
 bool IsNumberColumn(Column c);
@@ -134,8 +140,8 @@ bool IsShown(const ComparisonRow& row, const RowFilter& filter);
 // "12,345" 円 where known.
 std::array<std::string, kColumnCount> RowCells(const ComparisonRow& row);
 
-// The rows as tab-separated text with the header line, each line ended by
-// "\n", for pasting into a spreadsheet.
+// The rows as tab-separated text with the header line (the headers with
+// their units), each line ended by "\n", for pasting into a spreadsheet.
 std::string TabSeparatedText(const std::vector<ComparisonRow>& rows);
 
 // One item of the job a saved table was computed for: its name and value.
@@ -165,7 +171,8 @@ std::string_view SheetGrainName(SheetGrain g);
 std::string_view ProductGrainName(ProductGrain g);
 std::string_view WeightUnitName(WeightUnit u);
 
-// The rows as CSV with the header line, after the job's items (one
+// The rows as CSV with the header line (the headers with their units),
+// after the job's items (one
 // "name,value" line each, then an empty line) when there are any: UTF-8
 // with a byte-order mark, lines ended by CR LF, fields quoted where they
 // hold a comma, a quote or a line break.

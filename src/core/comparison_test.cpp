@@ -510,7 +510,8 @@ TEST(TextTest, TabSeparatedAndCsv) {
   rows.push_back(odd);
   EXPECT_EQ(TabSeparatedText(rows),
             "判\t切\t寸法\t目\t向き\t目の向き\t面付数\t列×行\t最適面付数\t構成"
-            "\t用紙使用率\t通し数\t全紙枚数\t用紙面積\t用紙重量\t用紙代\n"
+            "\t用紙使用率\t通し数\t全紙枚数\t用紙面積 (m²)\t用紙重量 (kg)"
+            "\t用紙代 (円)\n"
             "四六判\t全紙\t1091×788\t\tそのまま\t\t132\t11×12\t142\t" CARD
             "\t76.8%\t40\t40\t34.39\t\t\n"
             "四六判\t全紙\t1091×788\t\t90°回転\t\t136\t17×8\t142\t" CARD
@@ -521,7 +522,7 @@ TEST(TextTest, TabSeparatedAndCsv) {
       CsvText(rows),
       "\xEF\xBB\xBF"
       "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
-      "通し数,全紙枚数,用紙面積,用紙重量,用紙代\r\n"
+      "通し数,全紙枚数,用紙面積 (m²),用紙重量 (kg),用紙代 (円)\r\n"
       "四六判,全紙,1091×788,,そのまま,,132,11×12,142," CARD
       ",76.8%,40,40,34.39,,\r\n"
       "四六判,全紙,1091×788,,90°回転,,136,17×8,142," CARD
@@ -530,7 +531,48 @@ TEST(TextTest, TabSeparatedAndCsv) {
   EXPECT_EQ(
       TabSeparatedText({}),
       "判\t切\t寸法\t目\t向き\t目の向き\t面付数\t列×行\t最適面付数\t構成\t"
-      "用紙使用率\t通し数\t全紙枚数\t用紙面積\t用紙重量\t用紙代\n");
+      "用紙使用率\t通し数\t全紙枚数\t用紙面積 (m²)\t用紙重量 (kg)\t"
+      "用紙代 (円)\n");
+}
+
+// The copied and saved table names the unit of each column that has one;
+// the window's own headers stay as they are, the unit in their tooltips.
+TEST(TextTest, TheCopiedAndSavedHeadersNameTheirUnits) {
+  const struct Case {
+    Column column;
+    const char* window;
+    const char* text;
+  } cases[] = {
+      {Column::kSeries, "判", "判"},
+      {Column::kCount, "面付数", "面付数"},
+      {Column::kUsage, "用紙使用率", "用紙使用率"},
+      {Column::kWholeSheets, "全紙枚数", "全紙枚数"},
+      {Column::kArea, "用紙面積", "用紙面積 (m²)"},
+      {Column::kWeight, "用紙重量", "用紙重量 (kg)"},
+      {Column::kPrice, "用紙代", "用紙代 (円)"},
+  };
+  // The header lines of the tab-separated text and of the CSV, split at
+  // their separators (no header holds one).
+  auto split = [](const std::string& line, const char* ends) {
+    std::vector<std::string> fields;
+    for (size_t from = 0, end; from < line.size(); from = end + 1) {
+      end = line.find_first_of(ends, from);
+      fields.push_back(line.substr(from, end - from));
+      if (end == std::string::npos || line[end] != ends[0]) break;
+    }
+    return fields;
+  };
+  const auto tsv = split(TabSeparatedText({}), "\t\n");
+  const auto csv = split(CsvText({}).substr(3), ",\r");
+  ASSERT_EQ(tsv.size(), kColumns.size());
+  ASSERT_EQ(csv.size(), kColumns.size());
+  for (const Case& c : cases) {
+    const auto at = static_cast<size_t>(c.column);
+    EXPECT_EQ(ColumnHeaders()[at], c.window);
+    EXPECT_EQ(HeaderWithUnit(c.column), c.text);
+    EXPECT_EQ(tsv[at], c.text);
+    EXPECT_EQ(csv[at], c.text);
+  }
 }
 
 // 最適面付 in the comparison: one optimum per sheet for both rows, the run
