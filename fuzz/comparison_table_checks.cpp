@@ -214,6 +214,7 @@ void CheckJobItems(const std::vector<JobItem>& job, const JobTexts& t,
     spares += " ＋ ";
   if (!t.run.spare_sheets.empty()) spares += t.run.spare_sheets + " 枚";
   tail.push_back({"予備", spares.empty() ? "なし" : spares});
+  tail.push_back({"最適面付で計算", t.use_optimum ? "する" : "しない"});
   // Each sheet reduced, in catalogue order, with the sides it reduces.
   std::string reduced;
   for (size_t sheet = 0; sheet < adjust.size(); ++sheet) {

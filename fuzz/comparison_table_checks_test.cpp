@@ -188,7 +188,8 @@ TEST(CheckJobItems, PassesTheProgramsJobAndFindsWrongItems) {
   adjust[5] = {3, 0};
   for (const JobTexts& job :
        {kJob, JobTexts{}, JobTexts{.run = {.spare_sheets = "10"}},
-        JobTexts{.run = {.weight = "104.7"}, .grain = {SheetGrain::kT}}}) {
+        JobTexts{.run = {.weight = "104.7"}, .grain = {SheetGrain::kT}},
+        JobTexts{.use_optimum = false}}) {
     EXPECT_TRUE(Passes(
         [&] { CheckJobItems(JobItems(kCard, adjust, job), job, adjust); }));
   }
@@ -196,8 +197,10 @@ TEST(CheckJobItems, PassesTheProgramsJobAndFindsWrongItems) {
   const std::function<void(std::vector<JobItem>&)> faults[] = {
       [](auto& job) { job[3].value = "10000"; },
       [](auto& job) { job[4].value = "3.5 % + 10 枚"; },
-      [](auto& job) { std::swap(job[6], job[7]); },
-      [](auto& job) { job[8].value = "四六判 90 kg"; },
+      [](auto& job) { job[5].value = "しない"; },
+      [](auto& job) { job.erase(job.begin() + 5); },
+      [](auto& job) { std::swap(job[7], job[8]); },
+      [](auto& job) { job[9].value = "四六判 90 kg"; },
       [](auto& job) { job.pop_back(); },
       [](auto& job) { job.erase(job.begin() + 1); },
       [](auto& job) { job.back().value = "2001-02-03"; },

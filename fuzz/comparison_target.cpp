@@ -268,6 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                .weight = weight_text,
                                .weight_unit = paper.unit,
                                .price_per_kg = price_text},
+                       // The rows' figures count their grids.
+                       .use_optimum = false,
                        .grain = grain,
                        .created = "2001-02-03 04:05"};
     CheckTexts(first, job, adjust, TableTextsOf(first, fields, adjust, job));

@@ -400,6 +400,7 @@ void ComparisonWindow::SaveTable() {
   // The table as it is now; the dialog is modal, so it stays so.
   JobTexts job;
   job.run = inputs_->RunTexts();
+  job.use_optimum = inputs_->use_optimum();
   job.grain = inputs_->Grain();
   job.created = QDateTime::currentDateTime()
                     .toString(QStringLiteral("yyyy-MM-dd HH:mm"))

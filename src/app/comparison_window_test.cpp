@@ -1445,7 +1445,8 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
       job, testing::StartsWith("製品,天地 55 × 左右 91 mm\r\n"
                                "ドブ,天地 3・左右 3 mm\r\n"
                                "余白,クワエ 15・クワエ尻 1・左 1・右 1 mm\r\n"
-                               "部数,5000\r\n予備,3 %\r\n寸法調整,なし\r\n"
+                               "部数,5000\r\n予備,3 %\r\n"
+                               "最適面付で計算,する\r\n寸法調整,なし\r\n"
                                "作成日時,"));
   const size_t created =
       job.find("作成日時,") + std::string("作成日時,").size();
@@ -1461,7 +1462,7 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
       table.substr(0, table.find('\n') + 1),
       "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
       "通し数,全紙枚数,用紙面積 (m²),用紙重量 (kg),用紙代 (円)\r\n");
-  // Every line ends with CR LF: 8 of the job, 261 of the table.
+  // Every line ends with CR LF: 9 of the job, 261 of the table.
   size_t lines = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\n') {
@@ -1469,7 +1470,7 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
       ++lines;
     }
   }
-  EXPECT_EQ(lines, 8u + 261u);
+  EXPECT_EQ(lines, 9u + 261u);
   EXPECT_EQ(bytes.back(), '\n');
   EXPECT_EQ(QDir::toNativeSeparators(comparison()->last_folder()), Q(dir_));
   // No temporary file is left beside it. The inputs typed above reach
@@ -1481,6 +1482,19 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   }
   names.erase("mironea.ini");
   EXPECT_EQ(names, std::set<QString>{Q(target.filename())});
+
+  // With 最適面付で計算 unticked the file says so.
+  QTest::mouseClick(comparison_ui().use_optimum, Qt::LeftButton);
+  ASSERT_FALSE(comparison_ui().use_optimum->isChecked());
+  EXPECT_FALSE(AnswerSave(Q(target), [&] {
+                 QTest::mouseClick(comparison_ui().save_button,
+                                   Qt::LeftButton);
+               }).seen);
+  std::ifstream again(target, std::ios::binary);
+  const std::string unticked(std::istreambuf_iterator<char>(again), {});
+  EXPECT_THAT(unticked, testing::HasSubstr("予備,3 %\r\n"
+                                           "最適面付で計算,しない\r\n"
+                                           "寸法調整,なし\r\n"));
 }
 
 // That a saved file is a PDF, and its text as pdftotext reads it; nothing

@@ -312,9 +312,13 @@ std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
   }
   auto or_none = [](std::string s) { return s.empty() ? "なし" : s; };
   std::vector<JobItem> items = {
-      {"製品", ProductText(f)},  {"ドブ", BleedText(f)},
-      {"余白", MarginText(f)},   {"部数", or_none(run.copies)},
-      {"予備", or_none(spares)}, {"寸法調整", or_none(reductions)},
+      {"製品", ProductText(f)},
+      {"ドブ", BleedText(f)},
+      {"余白", MarginText(f)},
+      {"部数", or_none(run.copies)},
+      {"予備", or_none(spares)},
+      {"最適面付で計算", job.use_optimum ? "する" : "しない"},
+      {"寸法調整", or_none(reductions)},
   };
   if (job.grain.sheet != SheetGrain::kNone) {
     items.push_back({"全紙の目", std::string(SheetGrainName(job.grain.sheet))});

@@ -152,12 +152,15 @@ struct JobItem {
 };
 
 // The job: 製品, ドブ and 余白 as the fields hold them, 部数 and 予備 as the
-// run fields hold them ("なし" when empty), the reductions in effect
-// (寸法調整: each sheet reduced, with only the sides it reduces, as in
-// "四六判 全紙 長辺 -10"; or "なし"), the grain and the paper when given
-// (全紙の目, 製品の目, 坪量 or 連量, キロ単価) and 作成日時 as given.
+// run fields hold them ("なし" when empty), 最適面付で計算 ("する" when the
+// run's figures count the pieces of 最適面付数, else "しない"), the
+// reductions in effect (寸法調整: each sheet reduced, with only the sides
+// it reduces, as in "四六判 全紙 長辺 -10"; or "なし"), the grain and the
+// paper when given (全紙の目, 製品の目, 坪量 or 連量, キロ単価) and 作成日時
+// as given.
 struct JobTexts {
   RunPaperTexts run = {};
+  bool use_optimum = true;  // 最適面付で計算
   GrainNeed grain = {};
   std::string created = {};
 };

@@ -679,13 +679,14 @@ TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
                        JobItem{"ドブ", "天地 3・左右 3 mm"},
                        JobItem{"余白", "クワエ 15・クワエ尻 1・左 1・右 1 mm"},
                        JobItem{"部数", "5000"}, JobItem{"予備", "3 % ＋ 10 枚"},
+                       JobItem{"最適面付で計算", "する"},
                        JobItem{"寸法調整", "四六判 全紙 長辺 -10 短辺 -5"},
                        JobItem{"作成日時", "2026-12-16 17:55"}));
   const auto bare = JobItems(Fields("91", "55"), {}, {.created = "t"});
   EXPECT_EQ(bare[3].value, "なし");
   EXPECT_EQ(bare[4].value, "なし");
-  EXPECT_EQ(bare[5].value, "なし");
-  EXPECT_EQ(bare.size(), 7u);
+  EXPECT_EQ(bare[6].value, "なし");
+  EXPECT_EQ(bare.size(), 8u);
   EXPECT_EQ(
       JobItems(Fields("91", "55"), {}, {.run = {.spare_sheets = "7"}})[4].value,
       "7 枚");
@@ -715,7 +716,7 @@ TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
   };
   for (const PaperCase& c : paper) {
     const auto items = JobItems(Fields("91", "55"), {}, c.texts);
-    EXPECT_THAT(std::vector<JobItem>(items.begin() + 6, items.end()),
+    EXPECT_THAT(std::vector<JobItem>(items.begin() + 7, items.end()),
                 ElementsAreArray(c.items))
         << c.items[0].name;
   }
@@ -727,6 +728,27 @@ TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
       CsvText(rows, {{"品名", "名刺, 両面"}, {"部数", "1"}});
   EXPECT_EQ(csv, "\xEF\xBB\xBF品名,\"名刺, 両面\"\r\n部数,1\r\n\r\n" +
                      CsvText(rows).substr(3));
+}
+
+// Whether 最適面付で計算 was ticked, after 予備: the run's figures of the
+// table below count the pieces of 最適面付数 or of 面付数.
+TEST(JobItemsTest, SayWhetherTheRunCountsTheOptimum) {
+  const struct Case {
+    JobTexts texts;
+    const char* value;
+  } cases[] = {
+      {{.created = "t"}, "する"},
+      {{.use_optimum = true, .created = "t"}, "する"},
+      {{.use_optimum = false, .created = "t"}, "しない"},
+      {{.run = {.copies = "5000"}, .use_optimum = false}, "しない"},
+  };
+  for (const Case& c : cases) {
+    const auto items = JobItems(Fields("91", "55"), {}, c.texts);
+    ASSERT_GT(items.size(), 6u);
+    EXPECT_EQ(items[4].name, "予備");
+    EXPECT_EQ(items[5], (JobItem{"最適面付で計算", c.value}));
+    EXPECT_EQ(items[6].name, "寸法調整");
+  }
 }
 
 // 寸法調整 names each sheet reduced with only the sides it reduces.
