@@ -375,12 +375,31 @@ std::vector<ComparisonRow> RowsChecked(const FieldTexts& fields,
   return rows;
 }
 
+void CheckProblemText(const FieldProblem& problem, const std::string& text) {
+  const std::string name(NameOf(problem.text));
+  Check(!name.empty(), "the problem does not name its field");
+  // The name, then the particle straight after it.
+  std::string said;
+  switch (problem.kind) {
+    case FieldProblem::Kind::kEmpty:
+      said = name + "を入力してください";
+      break;
+    case FieldProblem::Kind::kNotANumber:
+      said = name + ": " + problem.message;
+      break;
+    case FieldProblem::Kind::kNotPositive:
+      said = name + "が 0 以下のため面付できません";
+      break;
+  }
+  if (text != said) {
+    Fail("the problem's text is \"" + text + "\", expected \"" + said + "\"");
+  }
+}
+
 void CheckUnreadFields(const FieldProblem& problem, const FieldTexts& fields,
                        bool turned, const AdjustTable& adjust,
                        const GrainNeed& grain, const ComparisonCalls& calls) {
-  const std::string name(NameOf(problem.text));
-  Check(!name.empty() && ProblemText(problem).starts_with(name),
-        "the problem does not name its field");
+  CheckProblemText(problem, ProblemText(problem));
   try {
     const auto rows =
         calls.compare_sheets(fields, turned, adjust, std::nullopt, grain);

@@ -78,9 +78,15 @@ std::vector<ComparisonRow> RowsChecked(const FieldTexts& fields,
                                        const GrainNeed& grain,
                                        const ComparisonCalls& calls = {});
 
-// Fields that do not read: the problem names its field, and the comparison
-// raises the problem's error, or gives no rows for a product side not
-// greater than 0.
+// The text of a field's problem, written out by hand: the field's name,
+// then straight after it what to do or what is wrong, as in
+// "製品 天地を入力してください" and "製品 天地が 0 以下のため面付できません",
+// or the name, ": " and the conversion's message.
+void CheckProblemText(const FieldProblem& problem, const std::string& text);
+
+// Fields that do not read: the problem's text names its field and says why,
+// and the comparison raises the problem's error, or gives no rows for a
+// product side not greater than 0.
 void CheckUnreadFields(const FieldProblem& problem, const FieldTexts& fields,
                        bool turned, const AdjustTable& adjust,
                        const GrainNeed& grain,

@@ -242,6 +242,33 @@ TEST(RowsChecked, MakesTheComparisonsRowsAndChecksThem) {
       "fitting row without pieces"));
 }
 
+TEST(CheckProblemText, PassesTheProgramsTextsAndFindsWrongOnes) {
+  using Kind = FieldProblem::Kind;
+  const FieldProblem empty{&FieldTexts::kj, Kind::kEmpty, ""};
+  const FieldProblem zero{&FieldTexts::s_tate, Kind::kNotPositive, ""};
+  const FieldProblem letters{&FieldTexts::d_yoko, Kind::kNotANumber,
+                             "'x' は浮動小数点数ではありません"};
+  for (const FieldProblem& p : {empty, zero, letters}) {
+    EXPECT_TRUE(Passes([&] { CheckProblemText(p, ProblemText(p)); }));
+  }
+  const struct Case {
+    FieldProblem problem;
+    const char* text;
+  } wrong[] = {
+      {empty, "クワエ尻 を入力してください"},
+      {empty, "クワエを入力してください"},
+      {zero, "製品 天地 が 0 以下のため面付できません"},
+      {zero, "製品天地が 0 以下のため面付できません"},
+      {zero, "製品 天地を入力してください"},
+      {letters, "ドブ 左右 'x' は浮動小数点数ではありません"},
+  };
+  for (const Case& c : wrong) {
+    EXPECT_TRUE(Reports([&] { CheckProblemText(c.problem, c.text); },
+                        "the problem's text"))
+        << c.text;
+  }
+}
+
 TEST(CheckUnreadFields, FindsAComparisonThatReadsWhatTheFieldsDoNot) {
   for (const char* product : {"abc", "0", "", "-5"}) {
     FieldTexts fields = kCard;

@@ -508,7 +508,7 @@ TEST_F(ComparisonTest, FollowsTheMainWindowLive) {
   Type(ui().tail_margin, "");
   ASSERT_FALSE(ui().output_button->isEnabled());
   EXPECT_EQ(RequestLine(),
-            "クワエ尻 を入力してください");
+            "クワエ尻を入力してください");
   OpenDialog();
   QListWidget* list = dialog_ui().sheet_list;
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -559,7 +559,7 @@ TEST_F(ComparisonTest, AFieldThatCannotBeReadEmptiesTheTableAndSaysWhy) {
   EXPECT_FALSE(typing.seen) << typing.text.toStdString();
   EXPECT_TRUE(comparison()->shown_rows().empty());
   EXPECT_EQ(RequestLine(),
-            "製品 左右 が 0 以下のため面付できません");
+            "製品 左右が 0 以下のため面付できません");
 }
 
 // While the settings dialog is open, 用紙比較 takes no input, as the main

@@ -117,12 +117,14 @@ std::string ComparedFor(const FieldTexts& f, const AdjustTable& adjust) {
 std::string ProblemText(const FieldProblem& problem) {
   const std::string name(NameOf(problem.text));
   switch (problem.kind) {
+    // The particle straight after the name, as a sentence writes it; the
+    // name keeps its own space ("製品 天地").
     case FieldProblem::Kind::kEmpty:
-      return name + " を入力してください";
+      return name + "を入力してください";
     case FieldProblem::Kind::kNotANumber:
       return name + ": " + problem.message;
     case FieldProblem::Kind::kNotPositive:
-      return name + " が 0 以下のため面付できません";
+      return name + "が 0 以下のため面付できません";
   }
   return name;
 }

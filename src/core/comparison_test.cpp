@@ -788,15 +788,27 @@ TEST(ComparedForTest, NamesTheFieldsAsTypedAndCountsTheReductions) {
               testing::EndsWith("・右 1 mm　寸法調整 2 件"));
 }
 
+// The field's name, then the particle straight after it as a sentence
+// writes it; the name keeps its own space.
 TEST(ProblemTextTest, SaysWhichFieldAndWhy) {
   using Kind = FieldProblem::Kind;
-  EXPECT_EQ(ProblemText({&FieldTexts::s_tate, Kind::kEmpty, ""}),
-            "製品 天地 を入力してください");
-  EXPECT_EQ(ProblemText({&FieldTexts::d_yoko, Kind::kNotANumber,
-                         "'1.2.3' は浮動小数点数ではありません"}),
-            "ドブ 左右: '1.2.3' は浮動小数点数ではありません");
-  EXPECT_EQ(ProblemText({&FieldTexts::s_yoko, Kind::kNotPositive, ""}),
-            "製品 左右 が 0 以下のため面付できません");
+  const struct Case {
+    FieldProblem problem;
+    const char* text;
+  } cases[] = {
+      {{&FieldTexts::s_tate, Kind::kEmpty, ""}, "製品 天地を入力してください"},
+      {{&FieldTexts::d_tate, Kind::kEmpty, ""}, "ドブ 天地を入力してください"},
+      {{&FieldTexts::kj, Kind::kEmpty, ""}, "クワエ尻を入力してください"},
+      {{&FieldTexts::right, Kind::kEmpty, ""}, "右を入力してください"},
+      {{&FieldTexts::d_yoko, Kind::kNotANumber,
+        "'1.2.3' は浮動小数点数ではありません"},
+       "ドブ 左右: '1.2.3' は浮動小数点数ではありません"},
+      {{&FieldTexts::s_tate, Kind::kNotPositive, ""},
+       "製品 天地が 0 以下のため面付できません"},
+      {{&FieldTexts::s_yoko, Kind::kNotPositive, ""},
+       "製品 左右が 0 以下のため面付できません"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProblemText(c.problem), c.text);
 }
 
 }  // namespace
@@ -978,12 +990,12 @@ TEST(RequestLineTest, CutsEveryLongFieldText) {
        Fields("91", ""),
        {},
        FieldProblem{&FieldTexts::s_tate, Kind::kEmpty, ""},
-       "製品 天地 を入力してください"},
+       "製品 天地を入力してください"},
       {"a side of 0 among long texts",
        long_margins,
        {},
        FieldProblem{&FieldTexts::s_yoko, Kind::kNotPositive, ""},
-       "製品 左右 が 0 以下のため面付できません"},
+       "製品 左右が 0 以下のため面付できません"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RequestLine(c.fields, c.adjust, c.problem), c.line) << c.name;
