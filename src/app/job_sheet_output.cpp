@@ -7,12 +7,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "core/errors.h"
@@ -46,6 +48,55 @@ bool GoOnWith(QWidget* parent, JobSheet page, const JobFields& fields) {
   return box.exec() == QMessageBox::Ok;
 }
 
+// 日付 as the page writes it, yyyy-MM-dd, read from the ways a date is
+// typed: 2027-01-31, 2027/1/31, 2027.1.31, 2027年1月31日 or 20270131, in
+// full-width digits and marks too, spaces around it ignored; today when
+// empty. Or, for a text that is no date, why not, said in a few words.
+struct DateReading {
+  QString date;
+  QString refusal;
+};
+
+DateReading ReadDate(const QString& typed) {
+  QString text = typed.trimmed();
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if (u >= u'０' && u <= u'９') c = QChar(u'0' + (u - u'０'));
+    if (u == u'／') c = u'/';
+    if (u == u'－') c = u'-';
+    if (u == u'．') c = u'.';
+  }
+  if (text.isEmpty()) return {QDate::currentDate().toString(Qt::ISODate), {}};
+  static const QRegularExpression kForms[] = {
+      QRegularExpression(
+          QStringLiteral(R"(^(\d{4})([-/.])(\d{1,2})\2(\d{1,2})$)")),
+      QRegularExpression(
+          QStringLiteral(R"(^(\d{4})年()(\d{1,2})月(\d{1,2})日$)")),
+      QRegularExpression(QStringLiteral(R"(^(\d{4})()(\d{2})(\d{2})$)")),
+  };
+  for (const QRegularExpression& form : kForms) {
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) continue;
+    const int year = m.captured(1).toInt();
+    const int month = m.captured(3).toInt();
+    const int day = m.captured(4).toInt();
+    if (year < 1) break;
+    if (month < 1 || month > 12) {
+      return {{}, QStringLiteral("月は 1 から 12 までです")};
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid()) {
+      return {{},
+              QStringLiteral("%1年%2月の日は 1 から %3 までです")
+                  .arg(year)
+                  .arg(month)
+                  .arg(QDate(year, month, 1).daysInMonth())};
+    }
+    return {date.toString(Qt::ISODate), {}};
+  }
+  return {{}, QStringLiteral("日付として読めません（例: 2027-01-31）")};
+}
+
 }  // namespace
 
 std::optional<JobFields> AskJobFields(QWidget* parent, const JobFields& last) {
@@ -71,21 +122,51 @@ std::optional<JobFields> AskJobFields(QWidget* parent, const JobFields& last) {
             last.date.empty()
                 ? QDate::currentDate().toString(Qt::ISODate).toStdString()
                 : last.date);
+  // Why 日付 is refused, under the field.
+  auto* date_note = new QLabel(&dialog);
+  date_note->setObjectName("date_note");
+  date_note->setStyleSheet(QStringLiteral("color: #c00000;"));
+  date_note->hide();
+  form->addRow(static_cast<QWidget*>(nullptr), date_note);
   auto* buttons = new QDialogButtonBox(
       QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog,
-                   &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog,
-                   &QDialog::reject);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addLayout(form);
   layout->addWidget(buttons);
+  auto show_note = [&](const QString& refusal) {
+    const bool shown = !date_note->isHidden();
+    date_note->setText(refusal);
+    if (shown == !refusal.isEmpty()) return;
+    date_note->setVisible(!refusal.isEmpty());
+    // The dialog's height follows the note's line, in and out.
+    layout->activate();
+    dialog.resize(dialog.width(), dialog.sizeHint().height());
+  };
+  QString taken_date;
+  // OK and Enter take the fields only with a date.
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    const DateReading read = ReadDate(date->text());
+    show_note(read.refusal);
+    if (!read.refusal.isEmpty()) {
+      date->setFocus(Qt::OtherFocusReason);
+      date->selectAll();
+      return;
+    }
+    taken_date = read.date;
+    dialog.accept();
+  });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog,
+                   &QDialog::reject);
+  // Once said, the reason follows the field's text, and goes with a date.
+  QObject::connect(date, &QLineEdit::textChanged, &dialog, [&] {
+    if (!date_note->isHidden()) show_note(ReadDate(date->text()).refusal);
+  });
   customer->setFocus();
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return JobFields{customer->text().toStdString(),
                    product->text().toStdString(), person->text().toStdString(),
-                   note->text().toStdString(), date->text().toStdString()};
+                   note->text().toStdString(), taken_date.toStdString()};
 }
 
 JobSheetOutput::JobSheetOutput()

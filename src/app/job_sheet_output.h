@@ -15,7 +15,10 @@ namespace mironea {
 
 // The small dialog of the job's fields: 得意先, 品名, 担当, 備考 and 日付
 // (today when empty). Enter accepts it, Escape cancels; nothing when
-// cancelled.
+// cancelled. 日付 is given as yyyy-MM-dd whichever common way it was
+// typed (2027/1/31, 2027年1月31日, full-width digits...); a text that is
+// no date, such as 2027/1/32, is refused: the reason shows under the field
+// and the dialog stays open.
 std::optional<JobFields> AskJobFields(QWidget* parent, const JobFields& last);
 
 class JobSheetOutput {

@@ -37,6 +37,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "comparison_window.h"
@@ -80,6 +82,18 @@ struct Modals {
   QString job_product;
   bool cancel_job = false;
   bool job_seen = false;
+  // 日付 as the dialog proposed it, and as typed before the Enter when
+  // job_date is set. An Enter that leaves the dialog open (日付 refused)
+  // is counted, with the reason under the field and the control then
+  // focused; the dialog is given job_date_retry and Enter again (noting
+  // whether the reason still shows once it is typed), or else cancelled.
+  QString job_date_proposed;
+  std::optional<QString> job_date;
+  std::optional<QString> job_date_retry;
+  int job_refusals = 0;
+  QString job_date_note;
+  QString job_focus_after_refusal;
+  bool job_note_after_retry = false;
   // The print preview: closed once it shows its pages (or after a second),
   // as a cancel.
   bool preview_seen = false;
@@ -115,13 +129,37 @@ inline void Answer(Modals& m, const std::function<void()>& action) {
     if (modal != nullptr && modal->objectName() == "job_fields_dialog") {
       m.job_seen = true;
       auto* dialog = qobject_cast<QDialog*>(modal);
+      auto* date = dialog->findChild<QLineEdit*>("date");
+      if (m.job_refusals == 0) m.job_date_proposed = date->text();
       if (m.cancel_job) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      } else if (m.job_refusals > 0 && m.job_date_retry) {
+        date->setText(*std::exchange(m.job_date_retry, std::nullopt));
+        auto* note = dialog->findChild<QLabel*>("date_note");
+        m.job_note_after_retry = note != nullptr && note->isVisible();
+        QTest::keyClick(date, Qt::Key_Return);
+      } else if (m.job_refusals > 0) {
         QTest::keyClick(dialog, Qt::Key_Escape);
       } else {
         auto* product = dialog->findChild<QLineEdit*>("product");
         product->setText(m.job_product);
+        QLineEdit* entered = product;
+        if (m.job_date) {
+          date->setText(*m.job_date);
+          entered = date;
+        }
         // Enter in a field accepts the dialog.
-        QTest::keyClick(product, Qt::Key_Return);
+        QTest::keyClick(entered, Qt::Key_Return);
+      }
+      if (dialog->isVisible() && !m.cancel_job) {
+        ++m.job_refusals;
+        auto* note = dialog->findChild<QLabel*>("date_note");
+        if (m.job_refusals == 1 && note != nullptr && note->isVisible()) {
+          m.job_date_note = note->text();
+        }
+        if (QWidget* focus = QApplication::focusWidget()) {
+          m.job_focus_after_refusal = focus->objectName();
+        }
       }
       return;
     }
