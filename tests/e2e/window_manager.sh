@@ -19,7 +19,8 @@ wm_pid=$!
 
 fail() { echo "window manager: $*"; keep; exit 1; }
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; }
+# Until then xprop says "no such atom on any window".
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
 wait_until wm_running || fail "openbox did not start"
 
 # Sets frame_l, frame_r, frame_t, frame_b to the window's frame (left,
