@@ -19,6 +19,7 @@
 
 #include "core/errors.h"
 #include "platform/fonts.h"
+#include "platform/form_windows.h"
 #include "platform/job_sheet_page.h"
 #include "platform/save_file.h"
 #include "platform/utf8.h"
@@ -104,6 +105,9 @@ std::optional<JobFields> AskJobFields(QWidget* parent, const JobFields& last) {
   dialog.setObjectName("job_fields_dialog");
   dialog.setWindowTitle(QStringLiteral("面付指示書"));
   dialog.setFont(ProportionalGothic(12));
+  // Only moved, resized and closed: minimised, the modal dialog would leave
+  // the windows behind it taking no input with nothing shown.
+  KeepWindowNormal(&dialog);
   auto* form = new QFormLayout;
   auto field = [&](const char* name, const char* label,
                    const std::string& text) {

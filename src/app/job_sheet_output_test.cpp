@@ -101,4 +101,18 @@ TEST(JobFieldsDialog, ADateRefusedThenPutRightIsTaken) {
   EXPECT_EQ(fields->date, "2027-01-31");
 }
 
+// Minimised as a window manager may, the dialog comes back at once: the
+// windows behind it take no input while it is open.
+TEST(JobFieldsDialog, MinimisedComesBackAtOnce) {
+  Modals m;
+  m.job_product = "名刺";
+  m.job_minimise = true;
+  std::optional<JobFields> fields;
+  Answer(m, [&] { fields = AskJobFields(nullptr, {}); });
+  EXPECT_TRUE(m.job_restored);
+  EXPECT_GE(m.job_minimised_ticks, 1);
+  ASSERT_TRUE(fields.has_value());
+  EXPECT_EQ(fields->product, "名刺");
+}
+
 }  // namespace

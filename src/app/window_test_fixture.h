@@ -94,6 +94,12 @@ struct Modals {
   QString job_date_note;
   QString job_focus_after_refusal;
   bool job_note_after_retry = false;
+  // With job_minimise the dialog is first minimised, as a window manager
+  // would; job_restored says it came back by itself (it is cancelled
+  // after a second minimised).
+  bool job_minimise = false;
+  bool job_restored = false;
+  int job_minimised_ticks = 0;
   // The print preview: closed once it shows its pages (or after a second),
   // as a cancel.
   bool preview_seen = false;
@@ -129,6 +135,15 @@ inline void Answer(Modals& m, const std::function<void()>& action) {
     if (modal != nullptr && modal->objectName() == "job_fields_dialog") {
       m.job_seen = true;
       auto* dialog = qobject_cast<QDialog*>(modal);
+      if (m.job_minimise) {
+        if (m.job_minimised_ticks == 0) dialog->showMinimized();
+        if (dialog->isMinimized()) {
+          if (++m.job_minimised_ticks > 200) dialog->reject();
+          return;
+        }
+        m.job_minimise = false;
+        m.job_restored = dialog->isVisible();
+      }
       auto* date = dialog->findChild<QLineEdit*>("date");
       if (m.job_refusals == 0) m.job_date_proposed = date->text();
       if (m.cancel_job) {
