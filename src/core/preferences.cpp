@@ -118,6 +118,7 @@ ComparisonPreferences ReadPreferences(std::string_view bytes) {
   }
   if (auto v = get("weight")) p.run.weight = FieldValue(*v, true);
   if (auto v = get("weight_unit")) {
+    if (*v == "gsm") p.run.weight_unit = WeightUnit::kGsm;
     if (*v == "shiroku-kg") p.run.weight_unit = WeightUnit::kShirokuKg;
     if (*v == "kiku-kg") p.run.weight_unit = WeightUnit::kKikuKg;
   }

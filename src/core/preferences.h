@@ -23,7 +23,9 @@ inline constexpr char kPreferencesFileName[] = "mironea.ini";
 // ASCII digits, no separators), so a value read back is one the field
 // would accept.
 struct ComparisonPreferences {
-  RunPaperTexts run;  // 部数, 予備, 坪量 or 連量, キロ単価
+  // 部数, 予備, 坪量 or 連量, キロ単価. Paper is named by its 連量 of
+  // 四六判 ("四六判 90kg"), so that is the unit a weight starts in.
+  RunPaperTexts run = {.weight_unit = WeightUnit::kShirokuKg};
   SheetGrain sheet_grain = SheetGrain::kNone;        // 全紙の目
   ProductGrain product_grain = ProductGrain::kNone;  // 製品の目
   bool optimum = true;                               // 最適面付で計算

@@ -111,7 +111,7 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
        [](auto& p) { return p.product_grain == ProductGrain::kNone; }},
       {"weight=heavy", [](auto& p) { return p.run.weight.empty(); }},
       {"weight_unit=lbs",
-       [](auto& p) { return p.run.weight_unit == WeightUnit::kGsm; }},
+       [](auto& p) { return p.run.weight_unit == WeightUnit::kShirokuKg; }},
       {"price_per_kg=1,00", [](auto& p) { return p.run.price_per_kg.empty(); }},
       {"optimum=maybe", [](auto& p) { return p.optimum; }},
       {"hide_against_grain=yes", [](auto& p) { return !p.hide_against_grain; }},
@@ -149,6 +149,31 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
     if (key == "series=") back.series = all.series;
     if (key == "geometry=") back.geometry = all.geometry;
     EXPECT_EQ(back, all) << c.line;
+  }
+}
+
+// A weight starts in 四六判 kg, as paper is named; each unit the file
+// names is read as that unit, a unit it does not know as the start's.
+TEST(PreferencesTest, TheWeightUnit) {
+  EXPECT_EQ(ComparisonPreferences{}.run.weight_unit, WeightUnit::kShirokuKg);
+  const struct Case {
+    const char* file;
+    WeightUnit unit;
+  } cases[] = {
+      {"", WeightUnit::kShirokuKg},
+      {"[comparison]\nweight=90\n", WeightUnit::kShirokuKg},
+      {"[comparison]\nweight_unit=gsm\n", WeightUnit::kGsm},
+      {"[comparison]\nweight_unit=shiroku-kg\n", WeightUnit::kShirokuKg},
+      {"[comparison]\nweight_unit=kiku-kg\n", WeightUnit::kKikuKg},
+      {"[comparison]\nweight_unit=GSM\n", WeightUnit::kShirokuKg},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadPreferences(c.file).run.weight_unit, c.unit) << c.file;
+    // Written and read again, the same unit.
+    ComparisonPreferences p;
+    p.run.weight_unit = c.unit;
+    EXPECT_EQ(ReadPreferences(PreferencesText(p)).run.weight_unit, c.unit)
+        << c.file;
   }
 }
 
