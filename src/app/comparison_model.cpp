@@ -131,6 +131,12 @@ QVariant ComparisonModel::data(const QModelIndex& index, int role) const {
       if (cells.refused && c == static_cast<int>(Column::kCount)) {
         return cells.text[c];
       }
+      // 構成 may be cut to the width left for it: the whole text first.
+      if (c == static_cast<int>(Column::kStructure) && !cells.refused &&
+          !cells.text[c].isEmpty()) {
+        return cells.mixed.isEmpty() ? cells.text[c]
+                                     : cells.text[c] + "\n" + cells.mixed;
+      }
       if (IsOptimumColumn(c) && !cells.mixed.isEmpty()) return cells.mixed;
       return {};
     case Qt::ForegroundRole:

@@ -33,7 +33,12 @@ ComparisonTable::ComparisonTable(QWidget* parent, ComparisonModel* model)
   for (int c = 0; c < kColumnCount; ++c) {
     header->resizeSection(c, kColumns[c].least_width);
   }
-  header->setStretchLastSection(false);
+  // 構成, the one long text, goes last and takes the width left.
+  header->moveSection(header->visualIndex(static_cast<int>(Column::kStructure)),
+                      kColumnCount - 1);
+  header->setStretchLastSection(true);
+  header->setMinimumSectionSize(40);
+  setTextElideMode(Qt::ElideRight);
   QHeaderView* rows = verticalHeader();
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setDefaultSectionSize(20);
@@ -95,7 +100,7 @@ void ComparisonTable::ShowRows(std::vector<ComparisonRow> rows,
   scrollToTop();
 }
 
-void ComparisonTable::FitColumns() {
+int ComparisonTable::FittedWidth(int c) const {
   QFont bold = font();
   bold.setBold(true);
   const QFontMetrics metrics(bold);
@@ -110,16 +115,36 @@ void ComparisonTable::FitColumns() {
     }
     return *it;
   };
-  QHeaderView* header = horizontalHeader();
+  int width = horizontalHeader()->sectionSizeHint(c);
   const int rows = model_->rowCount({});
+  for (int r = 0; r < rows; ++r) {
+    // A refusal's message spans the columns right of 面付数.
+    if (model_->refused(r) && c >= static_cast<int>(Column::kCount)) continue;
+    width = std::max(width, measured(model_->Text(r, c)));
+  }
+  return width;
+}
+
+void ComparisonTable::FitColumns() {
+  QHeaderView* header = horizontalHeader();
   for (int c = 0; c < kColumnCount; ++c) {
-    int width = std::max(kColumns[c].least_width, header->sectionSizeHint(c));
-    for (int r = 0; r < rows; ++r) {
-      if (model_->refused(r) && c >= static_cast<int>(Column::kCount)) continue;
-      width = std::max(width, measured(model_->Text(r, c)));
-    }
+    if (c == static_cast<int>(Column::kStructure)) continue;
+    const int width = FittedWidth(c);
     if (header->sectionSize(c) != width) header->resizeSection(c, width);
   }
+}
+
+int ComparisonTable::WholeWidth() const {
+  int width = 0;
+  for (int c = 0; c < kColumnCount; ++c) {
+    if (!isColumnHidden(c)) width += FittedWidth(c);
+  }
+  return width;
+}
+
+int ComparisonTable::HeightForRows(int rows) const {
+  return 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+         rows * verticalHeader()->defaultSectionSize();
 }
 
 void ComparisonTable::SpanRefusals() {

@@ -2,7 +2,10 @@
 // leaves it. The current row is the highlighted one: every key that moves
 // it selects it (Shift extends the selection from it), Home and End go to
 // the first and the last row, and entering the table with the keyboard
-// shows the current row, highlighted.
+// shows the current row, highlighted. 構成, the
+// one long text, is the last column and takes the width left, its text cut
+// with "…" where that is too narrow (the whole text in its tooltip); every
+// other column is as wide as its longest text.
 #pragma once
 
 #include <QHash>
@@ -38,10 +41,15 @@ class ComparisonTable : public QTableView {
   void ShowRows(std::vector<ComparisonRow> rows, int marked_order,
                 SortOrder order);
 
-  // Widens each column to its longest text, header included, in the bold
-  // face of the marked row, so that no figure is cut short; a refusal's
-  // message spans the columns it leaves empty. Each text is measured once.
+  // Sizes each column to its longest text, header included, in the bold
+  // face of the marked row, so that no figure is cut short; 構成 takes the
+  // width left. Each text is measured once.
   void FitColumns();
+  // The width of the columns shown with 構成 whole as well, as FitColumns
+  // measures them.
+  int WholeWidth() const;
+  // The height the header and that many rows take, frame included.
+  int HeightForRows(int rows) const;
   // The refusals' messages across the columns they leave empty.
   void SpanRefusals();
 
@@ -58,9 +66,12 @@ class ComparisonTable : public QTableView {
       const QModelIndex& index, const QEvent* event) const override;
 
  private:
+  // A column's width for its longest text, header included.
+  int FittedWidth(int column) const;
+
   ComparisonModel* model_;
   int start_row_ = -1;
-  QHash<QString, int> widths_;  // texts measured, in the bold face
+  mutable QHash<QString, int> widths_;  // texts measured, in the bold face
 };
 
 }  // namespace mironea

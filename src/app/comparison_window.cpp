@@ -228,9 +228,11 @@ ComparisonPreferences ComparisonWindow::Preferences() const {
 }
 
 int ComparisonWindow::FittingWidth() const {
-  return 2 * 8 + table_->verticalHeader()->width() + 2 * table_->frameWidth() +
+  const QMargins margins = layout()->contentsMargins();
+  return margins.left() + margins.right() + table_->verticalHeader()->width() +
+         2 * table_->frameWidth() +
          table_->verticalScrollBar()->sizeHint().width() +
-         table_->horizontalHeader()->length();
+         table_->WholeWidth();
 }
 
 void ComparisonWindow::Open() {

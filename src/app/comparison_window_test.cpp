@@ -300,8 +300,10 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   EXPECT_EQ(QApplication::focusWidget(), comparison_ui().table);
 }
 
-// Every column is as wide as its longest text, the header's included, in
-// the bold face of the marked row: no figure is cut short.
+// Every column but 構成 is as wide as its longest text, the header's
+// included, in the bold face of the marked row: no figure is cut short.
+// 構成, the last column, takes the width left and cuts its text with "…"
+// where that is too narrow, its whole text in the tooltip.
 TEST_F(ComparisonTest, EveryColumnFitsItsLongestText) {
   Start();
   OpenWithCard();
@@ -312,17 +314,30 @@ TEST_F(ComparisonTest, EveryColumnFitsItsLongestText) {
   bold.setBold(true);
   const QFontMetrics metrics(bold);
   QHeaderView* header = table->horizontalHeader();
+  const int structure = static_cast<int>(Column::kStructure);
+  EXPECT_EQ(header->visualIndex(structure), mironea::kColumnCount - 1);
   for (int c = 0; c < mironea::kColumnCount; ++c) {
     // 目の向き, 用紙重量 and 用紙代 are hidden without their inputs.
     if (header->isSectionHidden(c)) continue;
     const int width = header->sectionSize(c);
-    EXPECT_GE(width, header->sectionSizeHint(c)) << c;
     for (int r = 0; r < table->model()->rowCount(); ++r) {
       const QString text = Cell(r, static_cast<Column>(c));
+      if (c == structure) {
+        EXPECT_TRUE(table->model()
+                        ->index(r, c)
+                        .data(Qt::ToolTipRole)
+                        .toString()
+                        .startsWith(text))
+            << r;
+        continue;
+      }
+      EXPECT_GE(width, header->sectionSizeHint(c)) << c;
       ASSERT_GT(width, metrics.horizontalAdvance(text))
           << c << " " << text.toStdString();
     }
   }
+  // The columns left of 構成 end inside the table: no sideways scrolling.
+  EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(ComparisonTest, RunFieldsTakeDigitsAndRecomputeAtOnce) {

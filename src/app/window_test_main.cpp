@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
@@ -9,6 +13,38 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  // MIRONEA_TEST_SCREEN=1366x768 gives the headless platform a screen of
+  // that size in place of its 800 x 600, through a configuration file.
+  QString config;
+  const QString screen = qEnvironmentVariable("MIRONEA_TEST_SCREEN");
+  if (!screen.isEmpty()) {
+    const auto size = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$"))
+                          .match(screen);
+    if (!size.hasMatch()) {
+      fprintf(stderr, "MIRONEA_TEST_SCREEN=%s is not WIDTHxHEIGHT\n",
+              qPrintable(screen));
+      return 2;
+    }
+    config = QDir::temp().filePath(
+        QStringLiteral("mironea-screen-%1.json")
+            .arg(QCoreApplication::applicationPid()));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 2;
+    file.write(QStringLiteral(
+                   "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0,"
+                   " \"width\": %1, \"height\": %2, \"logicalDpi\": 96,"
+                   " \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")
+                   .arg(size.captured(1), size.captured(2))
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM",
+            "offscreen:configfile=" + QDir::toNativeSeparators(config).toUtf8());
+  }
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    result = RUN_ALL_TESTS();
+  }
+  if (!config.isEmpty()) QFile::remove(config);
+  return result;
 }
