@@ -104,13 +104,17 @@ void ComparisonWindow::BuildControls() {
                  &QItemSelectionModel::currentRowChanged, this,
                  &ComparisonWindow::UpdatePreview);
   preview_ = new LayoutPreview(this);
-  auto* splitter = new QSplitter(Qt::Vertical, this);
-  splitter->setObjectName("preview_splitter");
-  splitter->setChildrenCollapsible(false);
-  splitter->addWidget(table_);
-  splitter->addWidget(preview_);
-  splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 2);
+  splitter_ = new QSplitter(Qt::Vertical, this);
+  splitter_->setObjectName("preview_splitter");
+  splitter_->setChildrenCollapsible(false);
+  splitter_->addWidget(table_);
+  splitter_->addWidget(preview_);
+  // A taller window gives the table more rows; the preview keeps its size.
+  splitter_->setStretchFactor(0, 1);
+  splitter_->setStretchFactor(1, 0);
+  splitter_->installEventFilter(this);
+  ConnectGuarded(splitter_, &QSplitter::splitterMoved, this,
+                 [this] { preview_sized_by_user_ = true; });
 
   status_ = new ElidedLabel(this);
   status_->setObjectName("status");
@@ -133,11 +137,16 @@ void ComparisonWindow::BuildControls() {
   save_button_ =
       button("save_button", "表を保存…", "表を CSV に保存します（Ctrl+S）",
              &ComparisonWindow::SaveTable);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(status_, 1);
-  bottom->addWidget(print_button_);
-  bottom->addWidget(pdf_button_);
-  bottom->addWidget(save_button_);
+  // Beside the preview, below its caption: the status line and the
+  // buttons, so that the table and the preview have the window's height.
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(6);
+  buttons->addStretch(1);
+  buttons->addWidget(print_button_);
+  buttons->addWidget(pdf_button_);
+  buttons->addWidget(save_button_);
+  preview_->side()->addWidget(status_);
+  preview_->side()->addLayout(buttons);
 
   // What the table was computed for, or why it is empty.
   request_line_ = new ElidedLabel(this);
@@ -145,12 +154,12 @@ void ComparisonWindow::BuildControls() {
   request_line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->setSpacing(4);
   layout->addWidget(inputs_);
   layout->addWidget(filter_);
   layout->addWidget(request_line_);
-  layout->addWidget(splitter, 1);
-  layout->addLayout(bottom);
+  layout->addWidget(splitter_, 1);
 
   // Ctrl+C anywhere in the window but a field copies the table, Ctrl+S
   // saves it, Ctrl+P prints the active row's 面付指示書 and Ctrl+Shift+S
@@ -206,6 +215,34 @@ void ComparisonWindow::BuildControls() {
 
   ShowColumnsInUse();
   resize(FittingWidth(), 560);
+}
+
+bool ComparisonWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == splitter_ && event->type() == QEvent::Resize) FitPreview();
+  return QWidget::eventFilter(watched, event);
+}
+
+void ComparisonWindow::FitPreview() {
+  if (preview_sized_by_user_) return;
+  // Twenty rows and the whole diagram's size where the screen has room for
+  // both; else the preview shares the height with fourteen rows, never
+  // below half the diagram's size.
+  constexpr int kRows = 20;
+  constexpr int kLeastRows = 14;
+  const int total = splitter_->height() - splitter_->handleWidth();
+  if (total <= 0) return;
+  const int least = std::clamp(total - table_->HeightForRows(kLeastRows),
+                               LayoutPreview::kHeight / 2,
+                               LayoutPreview::kHeight);
+  const int wanted = std::clamp(total - table_->HeightForRows(kRows), least,
+                                LayoutPreview::kHeight);
+  // Neither part below its own least height.
+  const int preview = std::clamp(
+      wanted, preview_->minimumSizeHint().height(),
+      std::max(preview_->minimumSizeHint().height(),
+               total - table_->minimumSizeHint().height()));
+  const QList<int> sizes{total - preview, preview};
+  if (splitter_->sizes() != sizes) splitter_->setSizes(sizes);
 }
 
 void ComparisonWindow::ShowColumnsInUse() {

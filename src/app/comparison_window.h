@@ -23,6 +23,7 @@
 
 class QLabel;
 class QPushButton;
+class QSplitter;
 
 namespace mironea {
 
@@ -78,8 +79,8 @@ class ComparisonWindow : public QWidget {
   int active_row() const;
   // The text shown in a cell.
   QString CellText(int row, int column) const;
-  // The preview's picture (680 x 510, as the main diagram), null before
-  // anything was drawn.
+  // The preview's row drawn as the main diagram draws it (680 x 510), null
+  // when the preview is blank.
   QImage PreviewPicture() const;
   // Sheets whose exact 最適面付 is still being searched in the background.
   int pending_searches() const;
@@ -110,6 +111,9 @@ class ComparisonWindow : public QWidget {
   void Refill();
   // The window's width that shows every column whole.
   int FittingWidth() const;
+  // The preview as large as the splitter's height lets it be while the
+  // table keeps its rows, unless the user has moved the splitter.
+  void FitPreview();
   // 部数, 予備, the paper or 最適面付で計算 changed: the figures and the
   // order again.
   void UpdateRun();
@@ -148,6 +152,8 @@ class ComparisonWindow : public QWidget {
  protected:
   // Hidden (Escape, the close button): its size and place are kept.
   void hideEvent(QHideEvent* event) override;
+  // The splitter's height changed.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Owner owner_;
@@ -157,6 +163,8 @@ class ComparisonWindow : public QWidget {
   ComparisonModel* model_;
   ComparisonTable* table_;
   LayoutPreview* preview_;     // below the table, behind a splitter
+  QSplitter* splitter_;
+  bool preview_sized_by_user_ = false;
   ElidedLabel* status_;        // rows shown, or why the run has no figures
   QPushButton* save_button_;   // 表を保存…
   QPushButton* print_button_;  // 印刷…

@@ -29,7 +29,9 @@
 #include "diagram_menu.h"
 #include "platform/elided_label.h"
 #include "platform/form_windows.h"
+#include "layout_preview.h"
 #include "platform/qt_pictures.h"
+#include "platform/scaled_canvas.h"
 #include "save_test_support.h"
 #include "window_test_fixture.h"
 
@@ -796,6 +798,69 @@ TEST_F(ComparisonTest, ThePreviewFollowsTheCurrentRow) {
   QTest::mouseClick(comparison_ui().use_optimum, Qt::LeftButton);
   EXPECT_TRUE(comparison()->PreviewPicture() ==
               mironea::ToQImage(CardDiagram(0, 0, false)));
+}
+
+// The preview draws its row at the size it is shown at, as large as its
+// height lets it be up to the diagram's 680 x 510 and never below half of
+// it on this screen: the diagram's drawing steps at that scale, not the
+// 680 x 510 picture shrunk. Beside it, the caption names the row and what
+// is drawn, whole.
+TEST_F(ComparisonTest, ThePreviewIsDrawnAtItsSizeBesideItsCaption) {
+  Start();
+  OpenWithCard();
+  auto* preview = Child<mironea::LayoutPreview, QWidget>(*comparison(), "preview");
+  auto* caption = Child<QLabel>(*comparison(), "preview_caption");
+  const int card = RowOf(0, 0, false);
+  MakeCurrent(card);
+  const mironea::FieldTexts fields{"55", "91", "3", "3", "15", "1", "1", "1"};
+  const auto in =
+      mironea::ReadLayoutInput(fields, false, 0, 0, mironea::AdjustTable{});
+  // Drawn again as the preview should draw it, at the scale of its width.
+  auto drawn_at = [&](QSize size) {
+    mironea::ScaledCanvas canvas(680, 510, size.width() / 680.0);
+    mironea::ClearSheet(canvas);
+    mironea::DrawOptimumSheet(canvas, *in,
+                              *comparison()->shown_rows()[card].optimum,
+                              mironea::DrawOptions{});
+    return canvas.image().copy();
+  };
+  const struct Case {
+    const char* name;
+    int window_height;  // 0: as it opened
+  } cases[] = {{"as opened", 0}, {"a lower window", 600}, {"lower still", 480}};
+  for (const Case& c : cases) {
+    if (c.window_height > 0) {
+      comparison()->resize(comparison()->width(), c.window_height);
+      QTest::qWait(20);
+    }
+    const QRect picture = preview->PictureRect();
+    EXPECT_GE(picture.width(), 340) << c.name;
+    EXPECT_GE(picture.height(), 255) << c.name;
+    EXPECT_LE(picture.height(), std::min(510, preview->height())) << c.name;
+    EXPECT_EQ(picture.height(), (picture.width() * 3 + 2) / 4) << c.name;
+    const QImage shown = preview->shown_picture();
+    ASSERT_EQ(shown.size(), picture.size()) << c.name;
+    EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) ==
+                drawn_at(picture.size()).convertToFormat(QImage::Format_RGB32))
+        << c.name;
+    // The caption right of the picture.
+    EXPECT_GT(caption->mapTo(preview, QPoint(0, 0)).x(), picture.right())
+        << c.name;
+  }
+  EXPECT_EQ(caption->text(),
+            "四六判 全紙 そのまま・90°回転 142面\n"
+            "構成 90°回転 17×1 / そのまま 5×11 / 90°回転 10×7");
+  // A sheet where mixing does not pay: its grid.
+  const auto& rows = comparison()->shown_rows();
+  const auto plain = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+    return r.fits() && !r.optimum_pays();
+  });
+  ASSERT_NE(plain, rows.end());
+  MakeCurrent(static_cast<int>(plain - rows.begin()));
+  EXPECT_EQ(caption->text().toStdString(),
+            mironea::PreviewCaption(*plain, false) + "\n列×行 " +
+                std::to_string(plain->cols) + "×" +
+                std::to_string(plain->rows));
 }
 
 // Picks an item of a combo box from the keyboard, as a user would: the
@@ -1686,14 +1751,19 @@ TEST_F(ComparisonTest, ThePreviewAndThePageFollowTheMainWindowsRow) {
   Type(comparison_ui().spare_percent, "3");
   auto* caption = Child<QLabel>(*comparison(), "preview_caption");
   comparison_ui().table->clearSelection();
-  EXPECT_EQ(caption->text(), "四六判 全紙 そのまま 132面");
+  // The row, the grid drawn, and the optimum it leaves out.
+  EXPECT_EQ(caption->text(),
+            "四六判 全紙 そのまま 132面\n列×行 11×12\n"
+            "最適面付 142面 構成 90°回転 17×1 / そのまま 5×11 / 90°回転 10×7");
   EXPECT_TRUE(comparison()->PreviewPicture() ==
               mironea::ToQImage(CardDiagram(0, 0, false)));
   QApplication::setActiveWindow(&window());
   QTest::mouseClick(ui().turn_box, Qt::LeftButton);
   ASSERT_EQ(comparison()->marked_row(), RowOf(0, 0, true));
   EXPECT_EQ(comparison()->active_row(), comparison()->marked_row());
-  EXPECT_EQ(caption->text(), "四六判 全紙 90°回転 136面");
+  EXPECT_EQ(caption->text(),
+            "四六判 全紙 90°回転 136面\n列×行 17×8\n"
+            "最適面付 142面 構成 90°回転 17×1 / そのまま 5×11 / 90°回転 10×7");
   EXPECT_TRUE(comparison()->PreviewPicture() ==
               mironea::ToQImage(CardDiagram(0, 0, true)));
   QApplication::setActiveWindow(comparison());

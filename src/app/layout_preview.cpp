@@ -3,15 +3,30 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/catalogue.h"
+#include "core/comparison_table.h"
 #include "core/errors.h"
 #include "diagram/grain_arrow.h"
 #include "diagram/optimum_sheet.h"
+#include "platform/raster_canvas.h"
+#include "platform/scaled_canvas.h"
 #include "platform/utf8.h"
 
 namespace mironea {
+
+namespace {
+
+// The room between the picture and the column beside it.
+constexpr int kGap = 8;
+// The least the picture is shrunk to, and the least width of the column.
+constexpr int kLeastPictureWidth = 160;
+constexpr int kLeastSideWidth = 200;
+
+}  // namespace
 
 std::string PreviewCaption(const ComparisonRow& row, bool mixed) {
   std::string text = std::string(ban_names.at(row.ban)) + " " +
@@ -37,24 +52,48 @@ std::string PreviewCaption(const ComparisonRow& row, bool mixed) {
   return text + row.refusal;
 }
 
+std::string PreviewCaptionLines(const ComparisonRow& row, bool mixed) {
+  std::string text = PreviewCaption(row, mixed);
+  if (!row.fits()) return text;
+  const auto cells = RowCells(row);
+  const std::string& structure = cells[static_cast<size_t>(Column::kStructure)];
+  if (mixed) return text + "\n構成 " + structure;
+  text += "\n列×行 " + cells[static_cast<size_t>(Column::kGrid)];
+  if (row.optimum_pays()) {
+    text += "\n最適面付 " + std::to_string(row.optimum->count) + "面 構成 " +
+            structure;
+  }
+  return text;
+}
+
 LayoutPreview::LayoutPreview(QWidget* parent)
-    : QWidget(parent), caption_(new QLabel(this)) {
+    : QWidget(parent),
+      caption_(new QLabel(this)),
+      side_column_(new QWidget(this)),
+      side_layout_(new QVBoxLayout(side_column_)) {
   setObjectName("preview");
   setAccessibleName(QStringLiteral("面付のプレビュー"));
-  setMinimumHeight(120);
   caption_->setObjectName("preview_caption");
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(caption_);
-  layout->addStretch(1);
+  caption_->setParent(side_column_);
+  caption_->setWordWrap(true);
+  caption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  side_layout_->setContentsMargins(0, 0, 0, 0);
+  side_layout_->setSpacing(4);
+  side_layout_->addWidget(caption_);
+  side_layout_->addStretch(1);
 }
+
+LayoutPreview::~LayoutPreview() = default;
 
 QString LayoutPreview::caption() const { return caption_->text(); }
 
 void LayoutPreview::Show(const std::optional<PreviewContent>& content) {
   if (!content) {
     drawn_.reset();
-    picture_ = QImage();
+    content_.reset();
+    canvas_.reset();
+    natural_ = QImage();
     caption_->clear();
     setToolTip(QString());
     update();
@@ -66,51 +105,109 @@ void LayoutPreview::Show(const std::optional<PreviewContent>& content) {
                   content->fibres_across};
   if (drawn_ == now) return;
   drawn_ = now;
-  ClearSheet(canvas_);
-  if (mixed) {
-    DrawOptimumSheet(canvas_, content->input, *row.optimum, content->options);
+  content_ = content;
+  stale_ = true;
+  natural_ = QImage();
+  setToolTip(content->fibres_across
+                 ? QStringLiteral("左下の矢印は紙の目（繊維の向き）")
+                 : QString());
+  caption_->setText(FromUtf8(PreviewCaptionLines(row, mixed)));
+  update();
+}
+
+void LayoutPreview::Draw(Canvas& canvas) const {
+  ClearSheet(canvas);
+  if (!content_) return;
+  const ComparisonRow& row = content_->row;
+  if (content_->use_optimum && row.optimum_pays()) {
+    DrawOptimumSheet(canvas, content_->input, *row.optimum,
+                     content_->options);
   } else {
     // The grid as the output command draws it; a refused one (too many
     // pieces) shows the blank sheet.
     try {
-      DrawSheet(canvas_, content->input, ComputeLayout(content->input),
-                content->options);
+      DrawSheet(canvas, content_->input, ComputeLayout(content_->input),
+                content_->options);
     } catch (const Exception&) {
     }
   }
   // The grain as an arrow in the corner, when the whole sheets' is given.
-  if (content->fibres_across) DrawGrainArrow(canvas_, *content->fibres_across);
-  setToolTip(content->fibres_across
-                 ? QStringLiteral("左下の矢印は紙の目（繊維の向き）")
-                 : QString());
-  // The canvas is kept and drawn on again; the picture shown is a copy, so
-  // that one handed out stays as it was.
-  picture_ = canvas_.image().copy();
-  caption_->setText(FromUtf8(PreviewCaption(row, mixed)));
-  update();
+  if (content_->fibres_across) DrawGrainArrow(canvas, *content_->fibres_across);
+}
+
+QImage LayoutPreview::picture() const {
+  if (!content_) return QImage();
+  if (natural_.isNull()) {
+    RasterCanvas canvas;
+    Draw(canvas);
+    natural_ = canvas.image().copy();
+  }
+  return natural_;
+}
+
+int LayoutPreview::SideWidth() const {
+  return std::max(kLeastSideWidth, side_column_->minimumSizeHint().width());
+}
+
+double LayoutPreview::Scale() const {
+  const int room = width() - kGap - SideWidth();
+  return std::clamp(std::min(double(height()) / kHeight, double(room) / kWidth),
+                    double(kLeastPictureWidth) / kWidth, 1.0);
+}
+
+QRect LayoutPreview::PictureRect() const {
+  const double s = Scale() * devicePixelRatioF();
+  const double ratio = devicePixelRatioF();
+  // The device pixels the canvas has, shown one to one.
+  const int w = static_cast<int>(ScalePosition(kWidth, s) / ratio);
+  const int h = static_cast<int>(ScalePosition(kHeight, s) / ratio);
+  return QRect(0, 0, w, h);
+}
+
+void LayoutPreview::EnsureDrawn() const {
+  if (!content_) return;
+  const double s = Scale() * devicePixelRatioF();
+  if (!stale_ && canvas_ && canvas_->scale() == s) return;
+  canvas_ = std::make_unique<ScaledCanvas>(kWidth, kHeight, s);
+  Draw(*canvas_);
+  stale_ = false;
+}
+
+QImage LayoutPreview::shown_picture() const {
+  if (!content_) return QImage();
+  EnsureDrawn();
+  QImage image = canvas_->image().copy();
+  image.setDevicePixelRatio(devicePixelRatioF());
+  return image;
 }
 
 QSize LayoutPreview::sizeHint() const {
-  return {RasterCanvas::kDefaultWidth / 2,
-          RasterCanvas::kDefaultHeight / 2 + caption_->sizeHint().height()};
+  return {kWidth + kGap + SideWidth(), kHeight};
 }
 
-QRect LayoutPreview::PictureArea() const {
-  const int top = caption_->geometry().bottom() + 1;
-  return QRect(0, top, width(), std::max(0, height() - top));
+QSize LayoutPreview::minimumSizeHint() const {
+  const QSize side = side_column_->minimumSizeHint();
+  return {kLeastPictureWidth + kGap + SideWidth(),
+          std::max(side.height(), kLeastPictureWidth * kHeight / kWidth)};
+}
+
+void LayoutPreview::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const QRect picture = PictureRect();
+  const int left = picture.right() + 1 + kGap;
+  side_column_->setGeometry(left, 0, std::max(0, width() - left), height());
 }
 
 void LayoutPreview::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
-  if (picture_.isNull()) return;
-  const QRect area = PictureArea();
-  const QSize size = picture_.size().scaled(area.size(), Qt::KeepAspectRatio);
-  const QRect target(QPoint(area.left() + (area.width() - size.width()) / 2,
-                            area.top() + (area.height() - size.height()) / 2),
-                     size);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, picture_);
+  if (!content_) return;
+  EnsureDrawn();
+  // One device pixel of the canvas to one of the screen.
+  const QImage& image = canvas_->image();
+  painter.drawImage(QRectF(PictureRect().topLeft(),
+                           QSizeF(image.size()) / devicePixelRatioF()),
+                    image, QRectF(image.rect()));
 }
 
 }  // namespace mironea

@@ -1,20 +1,26 @@
-// 用紙比較's preview: one row's layout drawn by the diagram code into a
-// picture of the main diagram's size, shown scaled to fit below a caption
-// that names the row.
+// 用紙比較's preview: one row's layout drawn by the diagram code at the
+// size it is shown at (never a picture shrunk after drawing), as large as
+// the preview's height lets it be up to the main diagram's 680 x 510, with
+// a column beside it: the caption that names the row and its blocks (構成
+// whole), and below it whatever the window puts there.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "core/comparison.h"
 #include "core/layout.h"
 #include "diagram/sheet.h"
-#include "platform/raster_canvas.h"
 
 class QLabel;
+class QVBoxLayout;
 
 namespace mironea {
+
+class Canvas;
+class ScaledCanvas;
 
 // What the preview draws: the row, the input its fields read as on the
 // row's sheet, whether its optimum is drawn where mixing pays (最適面付で
@@ -32,27 +38,53 @@ struct PreviewContent {
 
 class LayoutPreview : public QWidget {
  public:
+  // The main diagram's size, the largest the picture is drawn at.
+  static constexpr int kWidth = 680;
+  static constexpr int kHeight = 510;
+
   explicit LayoutPreview(QWidget* parent);
+  ~LayoutPreview() override;
 
   // Draws the content, unless it is what is shown already; none leaves the
   // preview blank.
   void Show(const std::optional<PreviewContent>& content);
-  // The picture shown, null when blank.
-  const QImage& picture() const { return picture_; }
+  // The row's layout as the main diagram would draw it, 680 x 510; null
+  // when blank.
+  QImage picture() const;
+  // The picture as shown, drawn at its size in device pixels (its device
+  // pixel ratio the screen's); null when blank.
+  QImage shown_picture() const;
+  // Where the picture lies in the preview.
+  QRect PictureRect() const;
   QString caption() const;
+  // The column beside the picture, below the caption, for the window's
+  // own lines and buttons.
+  QVBoxLayout* side() const { return side_layout_; }
 
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
  private:
-  // The area the picture is scaled into: below the caption.
-  QRect PictureArea() const;
+  // The width of the column beside the picture.
+  int SideWidth() const;
+  // The scale of the picture to the main diagram's size, at most 1.
+  double Scale() const;
+  void Draw(Canvas& canvas) const;
+  // Draws the shown picture again when the content or the size changed.
+  void EnsureDrawn() const;
 
   QLabel* caption_;
-  RasterCanvas canvas_;
-  QImage picture_;
+  QWidget* side_column_;
+  QVBoxLayout* side_layout_;
+  std::optional<PreviewContent> content_;
+  // The picture at its shown size, drawn when first needed after a change.
+  mutable std::unique_ptr<ScaledCanvas> canvas_;
+  mutable bool stale_ = true;
+  mutable QImage natural_;  // picture() drawn once for the same content
   // What was drawn last: the computation, the row, the optimum it drew
   // and the settings it drew with.
   struct Drawn {
@@ -70,5 +102,12 @@ class LayoutPreview : public QWidget {
 // そのまま・90°回転 142面" where its optimum is drawn (with "（2分割まで）"
 // while its exact search runs), "四六判 全紙 そのまま 面付不可".
 std::string PreviewCaption(const ComparisonRow& row, bool mixed);
+
+// What the preview says beside the picture: that caption, then what is
+// drawn, whole: the blocks as 構成 names them ("構成 90°回転 17×1 /
+// そのまま 5×11 / 90°回転 10×7") or the grid ("列×行 11×12"), and with the
+// grid the optimum that it does not draw where mixing pays ("最適面付
+// 142面 構成 …").
+std::string PreviewCaptionLines(const ComparisonRow& row, bool mixed);
 
 }  // namespace mironea
