@@ -1,5 +1,7 @@
-// Which rows 用紙比較 shows and in what order: a check box for each series,
-// 面付不可も表示, and 並べ替え, a column and a direction from the keyboard.
+// Which rows 用紙比較 shows and in what order: a row of a check box for
+// each series (one stop of Tab: the arrows go from box to box and Space
+// ticks) and 面付不可も表示; and 並べ替え, a column and a direction from the
+// keyboard, which the window puts above the table.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 namespace mironea {
 
@@ -28,8 +31,13 @@ class ComparisonFilter : public QWidget {
   RowFilter Filter(RowFilter filter) const;
   // 並べ替え shows the order the table is in.
   void ShowOrder(SortOrder order);
-  // The controls in Tab order.
+  // The controls in Tab order: all the series boxes, of which only the one
+  // the arrows last went to takes Tab, then 面付不可も表示 and 並べ替え.
   std::vector<QWidget*> TabOrder() const;
+  // The series box that Tab and the label's key go to.
+  QCheckBox* current_series() const { return series_boxes_[current_]; }
+  // 並べ替え with its label, to be laid out by the window.
+  QWidget* sort_box() const { return sort_box_; }
 
  signals:
   // A box was ticked or cleared.
@@ -37,9 +45,19 @@ class ComparisonFilter : public QWidget {
   // An order picked from 並べ替え.
   void OrderChosen(SortOrder order);
 
+ protected:
+  // The arrows between the series boxes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Makes box b the one Tab goes to.
+  void MakeCurrent(int b);
+
+  QLabel* series_label_;  // 判(H), whose key goes to the current box
   std::array<QCheckBox*, kBanCount> series_boxes_;
+  int current_ = 0;
   QCheckBox* show_no_fit_;
+  QWidget* sort_box_;
   QComboBox* sort_picker_;
 };
 

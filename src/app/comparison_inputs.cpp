@@ -105,38 +105,42 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
     return e;
   };
 
+  // Each label names its key, as 部数(B): Alt and the letter go to its
+  // field.
+  auto buddy_label = [this](const char* text, QWidget* buddy) {
+    QLabel* l = new QLabel(FromUtf8(text), this);
+    l->setBuddy(buddy);
+    return l;
+  };
+
+  // The run and the grain. Both grain pickers start with 指定なし, so
+  // that Down picks the first grain.
   auto* top = new QHBoxLayout;
+  top->setSpacing(4);
   copies_ = field("copies", false, 80);
   spare_percent_ = field("spare_percent", true, 44);
   spare_sheets_ = field("spare_sheets", false, 44);
-  QLabel* copies_label = label("部数");
-  copies_label->setBuddy(copies_);
-  QLabel* spare_label = label("予備");
-  spare_label->setBuddy(spare_percent_);
-  top->addWidget(copies_label);
+  spare_sheets_->setToolTip(QStringLiteral("予備の枚数（通し数に足す枚数）"));
+  top->addWidget(buddy_label("部数(&B)", copies_));
   top->addWidget(copies_);
-  top->addSpacing(16);
-  top->addWidget(spare_label);
+  top->addSpacing(12);
+  top->addWidget(buddy_label("予備(&Y)", spare_percent_));
   top->addWidget(spare_percent_);
   top->addWidget(label("%"));
   top->addWidget(spare_sheets_);
   top->addWidget(label("枚"));
-  top->addSpacing(16);
-  use_optimum_ = new QCheckBox(QStringLiteral("最適面付で計算"), this);
+  top->addSpacing(8);
+  use_optimum_ = new QCheckBox(QStringLiteral("最適面付で計算(&O)"), this);
   use_optimum_->setObjectName("use_optimum");
   use_optimum_->setToolTip(QStringLiteral(
       "通し数と全紙枚数を、面付数ではなく最適面付数から計算します"));
   top->addWidget(use_optimum_);
-  top->addSpacing(8);
-  top->addWidget(run_note_, 1);
-
-  // The grain and the paper, on a line of their own.
-  auto* paper_row = new QHBoxLayout;
+  top->addSpacing(16);
   sheet_grain_ = Picker<SheetGrain>(
       this, "sheet_grain",
-      {{SheetGrainName(SheetGrain::kT), SheetGrain::kT},
-       {SheetGrainName(SheetGrain::kY), SheetGrain::kY},
-       {SheetGrainName(SheetGrain::kNone), SheetGrain::kNone}});
+      {{SheetGrainName(SheetGrain::kNone), SheetGrain::kNone},
+       {SheetGrainName(SheetGrain::kT), SheetGrain::kT},
+       {SheetGrainName(SheetGrain::kY), SheetGrain::kY}});
   sheet_grain_->setToolTip(QStringLiteral(
       "購入する全紙の目。T目（縦目）は長辺に、Y目（横目）は短辺に沿って"
       "繊維が流れます"));
@@ -147,8 +151,20 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
        {ProductGrainName(ProductGrain::kWidth), ProductGrain::kWidth}});
   product_grain_->setToolTip(QStringLiteral(
       "紙の目に沿わせる製品の辺（天地は入力した天地、左右は左右）"));
-  hide_against_grain_ = new QCheckBox(QStringLiteral("逆目を隠す"), this);
+  hide_against_grain_ = new QCheckBox(QStringLiteral("逆目を隠す(&G)"), this);
   hide_against_grain_->setObjectName("hide_against_grain");
+  top->addWidget(buddy_label("全紙の目(&Z)", sheet_grain_));
+  top->addWidget(sheet_grain_);
+  top->addSpacing(4);
+  top->addWidget(buddy_label("製品の目(&S)", product_grain_));
+  top->addWidget(product_grain_);
+  top->addSpacing(4);
+  top->addWidget(hide_against_grain_);
+  top->addStretch(1);
+
+  // The paper, with the note on a refused text taking the rest of the row.
+  auto* paper_row = new QHBoxLayout;
+  paper_row->setSpacing(4);
   weight_ = field("weight", true, 56);
   weight_->setToolTip(QStringLiteral(
       "坪量（g/m²）または連量（全紙1,000枚の kg）。小数1桁まで"));
@@ -160,32 +176,20 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
   weight_conversion_ = new QLabel(this);
   weight_conversion_->setObjectName("weight_conversion");
   price_per_kg_ = field("price_per_kg", true, 56);
-  QLabel* sheet_grain_label = label("全紙の目");
-  sheet_grain_label->setBuddy(sheet_grain_);
-  QLabel* product_grain_label = label("製品の目");
-  product_grain_label->setBuddy(product_grain_);
-  QLabel* weight_label = label("坪量・連量");
-  weight_label->setBuddy(weight_);
-  QLabel* price_label = label("キロ単価");
-  price_label->setBuddy(price_per_kg_);
-  paper_row->addWidget(sheet_grain_label);
-  paper_row->addWidget(sheet_grain_);
-  paper_row->addWidget(product_grain_label);
-  paper_row->addWidget(product_grain_);
-  paper_row->addWidget(hide_against_grain_);
-  paper_row->addSpacing(16);
-  paper_row->addWidget(weight_label);
+  paper_row->addWidget(buddy_label("坪量・連量(&W)", weight_));
   paper_row->addWidget(weight_);
   paper_row->addWidget(weight_unit_);
   paper_row->addWidget(weight_conversion_);
-  paper_row->addSpacing(16);
-  paper_row->addWidget(price_label);
+  paper_row->addSpacing(12);
+  paper_row->addWidget(buddy_label("キロ単価(&K)", price_per_kg_));
   paper_row->addWidget(price_per_kg_);
   paper_row->addWidget(label("円/kg"));
-  paper_row->addStretch(1);
+  paper_row->addSpacing(12);
+  paper_row->addWidget(run_note_, 1);
 
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(4);
   rows->addLayout(top);
   rows->addLayout(paper_row);
 

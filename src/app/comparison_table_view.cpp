@@ -147,6 +147,14 @@ int ComparisonTable::HeightForRows(int rows) const {
          rows * verticalHeader()->defaultSectionSize();
 }
 
+void ComparisonTable::GoToFirstRow() {
+  if (model_->rowCount({}) == 0) return;
+  const QModelIndex first = model_->index(0, 0);
+  selectionModel()->setCurrentIndex(
+      first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(first);
+}
+
 void ComparisonTable::SpanRefusals() {
   clearSpans();
   for (int r = 0; r < model_->rowCount({}); ++r) {
@@ -175,7 +183,10 @@ void ComparisonTable::keyPressEvent(QKeyEvent* event) {
 void ComparisonTable::focusInEvent(QFocusEvent* event) {
   QTableView::focusInEvent(event);
   const Qt::FocusReason reason = event->reason();
-  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return;
+  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+      reason != Qt::ShortcutFocusReason) {
+    return;
+  }
   if (model() == nullptr || model()->rowCount() == 0) return;
   QModelIndex current = currentIndex();
   if (!current.isValid()) {

@@ -2,7 +2,7 @@
 // leaves it. The current row is the highlighted one: every key that moves
 // it selects it (Shift extends the selection from it), Home and End go to
 // the first and the last row, and entering the table with the keyboard
-// shows the current row, highlighted. 構成, the
+// (Tab or its label's key) shows the current row, highlighted. 構成, the
 // one long text, is the last column and takes the width left, its text cut
 // with "…" where that is too narrow (the whole text in its tooltip); every
 // other column is as wide as its longest text.
@@ -50,6 +50,8 @@ class ComparisonTable : public QTableView {
   int WholeWidth() const;
   // The height the header and that many rows take, frame included.
   int HeightForRows(int rows) const;
+  // Makes the first row current and highlighted, and shows it.
+  void GoToFirstRow();
   // The refusals' messages across the columns they leave empty.
   void SpanRefusals();
 

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,17 +149,28 @@ void ComparisonWindow::BuildControls() {
   preview_->side()->addWidget(status_);
   preview_->side()->addLayout(buttons);
 
-  // What the table was computed for, or why it is empty.
+  // What the table was computed for, or why it is empty, after the label
+  // whose key goes to the table.
+  list_label_ = new QLabel(QStringLiteral("一覧(&L)"), this);
+  list_label_->setObjectName("list_label");
+  list_label_->setBuddy(table_);
+  list_label_->setToolTip(
+      QStringLiteral("表へ移ります。入力欄で Enter を押すと表の先頭の行へ"));
   request_line_ = new ElidedLabel(this);
   request_line_->setObjectName("request_line");
   request_line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* list_row = new QHBoxLayout;
+  list_row->setSpacing(8);
+  list_row->addWidget(list_label_);
+  list_row->addWidget(request_line_, 1);
+  list_row->addWidget(filter_->sort_box());
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->setSpacing(4);
   layout->addWidget(inputs_);
   layout->addWidget(filter_);
-  layout->addWidget(request_line_);
+  layout->addLayout(list_row);
   layout->addWidget(splitter_, 1);
 
   // Ctrl+C anywhere in the window but a field copies the table, Ctrl+S
@@ -324,6 +336,24 @@ void ComparisonWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Not when the window is only minimised.
   if (!event->spontaneous()) keeper_->Now();
+}
+
+void ComparisonWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter in a field or picker above the table, which none of them takes.
+  const bool enter =
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (enter && focusWidget() != table_) {
+    GoToBestRow();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ComparisonWindow::GoToBestRow() {
+  table_->setFocus(Qt::OtherFocusReason);
+  table_->GoToFirstRow();
 }
 
 void ComparisonWindow::Recompute() {

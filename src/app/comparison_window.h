@@ -114,6 +114,9 @@ class ComparisonWindow : public QWidget {
   // The preview as large as the splitter's height lets it be while the
   // table keeps its rows, unless the user has moved the splitter.
   void FitPreview();
+  // Enter above the table: to the table's first row, the best of the
+  // order.
+  void GoToBestRow();
   // 部数, 予備, the paper or 最適面付で計算 changed: the figures and the
   // order again.
   void UpdateRun();
@@ -152,6 +155,7 @@ class ComparisonWindow : public QWidget {
  protected:
   // Hidden (Escape, the close button): its size and place are kept.
   void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   // The splitter's height changed.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -159,6 +163,7 @@ class ComparisonWindow : public QWidget {
   Owner owner_;
   ComparisonInputs* inputs_;   // the run, the paper and the grain
   ComparisonFilter* filter_;   // the series shown and 並べ替え
+  QLabel* list_label_;         // 一覧(L): its key goes to the table
   ElidedLabel* request_line_;  // what the table was computed for, or why empty
   ComparisonModel* model_;
   ComparisonTable* table_;

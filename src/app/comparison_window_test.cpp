@@ -2468,10 +2468,170 @@ TEST_F(ComparisonTest, AKeptPlaceLargerThanTheScreenIsFittedToIt) {
   }
 }
 
+// Each label names the key that goes to its field, as Japanese programs
+// write it (部数(B)): Alt and the letter, from anywhere in the window, the
+// table included; a check box's own key ticks it. 一覧(L) goes to the
+// table, showing its current row highlighted.
+TEST_F(ComparisonTest, TheLabelsKeysGoToTheirFields) {
+  Start();
+  OpenWithCard();
+  ComparisonControls c = comparison_ui();
+  QTableView* table = c.table;
+  auto label_of = [this](QWidget* buddy) -> QString {
+    for (QLabel* l : comparison()->findChildren<QLabel*>()) {
+      if (l->buddy() == buddy) return l->text();
+    }
+    return QString();
+  };
+  const struct Case {
+    const char* shown;  // the label as written, with its key
+    Qt::Key key;
+    QWidget* field;
+    QAbstractButton* ticked;  // a check box the key ticks
+  } cases[] = {
+      {"部数(&B)", Qt::Key_B, c.copies, nullptr},
+      {"予備(&Y)", Qt::Key_Y, c.spare_percent, nullptr},
+      {"最適面付で計算(&O)", Qt::Key_O, c.use_optimum, c.use_optimum},
+      {"全紙の目(&Z)", Qt::Key_Z, c.sheet_grain, nullptr},
+      {"製品の目(&S)", Qt::Key_S, c.product_grain, nullptr},
+      {"逆目を隠す(&G)", Qt::Key_G, c.hide_against_grain, c.hide_against_grain},
+      {"坪量・連量(&W)", Qt::Key_W, c.weight, nullptr},
+      {"キロ単価(&K)", Qt::Key_K, c.price_per_kg, nullptr},
+      {"判(&H)", Qt::Key_H, c.series_boxes[0], nullptr},
+      {"面付不可も表示(&M)", Qt::Key_M, c.show_no_fit, c.show_no_fit},
+      {"並べ替え(&N)", Qt::Key_N, c.sort_picker, nullptr},
+      {"一覧(&L)", Qt::Key_L, table, nullptr},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(k.ticked ? k.ticked->text() : label_of(k.field), k.shown)
+        << k.shown;
+    // From the table, and from 部数 (or from the table for 部数).
+    for (QWidget* from : {static_cast<QWidget*>(table),
+                          static_cast<QWidget*>(c.copies)}) {
+      if (from == k.field) continue;
+      const std::string name =
+          std::string(k.shown) + " from " + from->objectName().toStdString();
+      Focus(from);
+      if (k.ticked) {
+        const bool was = k.ticked->isChecked();
+        QTest::keyClick(from, k.key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return k.ticked->isChecked() != was; }, 2000))
+            << name;
+      } else {
+        QTest::keyClick(from, k.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), k.field) << name;
+      }
+    }
+  }
+  // Into the table by its key: the current row shown highlighted.
+  Focus(c.copies);
+  QTest::keyClick(c.copies, Qt::Key_L, Qt::AltModifier);
+  ASSERT_EQ(QApplication::focusWidget(), table);
+  EXPECT_TRUE(table->selectionModel()->isRowSelected(
+      table->currentIndex().row(), QModelIndex()));
+}
+
+// The series boxes are one stop of Tab: Tab comes to the box the arrows
+// last went to and goes on to 面付不可も表示; the arrows go from box to box,
+// stopping at either end, and Space ticks.
+TEST_F(ComparisonTest, TheSeriesBoxesAreOneTabStop) {
+  Start();
+  OpenWithCard();
+  ComparisonControls c = comparison_ui();
+  const auto& boxes = c.series_boxes;
+  Focus(c.price_per_kg);
+  Tab();
+  ASSERT_EQ(QApplication::focusWidget(), boxes[0]);
+  const struct Step {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QWidget* focus;
+  } steps[] = {
+      {"Left at the first box", Qt::Key_Left, {}, boxes[0]},
+      {"Right", Qt::Key_Right, {}, boxes[1]},
+      {"Down", Qt::Key_Down, {}, boxes[2]},
+      {"Up", Qt::Key_Up, {}, boxes[1]},
+      {"Tab past the other boxes", Qt::Key_Tab, {}, c.show_no_fit},
+      {"Shift+Tab back to the last box", Qt::Key_Backtab, Qt::ShiftModifier,
+       boxes[1]},
+      {"End", Qt::Key_End, {}, boxes[mironea::kBanCount - 1]},
+      {"Right at the last box", Qt::Key_Right, {}, boxes[mironea::kBanCount - 1]},
+      {"Home", Qt::Key_Home, {}, boxes[0]},
+      {"Shift+Tab to キロ単価", Qt::Key_Backtab, Qt::ShiftModifier,
+       c.price_per_kg},
+  };
+  for (const Step& s : steps) {
+    QTest::keyClick(QApplication::focusWidget(), s.key, s.mods);
+    EXPECT_EQ(QApplication::focusWidget(), s.focus) << s.name;
+  }
+  // Space ticks the box the arrows are on, and the table follows.
+  Focus(boxes[2]);
+  const size_t shown = comparison()->shown_rows().size();
+  ASSERT_TRUE(boxes[2]->isChecked());
+  QTest::keyClick(boxes[2], Qt::Key_Space);
+  EXPECT_FALSE(boxes[2]->isChecked());
+  EXPECT_LT(comparison()->shown_rows().size(), shown);
+  for (int b = 0; b < mironea::kBanCount; ++b) {
+    if (b != 2) EXPECT_TRUE(boxes[b]->isChecked()) << b;
+  }
+}
+
+// Both grain pickers start with 指定なし, so that Down picks the first
+// grain: T目, 天地に平行.
+TEST_F(ComparisonTest, BothGrainPickersStartWithNone) {
+  Start();
+  OpenWithCard();
+  const struct Case {
+    QComboBox* picker;
+    std::vector<QString> items;
+  } cases[] = {
+      {comparison_ui().sheet_grain, {"指定なし", "T目", "Y目"}},
+      {comparison_ui().product_grain, {"指定なし", "天地に平行", "左右に平行"}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.picker->objectName().toStdString();
+    ASSERT_EQ(c.picker->count(), static_cast<int>(c.items.size())) << name;
+    for (int i = 0; i < c.picker->count(); ++i) {
+      EXPECT_EQ(c.picker->itemText(i), c.items[i]) << name;
+    }
+    EXPECT_EQ(c.picker->currentIndex(), 0) << name;
+    Focus(c.picker);
+    QTest::keyClick(c.picker, Qt::Key_Down);
+    EXPECT_EQ(c.picker->currentText(), c.items[1]) << name;
+  }
+}
+
+// Enter in any field or picker above the table goes to the table's first
+// row, the best of its order, highlighted; it chooses nothing.
+TEST_F(ComparisonTest, EnterAboveTheTableGoesToItsBestRow) {
+  Start();
+  OpenWithCard();
+  Type(comparison_ui().copies, "5000");
+  ComparisonControls c = comparison_ui();
+  QTableView* table = c.table;
+  for (QWidget* from : std::vector<QWidget*>{
+           c.copies, c.spare_percent, c.use_optimum, c.sheet_grain,
+           c.weight, c.weight_unit, c.price_per_kg, c.series_boxes[3],
+           c.show_no_fit, c.sort_picker}) {
+    const std::string name = from->objectName().toStdString();
+    MakeCurrent(5);
+    Focus(from);
+    QTest::keyClick(from, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), table) << name;
+    EXPECT_EQ(table->currentIndex().row(), 0) << name;
+    EXPECT_EQ(comparison()->active_row(), 0) << name;
+    // The main window's sheet stays.
+    EXPECT_EQ(ui().series_picker->currentIndex(), 0) << name;
+    EXPECT_EQ(ui().cut_picker->currentIndex(), 0) << name;
+  }
+}
+
 TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();
-  // Tab runs top to bottom.
+  // Tab runs top to bottom; the series boxes are one stop.
   std::vector<QWidget*> expected = {comparison_ui().copies,
                                     comparison_ui().spare_percent,
                                     comparison_ui().spare_sheets,
@@ -2481,8 +2641,8 @@ TEST_F(ComparisonTest, KeyboardOnly) {
                                     comparison_ui().hide_against_grain,
                                     comparison_ui().weight,
                                     comparison_ui().weight_unit,
-                                    comparison_ui().price_per_kg};
-  for (QCheckBox* box : comparison_ui().series_boxes) expected.push_back(box);
+                                    comparison_ui().price_per_kg,
+                                    comparison_ui().series_boxes[0]};
   expected.push_back(comparison_ui().show_no_fit);
   expected.push_back(comparison_ui().sort_picker);
   expected.push_back(comparison_ui().table);
