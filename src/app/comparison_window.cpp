@@ -292,6 +292,9 @@ void ComparisonWindow::Open() {
     PlaceAtFirstOpening();
     inputs_->copies()->setFocus();
     placed_ = true;
+  } else if (!was_visible) {
+    // Where the user left it, on the screen as it is now.
+    FitOnScreen(this, owner_.window);
   }
   show();
   raise();
@@ -311,22 +314,27 @@ void ComparisonWindow::PlaceAtFirstOpening() {
     FitOnScreen(this, owner_.window);
     return;
   }
-  // As wide as the columns the first table needs, beside the owner, but
-  // never so wide that it must cover the owner's controls left of the part
-  // to keep clear (the table then scrolls sideways); a frame of up to 16
-  // pixels is allowed for.
+  // The screen's free height, and as wide as the columns need, beside the
+  // owner: never so wide that it must cover the owner's controls left of
+  // the part to keep clear (the table then cuts 構成 short).
   const QWidget* owner = owner_.window;
   const QRect frame = owner->frameGeometry();
   const QRect screen = owner->screen()->availableGeometry();
   const QRect keep_clear = owner_.keep_clear ? owner_.keep_clear() : QRect();
-  int width = FittingWidth();
+  const QMargins margins = ExpectedFrameMargins(this, owner);
+  const int frame_width = margins.left() + margins.right();
+  int width = std::min(FittingWidth(), screen.width() - frame_width);
   if (keep_clear.isValid()) {
     const int beside = std::max(screen.right() + 1 - keep_clear.left(),
                                 frame.left() - screen.left()) -
-                       16;
-    width = std::max(std::min(width, beside), minimumSizeHint().width());
+                       frame_width;
+    width = std::min(width, beside);
   }
-  resize(width, height());
+  width = std::max(width, minimumSizeHint().width());
+  const int height = std::max(screen.height() - margins.top() -
+                                  margins.bottom(),
+                              minimumSizeHint().height());
+  resize(width, height);
   PlaceFrame(this, owner, [frame, screen, keep_clear](QSize outer) {
     return PlaceBeside(screen, frame, keep_clear, outer);
   });

@@ -64,8 +64,11 @@ class ComparisonWindow : public QWidget {
   explicit ComparisonWindow(Owner owner);
   ~ComparisonWindow() override;
 
-  // 用紙比較… or Ctrl+T: recomputes, shows the window beside its owner and
-  // brings it to the front.
+  // 用紙比較… or Ctrl+T: recomputes, shows the window and brings it to
+  // the front. At the first opening it takes the screen's height (the
+  // free area's: a taskbar stays in view) beside its owner, over the
+  // owner's diagram if need be but never over its fields and 出力; then
+  // where the user left it, fitted onto the screen.
   void Open();
 
   // The rows as shown, top to bottom.

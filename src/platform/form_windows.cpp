@@ -332,6 +332,11 @@ class FramePlacer : public QObject {
 
 }  // namespace
 
+QMargins ExpectedFrameMargins(const QWidget* window, const QWidget* like) {
+  const QMargins frame = FrameMargins(window);
+  return frame.isNull() && like != nullptr ? FrameMargins(like) : frame;
+}
+
 void PlaceFrame(QWidget* window, const QWidget* like,
                 std::function<QPoint(QSize outer)> where) {
   delete window->findChild<FramePlacer*>(FramePlacer::kName,
@@ -365,7 +370,7 @@ void FitOnScreen(QWidget* window, const QWidget* like) {
     }
   }
   const QRect room = screen->availableGeometry();
-  if (outer.width() <= room.width() && outer.height() <= room.height()) return;
+  if (room.contains(outer)) return;
   window->resize(window->size().boundedTo(room.size().shrunkBy(frame)));
   const QPoint was = outer.topLeft();
   PlaceFrame(window, like, [room, was](QSize fitted) {

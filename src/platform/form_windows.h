@@ -1,6 +1,7 @@
 // Window behaviour of the form library that Qt does differently.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -40,6 +41,10 @@ void KeepWindowNormal(QWidget* window, QWidget* owner = nullptr);
 // not exist yet is created here, and must have its final size.
 void MoveFrame(QWidget* window, QPoint top_left);
 
+// The frame a window has on the screen: its own once a window manager has
+// framed it, like's until then (none without a window manager).
+QMargins ExpectedFrameMargins(const QWidget* window, const QWidget* like);
+
 // Places a window by its outer frame at where(outer size, frame included).
 // Until a window manager has framed the window once, its frame is unknown
 // and the frame of like, a window already on the screen, stands in for it;
@@ -48,12 +53,12 @@ void MoveFrame(QWidget* window, QPoint top_left);
 void PlaceFrame(QWidget* window, const QWidget* like,
                 std::function<QPoint(QSize outer)> where);
 
-// Fits a window, placed but not yet shown, that is larger than the free
-// area of the screen it mostly lies on (like's when none), frame included:
-// made no larger than that area and moved as little as it takes to lie on
-// it whole. A window that fits stays as placed. Until a window manager has
-// framed the window once, like's frame stands in for its own, as in
-// PlaceFrame.
+// Fits a window, placed but not yet shown, onto the free area of the
+// screen it mostly lies on (like's when none), frame included: one larger
+// than that area is made no larger, and one that does not lie on it whole
+// is moved as little as it takes to. A window on the area whole stays as
+// placed. Until a window manager has framed the window once, like's frame
+// stands in for its own, as in PlaceFrame.
 void FitOnScreen(QWidget* window, const QWidget* like);
 
 // Where a window of the outer size goes beside its owner's frame on the
