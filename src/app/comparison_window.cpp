@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,10 +12,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -346,6 +349,18 @@ void ComparisonWindow::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) keeper_->Now();
 }
 
+void ComparisonWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (!event->isAccepted()) return;
+  hide();
+  // Without a window manager the focus would go to no window.
+  QWidget* owner = owner_.window;
+  if (owner != nullptr && owner->isVisible() && !owner->isMinimized() &&
+      IsFormEnabled(owner)) {
+    ActivateForm(owner);
+  }
+}
+
 void ComparisonWindow::keyPressEvent(QKeyEvent* event) {
   // Enter in a field or picker above the table, which none of them takes.
   const bool enter =
@@ -362,6 +377,32 @@ void ComparisonWindow::keyPressEvent(QKeyEvent* event) {
 void ComparisonWindow::GoToBestRow() {
   table_->setFocus(Qt::OtherFocusReason);
   table_->GoToFirstRow();
+}
+
+void ComparisonWindow::WithFocusBack(const std::function<void()>& handler) {
+  const QPointer<QWidget> control = focusWidget();
+  Guarded(handler);
+  TakeFocusBack(control);
+}
+
+void ComparisonWindow::TakeFocusBack(QWidget* control) {
+  if (!isVisible() || isMinimized() || !IsFormEnabled(this)) return;
+  if (control != nullptr && control->window() == this &&
+      control->isVisible() && control->isEnabled()) {
+    control->setFocus(Qt::OtherFocusReason);
+  }
+  // A window manager hands the focus back by itself, not always at once;
+  // without one nobody does. Should no window of the program be active a
+  // moment later, it is asked for again.
+  ActivateForm(this);
+  for (const int ms : {500, 1500}) {
+    QTimer::singleShot(ms, this, [this] {
+      if (QApplication::activeWindow() == nullptr && isVisible() &&
+          !isMinimized() && IsFormEnabled(this)) {
+        ActivateForm(this);
+      }
+    });
+  }
 }
 
 void ComparisonWindow::Recompute() {
@@ -465,31 +506,36 @@ std::vector<ComparisonRow> ComparisonWindow::SelectedRows() const {
 }
 
 void ComparisonWindow::CopyRows() {
-  const bool all = SelectedRows().empty();
-  // Whatever leaves the window carries the exact optimum.
-  if (!rows_->Finish(this, all ? model_->rows() : SelectedRows())) return;
-  const std::vector<ComparisonRow> rows = all ? model_->rows() : SelectedRows();
-  QApplication::clipboard()->setText(FromUtf8(TabSeparatedText(rows)));
+  WithFocusBack([this] {
+    const bool all = SelectedRows().empty();
+    // Whatever leaves the window carries the exact optimum.
+    if (!rows_->Finish(this, all ? model_->rows() : SelectedRows())) return;
+    const std::vector<ComparisonRow> rows =
+        all ? model_->rows() : SelectedRows();
+    QApplication::clipboard()->setText(FromUtf8(TabSeparatedText(rows)));
+  });
 }
 
 void ComparisonWindow::SaveTable() {
-  if (!rows_->Finish(this, model_->rows())) return;
-  // The table as it is now; the dialog is modal, so it stays so.
-  JobTexts job;
-  job.run = inputs_->RunTexts();
-  job.use_optimum = inputs_->use_optimum();
-  job.grain = inputs_->Grain();
-  job.created = QDateTime::currentDateTime()
-                    .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                    .toStdString();
-  const std::string bytes =
-      CsvText(model_->rows(),
-              JobItems(rows_->request().fields, rows_->request().adjust, job));
-  const QString path = AskSavePath(this, QStringLiteral("表を保存"),
-                                   last_folder_, QStringLiteral("用紙比較.csv"),
-                                   QStringLiteral("CSV ファイル (*.csv)"),
-                                   QStringLiteral("csv"));
-  if (!path.isEmpty()) SaveFileBytes(bytes, path);
+  WithFocusBack([this] {
+    if (!rows_->Finish(this, model_->rows())) return;
+    // The table as it is now; the dialog is modal, so it stays so.
+    JobTexts job;
+    job.run = inputs_->RunTexts();
+    job.use_optimum = inputs_->use_optimum();
+    job.grain = inputs_->Grain();
+    job.created = QDateTime::currentDateTime()
+                      .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                      .toStdString();
+    const std::string bytes = CsvText(
+        model_->rows(),
+        JobItems(rows_->request().fields, rows_->request().adjust, job));
+    const QString path = AskSavePath(
+        this, QStringLiteral("表を保存"), last_folder_,
+        QStringLiteral("用紙比較.csv"), QStringLiteral("CSV ファイル (*.csv)"),
+        QStringLiteral("csv"));
+    if (!path.isEmpty()) SaveFileBytes(bytes, path);
+  });
 }
 
 int ComparisonWindow::active_row() const {
@@ -507,13 +553,19 @@ std::optional<JobSheetRequest> ComparisonWindow::ActiveJobSheet() {
 }
 
 void ComparisonWindow::PrintJobSheet() {
-  const auto request = ActiveJobSheet();
-  if (request && owner_.print_job_sheet) owner_.print_job_sheet(this, *request);
+  WithFocusBack([this] {
+    const auto request = ActiveJobSheet();
+    if (request && owner_.print_job_sheet) {
+      owner_.print_job_sheet(this, *request);
+    }
+  });
 }
 
 void ComparisonWindow::SaveJobSheet() {
-  const auto request = ActiveJobSheet();
-  if (request && owner_.save_job_sheet) owner_.save_job_sheet(this, *request);
+  WithFocusBack([this] {
+    const auto request = ActiveJobSheet();
+    if (request && owner_.save_job_sheet) owner_.save_job_sheet(this, *request);
+  });
 }
 
 void ComparisonWindow::UpdatePreview() {

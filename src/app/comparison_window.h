@@ -117,6 +117,11 @@ class ComparisonWindow : public QWidget {
   // The preview as large as the splitter's height lets it be while the
   // table keeps its rows, unless the user has moved the splitter.
   void FitPreview();
+  // Runs a handler that opens dialogs over the window (errors shown), then
+  // gives the focus back to the control that had it: without a window
+  // manager nobody else would.
+  void WithFocusBack(const std::function<void()>& handler);
+  void TakeFocusBack(QWidget* control);
   // Enter above the table: to the table's first row, the best of the
   // order.
   void GoToBestRow();
@@ -158,6 +163,8 @@ class ComparisonWindow : public QWidget {
  protected:
   // Hidden (Escape, the close button): its size and place are kept.
   void hideEvent(QHideEvent* event) override;
+  // Closed: the owner takes the focus back.
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   // The splitter's height changed.
   bool eventFilter(QObject* watched, QEvent* event) override;

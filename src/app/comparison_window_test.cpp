@@ -2628,6 +2628,94 @@ TEST_F(ComparisonTest, EnterAboveTheTableGoesToItsBestRow) {
   }
 }
 
+// After any dialog of 用紙比較 closes, saved, cancelled or failed, the
+// focus is back on the control that opened it, in 用紙比較, the active
+// window: without a window manager nobody else gives it back.
+TEST_F(ComparisonTest, TheFocusComesBackToWhatOpenedADialog) {
+  Start();
+  OpenWithCard();
+  Type(comparison_ui().copies, "5000");
+  QTableView* table = comparison_ui().table;
+  MakeCurrent(RowOf(0, 0, false));
+  auto* save = comparison_ui().save_button;
+  auto* pdf = Child<QPushButton>(*comparison(), "pdf_button");
+  auto* print = Child<QPushButton>(*comparison(), "print_button");
+  auto click = [](QPushButton* b) {
+    return [b] { QTest::keyClick(b, Qt::Key_Space); };
+  };
+  auto keys = [](QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
+    return [w, key, mods] { QTest::keyClick(w, key, mods); };
+  };
+  const QString csv = Q(dir_ / "表.csv");
+  const QString page = Q(dir_ / "指示書.pdf");
+  const QString nowhere = Q(dir_ / "no folder" / "表.csv");
+  const struct Case {
+    const char* name;
+    QWidget* opener;
+    std::function<void()> open;
+    QString save_as;  // empty: the save dialog cancelled
+    bool cancel_job;
+  } cases[] = {
+      {"表を保存…, saved", save, click(save), csv, false},
+      {"表を保存…, cancelled", save, click(save), "", false},
+      {"表を保存…, failed", save, click(save), nowhere, false},
+      {"Ctrl+S in the table", table, keys(table, Qt::Key_S, Qt::ControlModifier),
+       csv, false},
+      {"PDFに保存…, saved", pdf, click(pdf), page, false},
+      {"PDFに保存…, the job's fields cancelled", pdf, click(pdf), "", true},
+      {"Ctrl+Shift+S in 部数", comparison_ui().copies,
+       keys(comparison_ui().copies, Qt::Key_S,
+            Qt::ControlModifier | Qt::ShiftModifier),
+       page, false},
+      {"印刷…, the preview closed", print, click(print), "", false},
+      {"Ctrl+P in the table", table, keys(table, Qt::Key_P, Qt::ControlModifier),
+       "", false},
+  };
+  for (const Case& c : cases) {
+    QApplication::setActiveWindow(comparison());
+    ASSERT_TRUE(BecomesActive(comparison())) << c.name;
+    Focus(c.opener);
+    // Away from the window while the dialog is up, as the dialog takes it.
+    Modals m;
+    m.save_as = c.save_as;
+    m.job_product = "名刺";
+    m.cancel_job = c.cancel_job;
+    Answer(m, c.open);
+    EXPECT_TRUE(m.dialog_seen || m.job_seen || m.preview_seen) << c.name;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::activeWindow() == comparison(); }, 3000))
+        << c.name;
+    EXPECT_EQ(QApplication::focusWidget(), c.opener) << c.name;
+  }
+}
+
+// Closed with Escape or its close button, 用紙比較 hands the focus to the
+// main window's control that had it: without a window manager the focus
+// would be in no window, and a key typed next would be lost.
+TEST_F(ComparisonTest, ClosedItHandsTheFocusToTheMainWindow) {
+  Start();
+  const struct Case {
+    const char* name;
+    std::function<void()> close;
+  } cases[] = {
+      {"Escape",
+       [this] { QTest::keyClick(comparison_ui().table, Qt::Key_Escape); }},
+      {"the close button", [this] { comparison()->close(); }},
+  };
+  TypeCard();
+  for (const Case& c : cases) {
+    QApplication::setActiveWindow(&window());
+    Focus(ui().bleed_width);
+    CtrlT();
+    QApplication::setActiveWindow(comparison());
+    ASSERT_TRUE(BecomesActive(comparison())) << c.name;
+    c.close();
+    ASSERT_FALSE(comparison()->isVisible()) << c.name;
+    EXPECT_TRUE(BecomesActive(&window())) << c.name;
+    EXPECT_EQ(QApplication::focusWidget(), ui().bleed_width) << c.name;
+  }
+}
+
 TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();

@@ -22,6 +22,9 @@ int RunProgram() {
   try {
     MainWindow window;
     window.show();
+    // Without a window manager nobody gives a new window the focus: it asks
+    // for it, so that the keyboard works before any click.
+    window.activateWindow();
     // The first frame needs no settings dialog: it is built just after it
     // (or at the first opening, should that come sooner).
     ExitAfterFirstPaintIfAsked(&window);  // the start-up benchmark

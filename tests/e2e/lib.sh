@@ -71,14 +71,14 @@ client_origin() {
 }
 
 # Starts the program in the scratch folder and waits for its main window to
-# take the keyboard focus; sets win, win_x, win_y (the client area's
+# take the keyboard focus, which it asks for itself (without a window
+# manager nobody else gives it); sets win, win_x, win_y (the client area's
 # top-left corner).
 start_program() {
   (cd "$work" && exec "$bin") >"$work/app.log" 2>&1 &
   app_pid=$!
   win=$(wait_window 'ミロネア') || { echo "the main window did not appear"; cat "$work/app.log"; exit 1; }
-  xdotool windowfocus --sync "$win"
-  wait_until has_focus "$win" || { echo "the main window did not take the focus"; exit 1; }
+  wait_until has_focus "$win" || { echo "the main window did not take the focus at start"; exit 1; }
   client_origin "$win"
   win_x=$origin_x
   win_y=$origin_y

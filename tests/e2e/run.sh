@@ -60,23 +60,44 @@ type_card_and_output
 screenshot_until restart yellow || { keep; exit 1; }
 keep
 
-# 用紙比較 on the card: Ctrl+T opens it with the focus in 部数; 22 tabs
+# 用紙比較 on the card: Ctrl+T opens it with the focus in 部数; 13 tabs
 # (past the spare fields, 最適面付で計算, the grain and paper inputs, the
-# series, 面付不可も表示 and 並べ替え) reach the table, whose Ctrl+C copies its rows as text. The
-# card's own row (四六判 全紙 as typed: 132 as 11 x 12) gives 142 as its
-# best guillotine layout. 部数 5000 is typed first, for the 面付指示書.
+# series boxes as one stop, 面付不可も表示 and 並べ替え) reach the table,
+# whose Ctrl+C copies its rows as text. The card's own row (四六判 全紙 as
+# typed: 132 as 11 x 12) gives 142 as its best guillotine layout. 部数 5000
+# is typed first, for the 面付指示書.
 xdotool key ctrl+t
 cmp_win=$(wait_window '^用紙比較$') || { echo "用紙比較 did not open"; exit 1; }
 wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus"; exit 1; }
 xdotool type --delay 30 5000
-for _ in $(seq 22); do xdotool key --delay 30 Tab; done
+for _ in $(seq 13); do xdotool key --delay 30 Tab; done
 card_row_copied() {
+  xclip -i -selection clipboard /dev/null 2>/dev/null || true
   xdotool key ctrl+c
   xclip -o -selection clipboard 2>/dev/null >"$work/table.tsv" || return 1
   grep -qP '^四六判\t全紙\t1091×788\t\tそのまま\t\t132\t11×12\t142\t' "$work/table.tsv"
 }
 wait_until card_row_copied ||
   { echo "用紙比較 copied no row 四六判 全紙 そのまま 132 11×12 142:"; head -3 "$work/table.tsv"; exit 1; }
+# 表を保存… with Ctrl+S, the pointer over the main window's ドブ 天地: once
+# the dialog closes the focus is back in 用紙比較's table, with no window
+# manager to give it back, and a "7" typed goes there, not into the main
+# window (where the card's row would change with the ドブ).
+xdotool mousemove $((win_x + 100)) $((win_y + 247))
+xdotool key ctrl+s
+save_dialog=$(wait_window '^表を保存$') || { echo "表を保存… opened no dialog"; exit 1; }
+wait_until has_focus "$save_dialog" || { echo "the save dialog did not take the focus"; exit 1; }
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/table.csv"
+xdotool key Return
+table_saved() { [ -s "$work/table.csv" ]; }
+wait_until table_saved || { echo "表を保存… wrote no $work/table.csv"; exit 1; }
+wait_window_gone '^表を保存$' || { echo "the save dialog stayed open"; exit 1; }
+wait_until has_focus "$cmp_win" ||
+  { echo "after 表を保存… the focus is not back in 用紙比較 ($(xdotool getwindowfocus 2>/dev/null))"; exit 1; }
+xdotool type --delay 30 7
+wait_until card_row_copied ||
+  { echo "a 7 typed after 表を保存… changed the table:"; head -3 "$work/table.tsv"; exit 1; }
 # Its 面付指示書 as PDF: Ctrl+Shift+S, Enter in the job's fields, the path
 # typed into the save dialog; pdftotext finds the run's 通し数.
 # save_job_sheet PATH [品名]: Ctrl+Shift+S in 用紙比較, the job's fields
@@ -96,13 +117,23 @@ save_job_sheet() {
 save_job_sheet "$work/job.pdf" e2e
 pdf_saved() { [ -s "$work/job.pdf" ] && pdftotext "$work/job.pdf" - | grep -q 通し数; }
 wait_until pdf_saved || { echo "no 面付指示書 with 通し数 in $work/job.pdf"; exit 1; }
-# Without a window manager nobody hands the focus back to 用紙比較.
-xdotool windowfocus --sync "$cmp_win"
-wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus back"; exit 1; }
+# Without a window manager nobody else hands the focus back to 用紙比較.
+wait_until has_focus "$cmp_win" ||
+  { echo "after PDFに保存… the focus is not back in 用紙比較"; exit 1; }
+# 印刷…: the job's fields, then the print preview, closed with Escape.
+xdotool key ctrl+p
+job_dialog=$(wait_window '^面付指示書$') || { echo "印刷… asked for no job's fields"; exit 1; }
+wait_until has_focus "$job_dialog" || { echo "the job's fields did not take the focus"; exit 1; }
+xdotool key Return
+preview=$(wait_window '印刷プレビュー') || { echo "印刷… showed no print preview"; exit 1; }
+wait_until has_focus "$preview" || { echo "the print preview did not take the focus"; exit 1; }
+xdotool key Escape
+wait_window_gone '印刷プレビュー' || { echo "Escape left the print preview open"; exit 1; }
+wait_until has_focus "$cmp_win" ||
+  { echo "after the print preview the focus is not back in 用紙比較"; exit 1; }
 xdotool key Escape
 wait_window_gone '^用紙比較$' || { echo "Escape left 用紙比較 open"; exit 1; }
-# Without a window manager nobody hands the focus back to the main window.
-xdotool windowfocus --sync "$win"
+# Closed, 用紙比較 hands the focus to the main window.
 wait_until has_focus "$win" || { echo "the main window did not take the focus back"; exit 1; }
 
 # 用紙比較 the active window and no window manager: a click on 出力 of the
