@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -211,6 +212,7 @@ void ComparisonWindow::BuildControls() {
   ConnectGuarded(inputs_, &ComparisonInputs::Changed, this,
                  [this](ComparisonInputs::Change change) {
                    using Change = ComparisonInputs::Change;
+                   saved_note_.clear();
                    if (change == Change::kGrain || change == Change::kPaper) {
                      ShowColumnsInUse();
                    }
@@ -224,6 +226,7 @@ void ComparisonWindow::BuildControls() {
                    keeper_->Soon();
                  });
   ConnectGuarded(filter_, &ComparisonFilter::Changed, this, [this] {
+    saved_note_.clear();
     Refill();
     keeper_->Soon();
   });
@@ -289,7 +292,10 @@ int ComparisonWindow::FittingWidth() const {
 
 void ComparisonWindow::Open() {
   const bool was_visible = isVisible();
-  if (!was_visible) chosen_order_.reset();
+  if (!was_visible) {
+    chosen_order_.reset();
+    saved_note_.clear();
+  }
   Recompute();
   if (!placed_) {
     PlaceAtFirstOpening();
@@ -406,6 +412,7 @@ void ComparisonWindow::TakeFocusBack(QWidget* control) {
 }
 
 void ComparisonWindow::Recompute() {
+  saved_note_.clear();
   // A field that cannot be read empties the table; the line above it says
   // which and why, and typing goes on without an error box.
   const LayoutRequest request = owner_.request();
@@ -462,20 +469,24 @@ void ComparisonWindow::Refill() {
 
 void ComparisonWindow::ShowStatus() {
   ShowAsWarning(status_, !run_message_.isEmpty());
+  QString text;
   if (!run_message_.isEmpty()) {
-    status_->setText(run_message_);
-  } else if (rows_->all().empty()) {
-    status_->setText(QString());
-  } else {
-    QString text = QStringLiteral("%1 通り中 %2 通りを表示")
-                       .arg(rows_->all().size())
-                       .arg(model_->rows().size());
+    text = run_message_;
+  } else if (!rows_->all().empty()) {
+    text = QStringLiteral("%1 通り中 %2 通りを表示")
+               .arg(rows_->all().size())
+               .arg(model_->rows().size());
     if (rows_->pending() > 0) {
       text += QStringLiteral("　最適面付を計算中（残り %1 用紙）")
                   .arg(rows_->pending());
     }
-    status_->setText(text);
   }
+  // What was saved comes first: it is what the user just did.
+  if (!saved_note_.isEmpty()) {
+    text = text.isEmpty() ? saved_note_ : saved_note_ + QStringLiteral("　") + text;
+  }
+  status_->setText(text);
+  status_->setToolTip(text);
 }
 
 void ComparisonWindow::ChooseRow(int row) {
@@ -534,7 +545,11 @@ void ComparisonWindow::SaveTable() {
         this, QStringLiteral("表を保存"), last_folder_,
         QStringLiteral("用紙比較.csv"), QStringLiteral("CSV ファイル (*.csv)"),
         QStringLiteral("csv"));
-    if (!path.isEmpty()) SaveFileBytes(bytes, path);
+    if (path.isEmpty()) return;
+    SaveFileBytes(bytes, path);
+    saved_note_ = QStringLiteral("表を保存しました: ") +
+                  QDir::toNativeSeparators(path);
+    ShowStatus();
   });
 }
 
@@ -564,7 +579,12 @@ void ComparisonWindow::PrintJobSheet() {
 void ComparisonWindow::SaveJobSheet() {
   WithFocusBack([this] {
     const auto request = ActiveJobSheet();
-    if (request && owner_.save_job_sheet) owner_.save_job_sheet(this, *request);
+    if (!request || !owner_.save_job_sheet) return;
+    const QString path = owner_.save_job_sheet(this, *request);
+    if (path.isEmpty()) return;
+    saved_note_ = QStringLiteral("面付指示書を保存しました: ") +
+                  QDir::toNativeSeparators(path);
+    ShowStatus();
   });
 }
 

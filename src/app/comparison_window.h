@@ -54,9 +54,10 @@ class ComparisonWindow : public QWidget {
     // the preview.
     std::function<DrawOptions()> draw_options;
     // 印刷… and PDFに保存…: prints or saves the 面付指示書 of a request,
-    // their dialogs over the window given.
+    // their dialogs over the window given; the save says the file it
+    // wrote (empty when cancelled).
     std::function<void(QWidget*, const JobSheetRequest&)> print_job_sheet;
-    std::function<void(QWidget*, const JobSheetRequest&)> save_job_sheet;
+    std::function<QString(QWidget*, const JobSheetRequest&)> save_job_sheet;
   };
 
   // A window of its own beside the owner, hidden until Open; the owner
@@ -188,8 +189,11 @@ class ComparisonWindow : public QWidget {
   PreferencesKeeper* keeper_;  // mironea.ini
 
   std::optional<SortOrder> chosen_order_;  // set by a header click
-  // What the line below the table says of the run's texts.
+  // What the status line says of the run's texts.
   QString run_message_;
+  // What was last saved where, said in the status line until the inputs
+  // change.
+  QString saved_note_;
   bool placed_ = false;
   QString last_folder_;
 };

@@ -2716,6 +2716,52 @@ TEST_F(ComparisonTest, ClosedItHandsTheFocusToTheMainWindow) {
   }
 }
 
+// Each save says in the status line what it saved where; a cancelled save
+// says nothing, and the note goes once the inputs change.
+TEST_F(ComparisonTest, ASaveSaysWhatItSavedWhere) {
+  Start();
+  OpenWithCard();
+  Type(comparison_ui().copies, "5000");
+  MakeCurrent(RowOf(0, 0, false));
+  QLabel* status = comparison_ui().status;
+  const QString counts = "260 通り中 260 通りを表示";
+  ASSERT_EQ(status->text(), counts);
+  const fs::path csv = dir_ / "表.csv";
+  const fs::path page = dir_ / "指示書.pdf";
+  const struct Case {
+    const char* name;
+    Qt::KeyboardModifiers mods;  // with S
+    fs::path save_as;            // empty: cancelled
+    QString said;
+  } cases[] = {
+      {"表を保存…", Qt::ControlModifier, csv, "表を保存しました: " + Q(csv)},
+      {"表を保存…, cancelled", Qt::ControlModifier, {}, ""},
+      {"PDFに保存…", Qt::ControlModifier | Qt::ShiftModifier, page,
+       "面付指示書を保存しました: " + Q(page)},
+      {"PDFに保存…, cancelled", Qt::ControlModifier | Qt::ShiftModifier, {},
+       ""},
+  };
+  for (const Case& c : cases) {
+    QApplication::setActiveWindow(comparison());
+    Focus(comparison_ui().table);
+    Modals m;
+    m.save_as = c.save_as.empty() ? QString() : Q(c.save_as);
+    m.job_product = "名刺";
+    Answer(m, [&] {
+      QTest::keyClick(comparison_ui().table, Qt::Key_S, c.mods);
+    });
+    ASSERT_TRUE(m.dialog_seen) << c.name;
+    const QString want = c.said.isEmpty() ? counts : c.said + "　" + counts;
+    EXPECT_EQ(static_cast<mironea::ElidedLabel*>(status)->full_text(), want) << c.name;
+    if (!c.save_as.empty()) EXPECT_TRUE(fs::exists(c.save_as)) << c.name;
+    // A change of the inputs ends the note.
+    QApplication::setActiveWindow(comparison());
+    Type(comparison_ui().spare_percent, "3");
+    EXPECT_EQ(static_cast<mironea::ElidedLabel*>(status)->full_text(), counts) << c.name;
+    comparison_ui().spare_percent->clear();
+  }
+}
+
 TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();

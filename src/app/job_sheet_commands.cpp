@@ -12,9 +12,9 @@ namespace {
 
 class OutputCommands : public JobSheetCommands {
  public:
-  void SavePdf(QWidget* parent, JobSheetRequest request,
-               const DrawOptions& options) override {
-    output_.SavePdf(parent, std::move(request), options);
+  QString SavePdf(QWidget* parent, JobSheetRequest request,
+                  const DrawOptions& options) override {
+    return output_.SavePdf(parent, std::move(request), options);
   }
   void Print(QWidget* parent, JobSheetRequest request,
              const DrawOptions& options) override {

@@ -5,6 +5,8 @@
 // command; elsewhere it is linked into the program.
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 #include "core/job_sheet.h"
@@ -18,9 +20,10 @@ class JobSheetCommands {
  public:
   virtual ~JobSheetCommands() = default;
   // What JobSheetOutput::SavePdf and JobSheetOutput::Print do, with the
-  // job's fields and the folder of this session kept between commands.
-  virtual void SavePdf(QWidget* parent, JobSheetRequest request,
-                       const DrawOptions& options) = 0;
+  // job's fields and the folder of this session kept between commands;
+  // SavePdf gives the file it wrote, or nothing when cancelled.
+  virtual QString SavePdf(QWidget* parent, JobSheetRequest request,
+                          const DrawOptions& options) = 0;
   virtual void Print(QWidget* parent, JobSheetRequest request,
                      const DrawOptions& options) = 0;
 };

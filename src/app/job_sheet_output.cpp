@@ -223,16 +223,17 @@ void JobSheetOutput::Print(QWidget* parent, JobSheetRequest request,
   preview.exec();
 }
 
-void JobSheetOutput::SavePdf(QWidget* parent, JobSheetRequest request,
-                             const DrawOptions& options) {
+QString JobSheetOutput::SavePdf(QWidget* parent, JobSheetRequest request,
+                                const DrawOptions& options) {
   const std::optional<JobSheet> sheet = AskAndBuild(parent, request);
-  if (!sheet) return;
+  if (!sheet) return QString();
   const QString path =
       AskSavePath(parent, QStringLiteral("面付指示書をPDFに保存"), last_folder_,
                   FromUtf8(JobSheetFileName(request)),
                   QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return QString();
   SaveFileBytes(JobSheetPdf(*sheet, options), path);
+  return path;
 }
 
 }  // namespace mironea

@@ -29,10 +29,11 @@ class JobSheetOutput {
   // in the folder saved into last) and saves the request's page; a cancel
   // at either dialog saves nothing. A text longer than the page holds is
   // warned of first: このまま続ける goes on with it cut, 戻って直す opens the
-  // fields again as typed. Throws Exception for fields that do not read
-  // and for a failed write, naming the file.
-  void SavePdf(QWidget* parent, JobSheetRequest request,
-               const DrawOptions& options);
+  // fields again as typed. Returns the file written, empty when nothing
+  // was. Throws Exception for fields that do not read and for a failed
+  // write, naming the file.
+  QString SavePdf(QWidget* parent, JobSheetRequest request,
+                  const DrawOptions& options);
 
   // Asks for the job's fields (warning of a text too long as SavePdf does)
   // and shows the page in the print preview, whose print button opens the

@@ -594,7 +594,7 @@ ComparisonWindow* MainWindow::BuildComparison() {
             },
         .save_job_sheet =
             [this](QWidget* parent, const JobSheetRequest& request) {
-              JobSheet().SavePdf(parent, request, DrawOptionsNow());
+              return JobSheet().SavePdf(parent, request, DrawOptionsNow());
             },
     });
     ConnectGuarded(
