@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,27 @@ Value PickedValue(const QComboBox* picker) {
   return static_cast<Value>(picker->currentData().toInt());
 }
 
+// The property of a run field holding the text it last took.
+constexpr const char* kTaken = "mironea_taken";
+
+// What an edit would have put into the text taken: the candidate less what
+// it shares with the taken text at its start and its end; the whole
+// candidate when that leaves nothing.
+QString InsertedPart(const QString& taken, const QString& candidate) {
+  qsizetype start = 0;
+  while (start < taken.size() && start < candidate.size() &&
+         taken[start] == candidate[start]) {
+    ++start;
+  }
+  qsizetype end = 0;
+  while (end < taken.size() - start && end < candidate.size() - start &&
+         taken[taken.size() - 1 - end] == candidate[candidate.size() - 1 - end]) {
+    ++end;
+  }
+  const QString inserted = candidate.mid(start, candidate.size() - start - end);
+  return inserted.isEmpty() ? candidate : inserted;
+}
+
 template <typename Value>
 void Pick(QComboBox* picker, Value value) {
   const int at = picker->findData(static_cast<int>(value));
@@ -91,17 +113,28 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
                                 : QStringLiteral("数字のみ");
     e->setValidator(new RunFieldValidator(
         tenths,
-        [this, rule](const QString& text) {
-          // A paste of pages is named by its start.
+        [this, e, rule](const QString& text) {
+          // Named by what was typed or pasted, not by the field's text
+          // around it, which stays as it was; a paste of pages by its
+          // start.
           run_note_->setText(
               QStringLiteral("「%1」は入力できません（%2）")
-                  .arg(FromUtf8(Excerpt(text.toStdString())), rule));
+                  .arg(FromUtf8(Excerpt(
+                           InsertedPart(e->property(kTaken).toString(), text)
+                               .toStdString())),
+                       rule));
+          refused_in_ = e;
         },
         e));
     e->setFixedWidth(width);
     e->setAlignment(Qt::AlignRight);
+    e->setProperty(kTaken, QString());
+    e->installEventFilter(this);
     // A text taken ends the note about one refused.
-    connect(e, &QLineEdit::textChanged, run_note_, &ElidedLabel::clear);
+    connect(e, &QLineEdit::textChanged, this, [this, e](const QString& text) {
+      e->setProperty(kTaken, text);
+      ClearNote();
+    });
     return e;
   };
 
@@ -219,6 +252,20 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
     ShowConversion();
     emit Changed(Change::kPaper);
   });
+}
+
+void ComparisonInputs::ClearNote() {
+  run_note_->clear();
+  refused_in_ = nullptr;
+}
+
+bool ComparisonInputs::eventFilter(QObject* watched, QEvent* event) {
+  // Leaving the field whose text was refused ends the note: the field
+  // holds a text it took.
+  if (event->type() == QEvent::FocusOut && watched == refused_in_) {
+    ClearNote();
+  }
+  return false;
 }
 
 ComparisonPreferences ComparisonInputs::Inputs() const {

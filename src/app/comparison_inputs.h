@@ -4,7 +4,8 @@
 // run and the grain, then the paper), each label naming the key (Alt and
 // its letter) that goes to its field, with a note after the paper on a
 // text a field refused, which takes the rest of the row and never widens
-// it.
+// it; the note goes once the field takes a text, once the focus leaves it
+// and when the window closes.
 #pragma once
 
 #include <QWidget>
@@ -47,9 +48,14 @@ class ComparisonInputs : public QWidget {
   std::vector<QWidget*> TabOrder() const;
   // The first field, 部数.
   QLineEdit* copies() const { return copies_; }
+  // Ends the note on a refused text.
+  void ClearNote();
 
  signals:
   void Changed(ComparisonInputs::Change change);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The weight in the other units beside its field.
@@ -59,6 +65,7 @@ class ComparisonInputs : public QWidget {
   QLineEdit* spare_percent_;
   QLineEdit* spare_sheets_;
   ElidedLabel* run_note_;  // why a text typed or pasted was refused
+  QObject* refused_in_ = nullptr;  // the field of that text
   QCheckBox* use_optimum_;
   QComboBox* sheet_grain_;
   QComboBox* product_grain_;

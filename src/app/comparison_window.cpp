@@ -352,7 +352,10 @@ void ComparisonWindow::PlaceAtFirstOpening() {
 void ComparisonWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Not when the window is only minimised.
-  if (!event->spontaneous()) keeper_->Now();
+  if (!event->spontaneous()) {
+    inputs_->ClearNote();
+    keeper_->Now();
+  }
 }
 
 void ComparisonWindow::closeEvent(QCloseEvent* event) {

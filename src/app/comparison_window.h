@@ -162,7 +162,8 @@ class ComparisonWindow : public QWidget {
   void ShowColumnsInUse();
 
  protected:
-  // Hidden (Escape, the close button): its size and place are kept.
+  // Hidden (Escape, the close button): its size and place are kept, and
+  // the note on a refused text goes.
   void hideEvent(QHideEvent* event) override;
   // Closed: the owner takes the focus back.
   void closeEvent(QCloseEvent* event) override;

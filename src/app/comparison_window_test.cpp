@@ -441,6 +441,58 @@ TEST_F(ComparisonTest, RunFieldsTakeFullWidthDigitsAndSeparators) {
   EXPECT_EQ(comparison_ui().run_note->text(), "");
 }
 
+// The note on a refused text names what was typed, not the field's text
+// around it, and goes once the field holds a text it took: at the next
+// key it takes, when the focus leaves it, and when the window closes, so
+// that it never stands beside a 部数 of 5000 that reads.
+TEST_F(ComparisonTest, TheNoteOnARefusedTextGoes) {
+  Start();
+  OpenWithCard();
+  QLabel* note = comparison_ui().run_note;
+  auto commit = [](QLineEdit* field, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(field, &event);
+  };
+  const struct Case {
+    const char* name;
+    std::function<void()> then;
+  } cases[] = {
+      {"a key the field takes",
+       [this] { QTest::keyClick(comparison_ui().copies, Qt::Key_0); }},
+      {"Tab", [] { Tab(); }},
+      {"a click on the table",
+       [this] { Focus(comparison_ui().table); }},
+      {"closed and opened again",
+       [this] {
+         QTest::keyClick(comparison_ui().copies, Qt::Key_Escape);
+         ASSERT_FALSE(comparison()->isVisible());
+         QApplication::setActiveWindow(&window());
+         Focus(ui().product_height);
+         CtrlT();
+         ASSERT_TRUE(comparison()->isVisible());
+         QApplication::setActiveWindow(comparison());
+       }},
+  };
+  for (const Case& c : cases) {
+    QApplication::setActiveWindow(comparison());
+    Type(comparison_ui().copies, "5000");
+    commit(comparison_ui().copies, "部");
+    ASSERT_EQ(comparison_ui().copies->text(), "5000") << c.name;
+    EXPECT_EQ(note->text(), "「部」は入力できません（数字のみ）") << c.name;
+    c.then();
+    EXPECT_EQ(note->text(), "") << c.name;
+  }
+  // A refusal in a paper field: named the same, gone as the focus leaves
+  // that field.
+  Focus(comparison_ui().weight);
+  Type(comparison_ui().weight, "90");
+  commit(comparison_ui().weight, "kg");
+  EXPECT_EQ(note->text(), "「kg」は入力できません（数字と小数1桁まで）");
+  Focus(comparison_ui().price_per_kg);
+  EXPECT_EQ(note->text(), "");
+}
+
 TEST_F(ComparisonTest, ChoosingARowSetsTheMainWindowAndRunsTheOutput) {
   Start();
   OpenWithCard();
