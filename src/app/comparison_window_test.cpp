@@ -2814,6 +2814,123 @@ TEST_F(ComparisonTest, ASaveSaysWhatItSavedWhere) {
   }
 }
 
+// The quote by keyboard alone, every key counted (a character typed is a
+// key, a key with Ctrl, Shift or Alt one key): the card typed in the main
+// window, Ctrl+T, 部数 5000, 予備 3 %, 全紙の目 T目, 製品の目 天地に平行,
+// 坪量・連量 90 in 四六判 kg, キロ単価 250, the best row chosen with Enter,
+// and its 面付指示書 saved as PDF with Ctrl+Shift+S, Enter in the job's
+// fields and Enter in the save dialog, which proposes its file in the
+// documents folder. 34 keys.
+TEST_F(ComparisonTest, TheQuoteByKeyboardTakes34Keys) {
+  // A home folder of the test's own, its documents folder there.
+  const fs::path home = dir_ / "home";
+  fs::create_directories(home / "Documents");
+  const QByteArray old_home = qgetenv("HOME");
+  const QByteArray old_config = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QDir::fromNativeSeparators(Q(home)).toUtf8());
+  qputenv("XDG_CONFIG_HOME", QDir::fromNativeSeparators(Q(home / ".config")).toUtf8());
+  Start();
+  int keys = 0;
+  // A key pressed in the control that has the focus.
+  auto key = [&keys](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no focus for key " << k;
+    QTest::keyClick(focus, k, mods);
+    ++keys;
+  };
+  auto type = [&keys](const char* text) {
+    for (const char* c = text; *c; ++c) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, *c);
+      ++keys;
+    }
+  };
+  // The card in the main window: the focus starts in the series picker.
+  for (int i = 0; i < 6; ++i) key(Qt::Key_Tab);
+  type("55");
+  key(Qt::Key_Tab);
+  type("91");
+  key(Qt::Key_T, Qt::ControlModifier);
+  ASSERT_NE(comparison(), nullptr);
+  ASSERT_TRUE(BecomesActive(comparison()));
+  ASSERT_EQ(QApplication::focusWidget(), comparison_ui().copies);
+  type("5000");
+  key(Qt::Key_Y, Qt::AltModifier);
+  type("3");
+  key(Qt::Key_Z, Qt::AltModifier);
+  key(Qt::Key_Down);
+  key(Qt::Key_Tab);
+  key(Qt::Key_Down);
+  key(Qt::Key_W, Qt::AltModifier);
+  type("90");
+  key(Qt::Key_K, Qt::AltModifier);
+  type("250");
+  EXPECT_EQ(comparison_ui().spare_percent->text(), "3");
+  EXPECT_EQ(comparison_ui().sheet_grain->currentText(), "T目");
+  EXPECT_EQ(comparison_ui().product_grain->currentText(), "天地に平行");
+  EXPECT_EQ(comparison_ui().weight->text(), "90");
+  EXPECT_EQ(comparison_ui().weight_unit->currentText(), "四六判 kg");
+  EXPECT_EQ(comparison_ui().price_per_kg->text(), "250");
+  // Enter: the table's first row, the least paper and the lowest price,
+  // then Enter chooses it.
+  key(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), comparison_ui().table);
+  const ComparisonRow best = comparison()->shown_rows().front();
+  for (const ComparisonRow& r : comparison()->shown_rows()) {
+    if (r.paper && r.paper->price_yen) {
+      ASSERT_GE(*r.paper->price_yen, *best.paper->price_yen) << r.order();
+    }
+  }
+  key(Qt::Key_Return);
+  EXPECT_EQ(ui().series_picker->currentIndex(), best.ban);
+  EXPECT_EQ(ui().cut_picker->currentIndex(), best.sai);
+  EXPECT_EQ(ui().turn_box->isChecked(), best.turned);
+  // Ctrl+Shift+S, then Enter in each of its dialogs as it comes up.
+  int dialogs = 0;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    const bool job = modal->objectName() == "job_fields_dialog";
+    const bool file = qobject_cast<QFileDialog*>(modal) != nullptr;
+    if ((dialogs == 0 && job) || (dialogs == 1 && file)) {
+      ++dialogs;
+      key(Qt::Key_Return);
+    }
+  });
+  timer.start();
+  key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  timer.stop();
+  EXPECT_EQ(dialogs, 2);
+  // Saved where the status line says.
+  const QString said = static_cast<mironea::ElidedLabel*>(comparison_ui().status)
+                           ->full_text();
+  const QString prefix = "面付指示書を保存しました: ";
+  ASSERT_TRUE(said.startsWith(prefix)) << said.toStdString();
+  const QString saved = said.mid(prefix.size()).section(QChar(0x3000), 0, 0);
+#ifdef _WIN32
+  // The system's own documents folder, which no variable moves.
+  EXPECT_TRUE(QFileInfo(saved).size() > 0) << saved.toStdString();
+  QFile::remove(saved);
+#else
+  EXPECT_TRUE(saved.startsWith(QDir::toNativeSeparators(Q(home / "Documents"))))
+      << saved.toStdString();
+  EXPECT_TRUE(QFileInfo(saved).size() > 0) << saved.toStdString();
+#endif
+  std::cout << "the quote took " << keys << " keys\n";
+  EXPECT_LE(keys, 35);
+  EXPECT_EQ(keys, 34);
+  window_.reset();
+  qputenv("HOME", old_home);
+  if (old_config.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", old_config);
+  }
+}
+
 TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();
