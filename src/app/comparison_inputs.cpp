@@ -162,12 +162,6 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
   top->addWidget(label("%"));
   top->addWidget(spare_sheets_);
   top->addWidget(label("枚"));
-  top->addSpacing(8);
-  use_optimum_ = new QCheckBox(QStringLiteral("最適面付で計算(&O)"), this);
-  use_optimum_->setObjectName("use_optimum");
-  use_optimum_->setToolTip(QStringLiteral(
-      "通し数と全紙枚数を、面付数ではなく最適面付数から計算します"));
-  top->addWidget(use_optimum_);
   top->addSpacing(16);
   sheet_grain_ = Picker<SheetGrain>(
       this, "sheet_grain",
@@ -195,7 +189,8 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
   top->addWidget(hide_against_grain_);
   top->addStretch(1);
 
-  // The paper, with the note on a refused text taking the rest of the row.
+  // The paper and what the sheets are counted from, with the note on a
+  // refused text taking the rest of the row.
   auto* paper_row = new QHBoxLayout;
   paper_row->setSpacing(4);
   weight_ = field("weight", true, 56);
@@ -217,6 +212,12 @@ ComparisonInputs::ComparisonInputs(QWidget* parent) : QWidget(parent) {
   paper_row->addWidget(buddy_label("キロ単価(&K)", price_per_kg_));
   paper_row->addWidget(price_per_kg_);
   paper_row->addWidget(label("円/kg"));
+  paper_row->addSpacing(12);
+  use_optimum_ = new QCheckBox(QStringLiteral("最適面付で計算(&O)"), this);
+  use_optimum_->setObjectName("use_optimum");
+  use_optimum_->setToolTip(QStringLiteral(
+      "通し数と全紙枚数を、面付数ではなく最適面付数から計算します"));
+  paper_row->addWidget(use_optimum_);
   paper_row->addSpacing(12);
   paper_row->addWidget(run_note_, 1);
 
@@ -313,9 +314,10 @@ bool ComparisonInputs::hide_against_grain() const {
 }
 
 std::vector<QWidget*> ComparisonInputs::TabOrder() const {
-  return {copies_,      spare_percent_, spare_sheets_,       use_optimum_,
-          sheet_grain_, product_grain_, hide_against_grain_, weight_,
-          weight_unit_, price_per_kg_};
+  return {copies_,      spare_percent_,      spare_sheets_,
+          sheet_grain_, product_grain_,      hide_against_grain_,
+          weight_,      weight_unit_,        price_per_kg_,
+          use_optimum_};
 }
 
 void ComparisonInputs::ShowConversion() {

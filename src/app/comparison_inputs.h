@@ -1,6 +1,6 @@
 // 用紙比較's inputs of the run, the paper and the grain: 部数, 予備 % and
-// 枚, 最適面付で計算; 全紙の目, 製品の目, 逆目を隠す; 坪量・連量 in its unit
-// with what that is in the others, and キロ単価. Two rows of controls (the
+// 枚; 全紙の目, 製品の目, 逆目を隠す; 坪量・連量 in its unit with what that
+// is in the others, キロ単価 and 最適面付で計算. Two rows of controls (the
 // run and the grain, then the paper), each label naming the key (Alt and
 // its letter) that goes to its field, with a note after the paper on a
 // text a field refused, which takes the rest of the row and never widens

@@ -2592,7 +2592,7 @@ TEST_F(ComparisonTest, TheSeriesBoxesAreOneTabStop) {
   OpenWithCard();
   ComparisonControls c = comparison_ui();
   const auto& boxes = c.series_boxes;
-  Focus(c.price_per_kg);
+  Focus(c.use_optimum);
   Tab();
   ASSERT_EQ(QApplication::focusWidget(), boxes[0]);
   const struct Step {
@@ -2611,8 +2611,8 @@ TEST_F(ComparisonTest, TheSeriesBoxesAreOneTabStop) {
       {"End", Qt::Key_End, {}, boxes[mironea::kBanCount - 1]},
       {"Right at the last box", Qt::Key_Right, {}, boxes[mironea::kBanCount - 1]},
       {"Home", Qt::Key_Home, {}, boxes[0]},
-      {"Shift+Tab to キロ単価", Qt::Key_Backtab, Qt::ShiftModifier,
-       c.price_per_kg},
+      {"Shift+Tab to 最適面付で計算", Qt::Key_Backtab, Qt::ShiftModifier,
+       c.use_optimum},
   };
   for (const Step& s : steps) {
     QTest::keyClick(QApplication::focusWidget(), s.key, s.mods);
@@ -2938,13 +2938,13 @@ TEST_F(ComparisonTest, KeyboardOnly) {
   std::vector<QWidget*> expected = {comparison_ui().copies,
                                     comparison_ui().spare_percent,
                                     comparison_ui().spare_sheets,
-                                    comparison_ui().use_optimum,
                                     comparison_ui().sheet_grain,
                                     comparison_ui().product_grain,
                                     comparison_ui().hide_against_grain,
                                     comparison_ui().weight,
                                     comparison_ui().weight_unit,
                                     comparison_ui().price_per_kg,
+                                    comparison_ui().use_optimum,
                                     comparison_ui().series_boxes[0]};
   expected.push_back(comparison_ui().show_no_fit);
   expected.push_back(comparison_ui().sort_picker);
