@@ -25,9 +25,16 @@ int main(int argc, char** argv) {
               qPrintable(screen));
       return 2;
     }
-    config = QDir::temp().filePath(
-        QStringLiteral("mironea-screen-%1.json")
-            .arg(QCoreApplication::applicationPid()));
+    // The platform's arguments are split at colons: on Windows, where a
+    // whole path starts with a drive's, the file lies in the folder the
+    // test starts in and is named without one.
+    const QString name = QStringLiteral("mironea-screen-%1.json")
+                             .arg(QCoreApplication::applicationPid());
+#ifdef _WIN32
+    config = name;
+#else
+    config = QDir::temp().filePath(name);
+#endif
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 2;
     file.write(QStringLiteral(
