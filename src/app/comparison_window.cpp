@@ -242,17 +242,18 @@ bool ComparisonWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void ComparisonWindow::FitPreview() {
   if (preview_sized_by_user_) return;
-  // Twenty rows and the whole diagram's size where the screen has room for
-  // both; else the preview shares the height with fourteen rows, never
-  // below half the diagram's size.
-  constexpr int kRows = 20;
-  constexpr int kLeastRows = 14;
+  // The table shows fourteen rows on a low screen and more as the
+  // splitter grows, twenty from 900 pixels on; the preview takes the rest,
+  // from half the diagram's size up to its whole 680 x 510.
+  constexpr int kLowHeight = 650;
+  constexpr int kHighHeight = 900;
   const int total = splitter_->height() - splitter_->handleWidth();
   if (total <= 0) return;
-  const int least = std::clamp(total - table_->HeightForRows(kLeastRows),
-                               LayoutPreview::kHeight / 2,
-                               LayoutPreview::kHeight);
-  const int wanted = std::clamp(total - table_->HeightForRows(kRows), least,
+  const int rows =
+      14 + 6 * std::clamp(total - kLowHeight, 0, kHighHeight - kLowHeight) /
+               (kHighHeight - kLowHeight);
+  const int wanted = std::clamp(total - table_->HeightForRows(rows),
+                                LayoutPreview::kHeight / 2,
                                 LayoutPreview::kHeight);
   // Neither part below its own least height.
   const int preview = std::clamp(
