@@ -224,10 +224,11 @@ void CheckAgainstKeys(const ComparisonPreferences& p, const Keys& keys) {
                                                    : ProductGrain::kNone;
   Check(p.product_grain == product, "product_grain is not what the file says");
   const std::string* unit_text = Find(keys, "weight_unit");
+  // 四六判 kg unless the file names another unit, as paper is named.
   const WeightUnit unit =
-      unit_text && *unit_text == "shiroku-kg" ? WeightUnit::kShirokuKg
-      : unit_text && *unit_text == "kiku-kg"  ? WeightUnit::kKikuKg
-                                              : WeightUnit::kGsm;
+      unit_text && *unit_text == "gsm"       ? WeightUnit::kGsm
+      : unit_text && *unit_text == "kiku-kg" ? WeightUnit::kKikuKg
+                                             : WeightUnit::kShirokuKg;
   Check(p.run.weight_unit == unit, "weight_unit is not what the file says");
 
   // 最適面付で計算, kept as use_optimum by an earlier version: the new key
