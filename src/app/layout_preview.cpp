@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/catalogue.h"
 #include "core/comparison_table.h"
@@ -150,23 +151,26 @@ int LayoutPreview::SideWidth() const {
 }
 
 double LayoutPreview::Scale() const {
+  const double ratio = devicePixelRatioF();
   const int room = width() - kGap - SideWidth();
-  return std::clamp(std::min(double(height()) / kHeight, double(room) / kWidth),
-                    double(kLeastPictureWidth) / kWidth, 1.0);
+  const double fit =
+      std::clamp(std::min(double(height()) / kHeight, double(room) / kWidth),
+                 double(kLeastPictureWidth) / kWidth, 1.0);
+  // A whole number of device pixels across, and the scale that gives it.
+  return std::floor(fit * kWidth * ratio) / kWidth;
 }
 
 QRect LayoutPreview::PictureRect() const {
-  const double s = Scale() * devicePixelRatioF();
+  const double s = Scale();
   const double ratio = devicePixelRatioF();
   // The device pixels the canvas has, shown one to one.
-  const int w = static_cast<int>(ScalePosition(kWidth, s) / ratio);
-  const int h = static_cast<int>(ScalePosition(kHeight, s) / ratio);
-  return QRect(0, 0, w, h);
+  return QRect(0, 0, static_cast<int>(ScalePosition(kWidth, s) / ratio),
+               static_cast<int>(ScalePosition(kHeight, s) / ratio));
 }
 
 void LayoutPreview::EnsureDrawn() const {
   if (!content_) return;
-  const double s = Scale() * devicePixelRatioF();
+  const double s = Scale();
   if (!stale_ && canvas_ && canvas_->scale() == s) return;
   canvas_ = std::make_unique<ScaledCanvas>(kWidth, kHeight, s);
   Draw(*canvas_);

@@ -71,7 +71,9 @@ class LayoutPreview : public QWidget {
  private:
   // The width of the column beside the picture.
   int SideWidth() const;
-  // The scale of the picture to the main diagram's size, at most 1.
+  // The scale in device pixels of the picture to the main diagram's size:
+  // as large as the room lets it be, at most 1 on a screen of 100 %, and
+  // a whole number of device pixels across.
   double Scale() const;
   void Draw(Canvas& canvas) const;
   // Draws the shown picture again when the content or the size changed.
