@@ -132,7 +132,14 @@ TEST_F(ComparisonScreenTest, FitsTheScreenAndUsesIt) {
 
   // Every figure column whole in view without scrolling sideways, in the
   // bold face of the chosen row too.
-  EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << [table] {
+    std::string widths;
+    for (int c = 0; c < mironea::kColumnCount; ++c) {
+      widths += " " + std::to_string(table->columnWidth(c));
+    }
+    return "widths" + widths + " in " +
+           std::to_string(table->viewport()->width());
+  }();
   QFont bold = table->font();
   bold.setBold(true);
   const QFontMetrics metrics(bold);

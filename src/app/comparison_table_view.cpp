@@ -36,8 +36,8 @@ ComparisonTable::ComparisonTable(QWidget* parent, ComparisonModel* model)
   // 構成, the one long text, goes last and takes the width left.
   header->moveSection(header->visualIndex(static_cast<int>(Column::kStructure)),
                       kColumnCount - 1);
-  header->setStretchLastSection(true);
-  header->setMinimumSectionSize(40);
+  header->setStretchLastSection(false);
+  header->setMinimumSectionSize(kLeastStructureWidth);
   setTextElideMode(Qt::ElideRight);
   QHeaderView* rows = verticalHeader();
   rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -132,6 +132,28 @@ void ComparisonTable::FitColumns() {
     const int width = FittedWidth(c);
     if (header->sectionSize(c) != width) header->resizeSection(c, width);
   }
+  FitStructure();
+}
+
+void ComparisonTable::FitStructure() {
+  if (fitting_structure_) return;
+  fitting_structure_ = true;
+  const int structure = static_cast<int>(Column::kStructure);
+  int others = 0;
+  for (int c = 0; c < kColumnCount; ++c) {
+    if (c != structure && !isColumnHidden(c)) others += columnWidth(c);
+  }
+  const int width =
+      std::max(kLeastStructureWidth, viewport()->width() - others);
+  if (columnWidth(structure) != width) setColumnWidth(structure, width);
+  fitting_structure_ = false;
+}
+
+void ComparisonTable::updateGeometries() {
+  QTableView::updateGeometries();
+  // The width left changes with the table's, with the vertical scroll bar
+  // and with the columns shown.
+  FitStructure();
 }
 
 int ComparisonTable::WholeWidth() const {

@@ -61,6 +61,7 @@ class ComparisonTable : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void updateGeometries() override;
   void focusInEvent(QFocusEvent* event) override;
   QModelIndex moveCursor(CursorAction action,
                          Qt::KeyboardModifiers modifiers) override;
@@ -70,10 +71,14 @@ class ComparisonTable : public QTableView {
  private:
   // A column's width for its longest text, header included.
   int FittedWidth(int column) const;
+  // 構成 takes the width the other columns leave, at least enough for "…".
+  void FitStructure();
+  static constexpr int kLeastStructureWidth = 24;
 
   ComparisonModel* model_;
   int start_row_ = -1;
   mutable QHash<QString, int> widths_;  // texts measured, in the bold face
+  bool fitting_structure_ = false;
 };
 
 }  // namespace mironea
