@@ -2888,11 +2888,24 @@ TEST_F(ComparisonTest, TheQuoteByKeyboardTakes34Keys) {
   EXPECT_EQ(ui().turn_box->isChecked(), best.turned);
   // Ctrl+Shift+S, then Enter in each of its dialogs as it comes up.
   int dialogs = 0;
+  int unfocused = 0;
   QTimer timer;
   timer.setInterval(20);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return;
+    // Once the dialog has the focus, as a user waits for it; a dialog that
+    // never takes it fails the test, closed so that nothing waits on.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != modal) {
+      if (++unfocused > 250) {
+        ADD_FAILURE() << modal->objectName().toStdString()
+                      << " never took the focus";
+        modal->close();
+      }
+      return;
+    }
+    unfocused = 0;
     const bool job = modal->objectName() == "job_fields_dialog";
     const bool file = qobject_cast<QFileDialog*>(modal) != nullptr;
     if ((dialogs == 0 && job) || (dialogs == 1 && file)) {
