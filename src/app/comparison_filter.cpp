@@ -150,8 +150,9 @@ void ComparisonFilter::ShowOrder(SortOrder order) {
 std::vector<QWidget*> ComparisonFilter::TabOrder() const {
   std::vector<QWidget*> order(series_boxes_.begin(), series_boxes_.end());
   order.push_back(show_no_fit_);
-  order.push_back(sort_picker_);
   return order;
 }
+
+QWidget* ComparisonFilter::sort_picker() const { return sort_picker_; }
 
 }  // namespace mironea

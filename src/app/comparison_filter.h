@@ -1,7 +1,7 @@
 // Which rows 用紙比較 shows and in what order: a row of a check box for
 // each series (one stop of Tab: the arrows go from box to box and Space
 // ticks) and 面付不可も表示; and 並べ替え, a column and a direction from the
-// keyboard, which the window puts above the table.
+// keyboard, which the window puts below the table, beside the preview.
 #pragma once
 
 #include <QWidget>
@@ -31,13 +31,14 @@ class ComparisonFilter : public QWidget {
   RowFilter Filter(RowFilter filter) const;
   // 並べ替え shows the order the table is in.
   void ShowOrder(SortOrder order);
-  // The controls in Tab order: all the series boxes, of which only the one
-  // the arrows last went to takes Tab, then 面付不可も表示 and 並べ替え.
+  // The controls of the row in Tab order: all the series boxes, of which
+  // only the one the arrows last went to takes Tab, then 面付不可も表示.
   std::vector<QWidget*> TabOrder() const;
   // The series box that Tab and the label's key go to.
   QCheckBox* current_series() const { return series_boxes_[current_]; }
-  // 並べ替え with its label, to be laid out by the window.
+  // 並べ替え with its label, to be laid out by the window, and its picker.
   QWidget* sort_box() const { return sort_box_; }
+  QWidget* sort_picker() const;
 
  signals:
   // A box was ticked or cleared.

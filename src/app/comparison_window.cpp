@@ -142,14 +142,16 @@ void ComparisonWindow::BuildControls() {
   save_button_ =
       button("save_button", "表を保存…", "表を CSV に保存します（Ctrl+S）",
              &ComparisonWindow::SaveTable);
-  // Beside the preview, below its caption: the status line and the
-  // buttons, so that the table and the preview have the window's height.
+  // Beside the preview, below its caption: 並べ替え, the status line and
+  // the buttons, so that the table and the preview have the window's
+  // height and the line above the table its width.
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(6);
   buttons->addStretch(1);
   buttons->addWidget(print_button_);
   buttons->addWidget(pdf_button_);
   buttons->addWidget(save_button_);
+  preview_->side()->addWidget(filter_->sort_box(), 0, Qt::AlignLeft);
   preview_->side()->addWidget(status_);
   preview_->side()->addLayout(buttons);
 
@@ -167,7 +169,6 @@ void ComparisonWindow::BuildControls() {
   list_row->setSpacing(8);
   list_row->addWidget(list_label_);
   list_row->addWidget(request_line_, 1);
-  list_row->addWidget(filter_->sort_box());
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -202,7 +203,8 @@ void ComparisonWindow::BuildControls() {
   // Top to bottom.
   std::vector<QWidget*> order = inputs_->TabOrder();
   for (QWidget* w : filter_->TabOrder()) order.push_back(w);
-  order.insert(order.end(), {table_, print_button_, pdf_button_, save_button_});
+  order.insert(order.end(), {table_, filter_->sort_picker(), print_button_,
+                             pdf_button_, save_button_});
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
@@ -372,7 +374,7 @@ void ComparisonWindow::closeEvent(QCloseEvent* event) {
 }
 
 void ComparisonWindow::keyPressEvent(QKeyEvent* event) {
-  // Enter in a field or picker above the table, which none of them takes.
+  // Enter in a field or picker, which none of them takes.
   const bool enter =
       (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;

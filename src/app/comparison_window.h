@@ -123,7 +123,7 @@ class ComparisonWindow : public QWidget {
   // manager nobody else would.
   void WithFocusBack(const std::function<void()>& handler);
   void TakeFocusBack(QWidget* control);
-  // Enter above the table: to the table's first row, the best of the
+  // Enter in a field or picker: to the table's first row, the best of the
   // order.
   void GoToBestRow();
   // 部数, 予備, the paper or 最適面付で計算 changed: the figures and the

@@ -276,11 +276,11 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   EXPECT_EQ(comparison()->sort_order(),
             (mironea::SortOrder{Column::kSeries, true}));
 
-  // From the keyboard: the 並べ替え picker, between the check boxes and the
-  // table, follows the order and sets it.
+  // From the keyboard: the 並べ替え picker, next after the table, follows
+  // the order and sets it.
   QComboBox* picker = comparison_ui().sort_picker;
   EXPECT_EQ(picker->currentText(), "判 ▲ 昇順");
-  Focus(comparison_ui().show_no_fit);
+  Focus(comparison_ui().table);
   Tab();
   ASSERT_EQ(QApplication::focusWidget(), picker);
   picker->setCurrentIndex(0);  // where the keys below start
@@ -298,7 +298,7 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
         << picker->currentText().toStdString();
   }
   EXPECT_EQ(Header(Column::kPrice), "用紙代 ▼");
-  Tab();
+  QTest::keyClick(picker, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), comparison_ui().table);
 }
 
@@ -2215,7 +2215,7 @@ TEST_F(ComparisonTest, TheCurrentRowIsTheHighlightedOne) {
   ClickHeader(Column::kSeries);
   table->clearSelection();
   table->setCurrentIndex({});
-  Focus(comparison_ui().sort_picker);
+  Focus(comparison_ui().show_no_fit);
   Tab();
   ASSERT_EQ(QApplication::focusWidget(), table);
   const int marked = comparison()->marked_row();
@@ -2655,9 +2655,9 @@ TEST_F(ComparisonTest, BothGrainPickersStartWithNone) {
   }
 }
 
-// Enter in any field or picker above the table goes to the table's first
-// row, the best of its order, highlighted; it chooses nothing.
-TEST_F(ComparisonTest, EnterAboveTheTableGoesToItsBestRow) {
+// Enter in any field or picker goes to the table's first row, the best of
+// its order, highlighted; it chooses nothing.
+TEST_F(ComparisonTest, EnterInAFieldGoesToTheTablesBestRow) {
   Start();
   OpenWithCard();
   Type(comparison_ui().copies, "5000");
@@ -2960,8 +2960,8 @@ TEST_F(ComparisonTest, KeyboardOnly) {
                                     comparison_ui().use_optimum,
                                     comparison_ui().series_boxes[0]};
   expected.push_back(comparison_ui().show_no_fit);
-  expected.push_back(comparison_ui().sort_picker);
   expected.push_back(comparison_ui().table);
+  expected.push_back(comparison_ui().sort_picker);
   expected.push_back(Child<QPushButton>(*comparison(), "print_button"));
   expected.push_back(Child<QPushButton>(*comparison(), "pdf_button"));
   expected.push_back(comparison_ui().save_button);
