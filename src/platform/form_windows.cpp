@@ -320,7 +320,12 @@ class FramePlacer : public QObject {
     const QSize real = window_->size().grownBy(frame);
     window_->removeEventFilter(this);
     deleteLater();
-    if (real != assumed_) MoveFrame(window_, where_(real));
+    if (real != assumed_) {
+      MoveFrame(window_, where_(real));
+      // A frame larger than assumed (a resizable window's grip) may take
+      // the window past the free area, over a taskbar.
+      FitOnScreen(window_, window_);
+    }
     return false;
   }
 

@@ -49,7 +49,8 @@ QMargins ExpectedFrameMargins(const QWidget* window, const QWidget* like);
 // Until a window manager has framed the window once, its frame is unknown
 // and the frame of like, a window already on the screen, stands in for it;
 // should the real frame turn out different when the window is shown, the
-// window is placed once more as soon as that frame is known.
+// window is placed once more as soon as that frame is known, and fitted
+// onto the free area of its screen should it no longer lie on it whole.
 void PlaceFrame(QWidget* window, const QWidget* like,
                 std::function<QPoint(QSize outer)> where);
 
