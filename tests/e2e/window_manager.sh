@@ -6,7 +6,9 @@
 #    at the first opening and at a later one;
 #  - the dialog's first focus is キャンセル, so Space cancels;
 #  - the focus then returns to the field that had it;
-#  - the main Delete key edits a field, and Alt does not leave it.
+#  - the main Delete key edits a field, and Alt does not leave it;
+#  - 用紙比較 opens on the free height above a taskbar, beside the main
+#    window's fields, and closed hands the focus back.
 set -euo pipefail
 
 bin=$(realpath "$1")
@@ -177,6 +179,42 @@ kill -0 "$app_pid" || fail "the program ended"
 # main window all the same, so that keys typed next are not lost.
 wait_until has_focus "$win" ||
   fail "after the restored dialog's キャンセル the focus is in no window of the program ($(xdotool getwindowfocus 2>/dev/null))"
+
+# 用紙比較 on a screen with a taskbar: a 40-pixel panel along the bottom
+# that reserves its strip. Ctrl+T opens it on the free height, the panel
+# in view, beside the main window's fields and 出力 (they end where the
+# diagram starts, 176 pixels into the client area), never over them.
+xmessage -name w37panel -geometry 1280x40+0+760 panel >/dev/null 2>&1 &
+panel_pid=$!
+panel_shown() { find_window '^w37panel$'; }
+wait_until panel_shown || fail "the panel did not appear"
+xprop -id "$found_window" -f _NET_WM_STRUT_PARTIAL 32c \
+  -set _NET_WM_STRUT_PARTIAL "0,0,0,40,0,0,0,0,0,0,0,1279"
+strip_reserved() { xprop -root _NET_WORKAREA | grep -q '= 0, 0, 1280, 760'; }
+wait_until strip_reserved || fail "the panel reserved no strip: $(xprop -root _NET_WORKAREA)"
+wait_until has_focus "$win" || fail "the main window lost the focus to the panel"
+xdotool key ctrl+t
+cmp_win=$(wait_window '^用紙比較$') || fail "用紙比較 did not open"
+wait_until has_focus "$cmp_win" || fail "用紙比較 did not take the focus"
+comparison_placed() {
+  frame_extents "$cmp_win"
+  client_origin "$cmp_win"
+  cmp_left=$((origin_x - frame_l))
+  cmp_top=$((origin_y - frame_t))
+  cmp_bottom=$((origin_y + $(xwininfo -id "$cmp_win" | awk '/Height/ {print $NF}') + frame_b))
+  [ "$cmp_top" -ge 0 ] && [ "$cmp_bottom" -le 760 ] && [ "$cmp_left" -ge $((win_x + 176)) ]
+}
+wait_until comparison_placed ||
+  fail "用紙比較's frame (extents $frame_l $frame_r $frame_t $frame_b) lies from $cmp_left, $cmp_top down to $cmp_bottom: over the panel (from 760) or the main window's fields (left of $((win_x + 176)))"
+# The free height is used: the frame reaches the panel.
+[ "$cmp_bottom" -ge 740 ] || fail "用紙比較's frame ends at $cmp_bottom, well above the panel at 760"
+screenshot taskbar
+keep
+xdotool key Escape
+wait_window_gone '^用紙比較$' || fail "Escape left 用紙比較 open"
+wait_until has_focus "$win" || fail "closed 用紙比較 left the focus in no window of the program"
+kill "$panel_pid" 2>/dev/null || true
+wait "$panel_pid" 2>/dev/null || true
 
 # The main window's close button ends the program with exit code 0 (in the
 # sanitizer build, after the leak check). Its frame was read at the start.
