@@ -73,8 +73,7 @@ ComparisonFilter::ComparisonFilter(QWidget* parent) : QWidget(parent) {
 void ComparisonFilter::MakeCurrent(int b) {
   current_ = b;
   for (int i = 0; i < kBanCount; ++i) {
-    series_boxes_[i]->setFocusPolicy(i == b ? Qt::StrongFocus
-                                            : Qt::ClickFocus);
+    series_boxes_[i]->setFocusPolicy(i == b ? Qt::StrongFocus : Qt::ClickFocus);
   }
   series_label_->setBuddy(series_boxes_[b]);
 }

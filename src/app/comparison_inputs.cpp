@@ -84,7 +84,8 @@ QString InsertedPart(const QString& taken, const QString& candidate) {
   }
   qsizetype end = 0;
   while (end < taken.size() - start && end < candidate.size() - start &&
-         taken[taken.size() - 1 - end] == candidate[candidate.size() - 1 - end]) {
+         taken[taken.size() - 1 - end] ==
+             candidate[candidate.size() - 1 - end]) {
     ++end;
   }
   const QString inserted = candidate.mid(start, candidate.size() - start - end);
@@ -314,10 +315,9 @@ bool ComparisonInputs::hide_against_grain() const {
 }
 
 std::vector<QWidget*> ComparisonInputs::TabOrder() const {
-  return {copies_,      spare_percent_,      spare_sheets_,
-          sheet_grain_, product_grain_,      hide_against_grain_,
-          weight_,      weight_unit_,        price_per_kg_,
-          use_optimum_};
+  return {copies_,        spare_percent_,      spare_sheets_, sheet_grain_,
+          product_grain_, hide_against_grain_, weight_,       weight_unit_,
+          price_per_kg_,  use_optimum_};
 }
 
 void ComparisonInputs::ShowConversion() {

@@ -102,20 +102,19 @@ TEST_F(ComparisonScreenTest, FitsTheScreenAndUsesIt) {
   OpenWithTheQuote();
   const QRect screen = comparison()->screen()->availableGeometry();
   const QRect frame = comparison()->frameGeometry();
-  EXPECT_TRUE(screen.contains(frame)) << frame.x() << ", " << frame.y() << " "
-                                      << frame.width() << " x "
-                                      << frame.height();
+  EXPECT_TRUE(screen.contains(frame))
+      << frame.x() << ", " << frame.y() << " " << frame.width() << " x "
+      << frame.height();
   // It takes the free height.
   EXPECT_GE(frame.height(), screen.height() - 48);
   const MainControls main = ui();
-  for (QWidget* w :
-       std::vector<QWidget*>{main.series_picker, main.cut_picker,
-                             main.product_height, main.product_width,
-                             main.bleed_height, main.bleed_width, main.turn_box,
-                             main.gripper_margin, main.tail_margin,
-                             main.left_margin, main.right_margin,
-                             main.output_button}) {
-    EXPECT_FALSE(frame.intersects(OnScreen(w))) << w->objectName().toStdString();
+  for (QWidget* w : std::vector<QWidget*>{
+           main.series_picker, main.cut_picker, main.product_height,
+           main.product_width, main.bleed_height, main.bleed_width,
+           main.turn_box, main.gripper_margin, main.tail_margin,
+           main.left_margin, main.right_margin, main.output_button}) {
+    EXPECT_FALSE(frame.intersects(OnScreen(w)))
+        << w->objectName().toStdString();
   }
 
   // The rows wholly in view.
@@ -144,12 +143,12 @@ TEST_F(ComparisonScreenTest, FitsTheScreenAndUsesIt) {
   bold.setBold(true);
   const QFontMetrics metrics(bold);
   const int viewport = table->viewport()->width();
-  for (const Column c : {Column::kSeries, Column::kCut, Column::kOrientation,
-                         Column::kCount, Column::kBestCount,
-                         Column::kPressSheets, Column::kWholeSheets,
-                         Column::kArea, Column::kWeight, Column::kPrice,
-                         Column::kSize, Column::kGrain, Column::kGrainFit,
-                         Column::kGrid, Column::kUsage, Column::kStructure}) {
+  for (const Column c :
+       {Column::kSeries, Column::kCut, Column::kOrientation, Column::kCount,
+        Column::kBestCount, Column::kPressSheets, Column::kWholeSheets,
+        Column::kArea, Column::kWeight, Column::kPrice, Column::kSize,
+        Column::kGrain, Column::kGrainFit, Column::kGrid, Column::kUsage,
+        Column::kStructure}) {
     const int column = static_cast<int>(c);
     const std::string name(mironea::ColumnOf(c).header);
     ASSERT_FALSE(table->isColumnHidden(column)) << name;
@@ -188,7 +187,8 @@ TEST_F(ComparisonScreenTest, FitsTheScreenAndUsesIt) {
   ASSERT_EQ(natural.size(), QSize(680, 510));
   QSet<QRgb> colours;
   for (int y = 0; y < natural.height(); ++y) {
-    for (int x = 0; x < natural.width(); ++x) colours.insert(natural.pixel(x, y));
+    for (int x = 0; x < natural.width(); ++x)
+      colours.insert(natural.pixel(x, y));
   }
   int foreign = 0;
   for (int y = 0; y < shown.height(); ++y) {
@@ -200,10 +200,10 @@ TEST_F(ComparisonScreenTest, FitsTheScreenAndUsesIt) {
   // The caption names the row drawn.
   const mironea::ComparisonRow& row =
       comparison()->shown_rows()[comparison()->active_row()];
-  EXPECT_THAT(preview()->caption().toStdString(),
-              testing::StartsWith(std::string(mironea::ban_names[row.ban]) +
-                                  " " +
-                                  std::string(mironea::sai_names[row.sai])));
+  EXPECT_THAT(
+      preview()->caption().toStdString(),
+      testing::StartsWith(std::string(mironea::ban_names[row.ban]) + " " +
+                          std::string(mironea::sai_names[row.sai])));
 }
 
 // Opened again, the window is where the user left it, fitted onto the

@@ -254,14 +254,14 @@ void ComparisonWindow::FitPreview() {
   const int rows =
       14 + 6 * std::clamp(total - kLowHeight, 0, kHighHeight - kLowHeight) /
                (kHighHeight - kLowHeight);
-  const int wanted = std::clamp(total - table_->HeightForRows(rows),
-                                LayoutPreview::kHeight / 2,
-                                LayoutPreview::kHeight);
+  const int wanted =
+      std::clamp(total - table_->HeightForRows(rows),
+                 LayoutPreview::kHeight / 2, LayoutPreview::kHeight);
   // Neither part below its own least height.
-  const int preview = std::clamp(
-      wanted, preview_->minimumSizeHint().height(),
-      std::max(preview_->minimumSizeHint().height(),
-               total - table_->minimumSizeHint().height()));
+  const int preview =
+      std::clamp(wanted, preview_->minimumSizeHint().height(),
+                 std::max(preview_->minimumSizeHint().height(),
+                          total - table_->minimumSizeHint().height()));
   const QList<int> sizes{total - preview, preview};
   if (splitter_->sizes() != sizes) splitter_->setSizes(sizes);
 }
@@ -289,8 +289,7 @@ int ComparisonWindow::FittingWidth() const {
   const QMargins margins = layout()->contentsMargins();
   return margins.left() + margins.right() + table_->verticalHeader()->width() +
          2 * table_->frameWidth() +
-         table_->verticalScrollBar()->sizeHint().width() +
-         table_->WholeWidth();
+         table_->verticalScrollBar()->sizeHint().width() + table_->WholeWidth();
 }
 
 void ComparisonWindow::Open() {
@@ -343,9 +342,9 @@ void ComparisonWindow::PlaceAtFirstOpening() {
     width = std::min(width, beside);
   }
   width = std::max(width, minimumSizeHint().width());
-  const int height = std::max(screen.height() - margins.top() -
-                                  margins.bottom(),
-                              minimumSizeHint().height());
+  const int height =
+      std::max(screen.height() - margins.top() - margins.bottom(),
+               minimumSizeHint().height());
   resize(width, height);
   PlaceFrame(this, owner, [frame, screen, keep_clear](QSize outer) {
     return PlaceBeside(screen, frame, keep_clear, outer);
@@ -399,8 +398,8 @@ void ComparisonWindow::WithFocusBack(const std::function<void()>& handler) {
 
 void ComparisonWindow::TakeFocusBack(QWidget* control) {
   if (!isVisible() || isMinimized() || !IsFormEnabled(this)) return;
-  if (control != nullptr && control->window() == this &&
-      control->isVisible() && control->isEnabled()) {
+  if (control != nullptr && control->window() == this && control->isVisible() &&
+      control->isEnabled()) {
     control->setFocus(Qt::OtherFocusReason);
   }
   // A window manager hands the focus back by itself, not always at once;
@@ -489,7 +488,8 @@ void ComparisonWindow::ShowStatus() {
   }
   // What was saved comes first: it is what the user just did.
   if (!saved_note_.isEmpty()) {
-    text = text.isEmpty() ? saved_note_ : saved_note_ + QStringLiteral("　") + text;
+    text = text.isEmpty() ? saved_note_
+                          : saved_note_ + QStringLiteral("　") + text;
   }
   status_->setText(text);
   status_->setToolTip(text);
@@ -553,8 +553,8 @@ void ComparisonWindow::SaveTable() {
         QStringLiteral("csv"));
     if (path.isEmpty()) return;
     SaveFileBytes(bytes, path);
-    saved_note_ = QStringLiteral("表を保存しました: ") +
-                  QDir::toNativeSeparators(path);
+    saved_note_ =
+        QStringLiteral("表を保存しました: ") + QDir::toNativeSeparators(path);
     ShowStatus();
   });
 }

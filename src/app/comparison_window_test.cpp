@@ -27,9 +27,9 @@
 #include "diagram/grain_arrow.h"
 #include "diagram/optimum_sheet.h"
 #include "diagram_menu.h"
+#include "layout_preview.h"
 #include "platform/elided_label.h"
 #include "platform/form_windows.h"
-#include "layout_preview.h"
 #include "platform/qt_pictures.h"
 #include "platform/scaled_canvas.h"
 #include "save_test_support.h"
@@ -461,8 +461,7 @@ TEST_F(ComparisonTest, TheNoteOnARefusedTextGoes) {
       {"a key the field takes",
        [this] { QTest::keyClick(comparison_ui().copies, Qt::Key_0); }},
       {"Tab", [] { Tab(); }},
-      {"a click on the table",
-       [this] { Focus(comparison_ui().table); }},
+      {"a click on the table", [this] { Focus(comparison_ui().table); }},
       {"closed and opened again",
        [this] {
          QTest::keyClick(comparison_ui().copies, Qt::Key_Escape);
@@ -860,7 +859,8 @@ TEST_F(ComparisonTest, ThePreviewFollowsTheCurrentRow) {
 TEST_F(ComparisonTest, ThePreviewIsDrawnAtItsSizeBesideItsCaption) {
   Start();
   OpenWithCard();
-  auto* preview = Child<mironea::LayoutPreview, QWidget>(*comparison(), "preview");
+  auto* preview =
+      Child<mironea::LayoutPreview, QWidget>(*comparison(), "preview");
   auto* caption = Child<QLabel>(*comparison(), "preview_caption");
   const int card = RowOf(0, 0, false);
   MakeCurrent(card);
@@ -2558,8 +2558,8 @@ TEST_F(ComparisonTest, TheLabelsKeysGoToTheirFields) {
     EXPECT_EQ(k.ticked ? k.ticked->text() : label_of(k.field), k.shown)
         << k.shown;
     // From the table, and from 部数 (or from the table for 部数).
-    for (QWidget* from : {static_cast<QWidget*>(table),
-                          static_cast<QWidget*>(c.copies)}) {
+    for (QWidget* from :
+         {static_cast<QWidget*>(table), static_cast<QWidget*>(c.copies)}) {
       if (from == k.field) continue;
       const std::string name =
           std::string(k.shown) + " from " + from->objectName().toStdString();
@@ -2567,8 +2567,8 @@ TEST_F(ComparisonTest, TheLabelsKeysGoToTheirFields) {
       if (k.ticked) {
         const bool was = k.ticked->isChecked();
         QTest::keyClick(from, k.key, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return k.ticked->isChecked() != was; }, 2000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return k.ticked->isChecked() != was; }, 2000))
             << name;
       } else {
         QTest::keyClick(from, k.key, Qt::AltModifier);
@@ -2609,7 +2609,10 @@ TEST_F(ComparisonTest, TheSeriesBoxesAreOneTabStop) {
       {"Shift+Tab back to the last box", Qt::Key_Backtab, Qt::ShiftModifier,
        boxes[1]},
       {"End", Qt::Key_End, {}, boxes[mironea::kBanCount - 1]},
-      {"Right at the last box", Qt::Key_Right, {}, boxes[mironea::kBanCount - 1]},
+      {"Right at the last box",
+       Qt::Key_Right,
+       {},
+       boxes[mironea::kBanCount - 1]},
       {"Home", Qt::Key_Home, {}, boxes[0]},
       {"Shift+Tab to 最適面付で計算", Qt::Key_Backtab, Qt::ShiftModifier,
        c.use_optimum},
@@ -2664,9 +2667,9 @@ TEST_F(ComparisonTest, EnterInAFieldGoesToTheTablesBestRow) {
   ComparisonControls c = comparison_ui();
   QTableView* table = c.table;
   for (QWidget* from : std::vector<QWidget*>{
-           c.copies, c.spare_percent, c.use_optimum, c.sheet_grain,
-           c.weight, c.weight_unit, c.price_per_kg, c.series_boxes[3],
-           c.show_no_fit, c.sort_picker}) {
+           c.copies, c.spare_percent, c.use_optimum, c.sheet_grain, c.weight,
+           c.weight_unit, c.price_per_kg, c.series_boxes[3], c.show_no_fit,
+           c.sort_picker}) {
     const std::string name = from->objectName().toStdString();
     MakeCurrent(5);
     Focus(from);
@@ -2711,8 +2714,8 @@ TEST_F(ComparisonTest, TheFocusComesBackToWhatOpenedADialog) {
       {"表を保存…, saved", save, click(save), csv, false},
       {"表を保存…, cancelled", save, click(save), "", false},
       {"表を保存…, failed", save, click(save), nowhere, false},
-      {"Ctrl+S in the table", table, keys(table, Qt::Key_S, Qt::ControlModifier),
-       csv, false},
+      {"Ctrl+S in the table", table,
+       keys(table, Qt::Key_S, Qt::ControlModifier), csv, false},
       {"PDFに保存…, saved", pdf, click(pdf), page, false},
       {"PDFに保存…, the job's fields cancelled", pdf, click(pdf), "", true},
       {"Ctrl+Shift+S in 部数", comparison_ui().copies,
@@ -2720,8 +2723,8 @@ TEST_F(ComparisonTest, TheFocusComesBackToWhatOpenedADialog) {
             Qt::ControlModifier | Qt::ShiftModifier),
        page, false},
       {"印刷…, the preview closed", print, click(print), "", false},
-      {"Ctrl+P in the table", table, keys(table, Qt::Key_P, Qt::ControlModifier),
-       "", false},
+      {"Ctrl+P in the table", table,
+       keys(table, Qt::Key_P, Qt::ControlModifier), "", false},
   };
   for (const Case& c : cases) {
     QApplication::setActiveWindow(comparison());
@@ -2790,7 +2793,9 @@ TEST_F(ComparisonTest, ASaveSaysWhatItSavedWhere) {
       {"表を保存…, cancelled", Qt::ControlModifier, {}, ""},
       {"PDFに保存…", Qt::ControlModifier | Qt::ShiftModifier, page,
        "面付指示書を保存しました: " + Q(page)},
-      {"PDFに保存…, cancelled", Qt::ControlModifier | Qt::ShiftModifier, {},
+      {"PDFに保存…, cancelled",
+       Qt::ControlModifier | Qt::ShiftModifier,
+       {},
        ""},
   };
   for (const Case& c : cases) {
@@ -2799,17 +2804,18 @@ TEST_F(ComparisonTest, ASaveSaysWhatItSavedWhere) {
     Modals m;
     m.save_as = c.save_as.empty() ? QString() : Q(c.save_as);
     m.job_product = "名刺";
-    Answer(m, [&] {
-      QTest::keyClick(comparison_ui().table, Qt::Key_S, c.mods);
-    });
+    Answer(m,
+           [&] { QTest::keyClick(comparison_ui().table, Qt::Key_S, c.mods); });
     ASSERT_TRUE(m.dialog_seen) << c.name;
     const QString want = c.said.isEmpty() ? counts : c.said + "　" + counts;
-    EXPECT_EQ(static_cast<mironea::ElidedLabel*>(status)->full_text(), want) << c.name;
+    EXPECT_EQ(static_cast<mironea::ElidedLabel*>(status)->full_text(), want)
+        << c.name;
     if (!c.save_as.empty()) EXPECT_TRUE(fs::exists(c.save_as)) << c.name;
     // A change of the inputs ends the note.
     QApplication::setActiveWindow(comparison());
     Type(comparison_ui().spare_percent, "3");
-    EXPECT_EQ(static_cast<mironea::ElidedLabel*>(status)->full_text(), counts) << c.name;
+    EXPECT_EQ(static_cast<mironea::ElidedLabel*>(status)->full_text(), counts)
+        << c.name;
     comparison_ui().spare_percent->clear();
   }
 }
@@ -2828,7 +2834,8 @@ TEST_F(ComparisonTest, TheQuoteByKeyboardTakes34Keys) {
   const QByteArray old_home = qgetenv("HOME");
   const QByteArray old_config = qgetenv("XDG_CONFIG_HOME");
   qputenv("HOME", QDir::fromNativeSeparators(Q(home)).toUtf8());
-  qputenv("XDG_CONFIG_HOME", QDir::fromNativeSeparators(Q(home / ".config")).toUtf8());
+  qputenv("XDG_CONFIG_HOME",
+          QDir::fromNativeSeparators(Q(home / ".config")).toUtf8());
   Start();
   int keys = 0;
   // A key pressed in the control that has the focus.
@@ -2918,8 +2925,8 @@ TEST_F(ComparisonTest, TheQuoteByKeyboardTakes34Keys) {
   timer.stop();
   EXPECT_EQ(dialogs, 2);
   // Saved where the status line says.
-  const QString said = static_cast<mironea::ElidedLabel*>(comparison_ui().status)
-                           ->full_text();
+  const QString said =
+      static_cast<mironea::ElidedLabel*>(comparison_ui().status)->full_text();
   const QString prefix = "面付指示書を保存しました: ";
   ASSERT_TRUE(said.startsWith(prefix)) << said.toStdString();
   const QString saved = said.mid(prefix.size()).section(QChar(0x3000), 0, 0);
@@ -2948,17 +2955,13 @@ TEST_F(ComparisonTest, KeyboardOnly) {
   Start();
   OpenWithCard();
   // Tab runs top to bottom; the series boxes are one stop.
-  std::vector<QWidget*> expected = {comparison_ui().copies,
-                                    comparison_ui().spare_percent,
-                                    comparison_ui().spare_sheets,
-                                    comparison_ui().sheet_grain,
-                                    comparison_ui().product_grain,
-                                    comparison_ui().hide_against_grain,
-                                    comparison_ui().weight,
-                                    comparison_ui().weight_unit,
-                                    comparison_ui().price_per_kg,
-                                    comparison_ui().use_optimum,
-                                    comparison_ui().series_boxes[0]};
+  std::vector<QWidget*> expected = {
+      comparison_ui().copies,         comparison_ui().spare_percent,
+      comparison_ui().spare_sheets,   comparison_ui().sheet_grain,
+      comparison_ui().product_grain,  comparison_ui().hide_against_grain,
+      comparison_ui().weight,         comparison_ui().weight_unit,
+      comparison_ui().price_per_kg,   comparison_ui().use_optimum,
+      comparison_ui().series_boxes[0]};
   expected.push_back(comparison_ui().show_no_fit);
   expected.push_back(comparison_ui().table);
   expected.push_back(comparison_ui().sort_picker);

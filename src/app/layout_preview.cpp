@@ -121,8 +121,7 @@ void LayoutPreview::Draw(Canvas& canvas) const {
   if (!content_) return;
   const ComparisonRow& row = content_->row;
   if (content_->use_optimum && row.optimum_pays()) {
-    DrawOptimumSheet(canvas, content_->input, *row.optimum,
-                     content_->options);
+    DrawOptimumSheet(canvas, content_->input, *row.optimum, content_->options);
   } else {
     // The grid as the output command draws it; a refused one (too many
     // pieces) shows the blank sheet.

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   QString config;
   const QString screen = qEnvironmentVariable("MIRONEA_TEST_SCREEN");
   if (!screen.isEmpty()) {
-    const auto size = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$"))
-                          .match(screen);
+    const auto size =
+        QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(screen);
     if (!size.hasMatch()) {
       fprintf(stderr, "MIRONEA_TEST_SCREEN=%s is not WIDTHxHEIGHT\n",
               qPrintable(screen));
@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
                    .arg(size.captured(1), size.captured(2))
                    .toUtf8());
     file.close();
-    qputenv("QT_QPA_PLATFORM",
-            "offscreen:configfile=" + QDir::toNativeSeparators(config).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" +
+                                   QDir::toNativeSeparators(config).toUtf8());
   }
   int result = 0;
   {
