@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "platform/application.h"
 #include "platform/first_paint.h"
+#include "platform/form_windows.h"
 
 namespace mironea {
 
@@ -22,14 +23,16 @@ int RunProgram() {
   try {
     MainWindow window;
     window.show();
-    // Without a window manager nobody gives a new window the focus: it asks
-    // for it, so that the keyboard works before any click.
-    window.activateWindow();
     // The first frame needs no settings dialog: it is built just after it
     // (or at the first opening, should that come sooner).
     ExitAfterFirstPaintIfAsked(&window);  // the start-up benchmark
     AfterFirstPaint(&window, [&window] {
       Guarded([&] { window.EnsureSettingsDialog(); });
+      // Without a window manager nobody gives a new window the focus: it
+      // asks for it, so that the keyboard works before any click. (Asked
+      // before a window manager has given it, openbox now and then gives
+      // it to none.)
+      if (QApplication::activeWindow() == nullptr) ActivateForm(&window);
     });
     QApplication::exec();
   } catch (const Exception& e) {
