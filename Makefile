@@ -26,12 +26,17 @@ build: deps $(BUILD)/build.ninja
 run: build
 	cd $(BUILD) && ./mironea
 
+# Every test fails after CTEST_TIMEOUT seconds rather than hold the run up
+# for good: a test that waits on a window which never comes is a failure.
+CTEST_TIMEOUT ?= 300
+CTEST = ctest --output-on-failure --timeout $(CTEST_TIMEOUT)
+
 # The tests of the build folder alone: unit, window and end-to-end.
 check: build
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && $(CTEST)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && $(CTEST)
 	$(MAKE) test-asan
 	$(MAKE) test-package
 	$(MAKE) test-fuzz
@@ -48,7 +53,7 @@ SANITIZER_ENV = \
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRONEA_SANITIZE=ON
 	cmake --build $(ASAN_BUILD)
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) $(CTEST)
 
 # The Debian package, from a Release build of the program alone.
 package: deps
