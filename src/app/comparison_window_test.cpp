@@ -1565,8 +1565,11 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
     QTest::keyClick(comparison_ui().save_button, Qt::Key_Return);
   });
   EXPECT_FALSE(box.seen) << box.text.toStdString();
-  std::ifstream in(target, std::ios::binary);
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  // Read and closed: Windows replaces no file that is open.
+  const std::string bytes = [&] {
+    std::ifstream in(target, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
   ASSERT_GE(bytes.size(), 3u);
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
   // The job first, one item a line, then an empty line and the table.
@@ -1618,10 +1621,10 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   // With 最適面付で計算 unticked the file says so.
   QTest::mouseClick(comparison_ui().use_optimum, Qt::LeftButton);
   ASSERT_FALSE(comparison_ui().use_optimum->isChecked());
-  EXPECT_FALSE(AnswerSave(Q(target), [&] {
-                 QTest::mouseClick(comparison_ui().save_button,
-                                   Qt::LeftButton);
-               }).seen);
+  const ErrorBox second = AnswerSave(Q(target), [&] {
+    QTest::mouseClick(comparison_ui().save_button, Qt::LeftButton);
+  });
+  EXPECT_FALSE(second.seen) << second.text.toStdString();
   std::ifstream again(target, std::ios::binary);
   const std::string unticked(std::istreambuf_iterator<char>(again), {});
   EXPECT_THAT(unticked, testing::HasSubstr("予備,3 %\r\n"
