@@ -37,6 +37,7 @@ int FindSheet(int ban, int sai);
 struct SheetSize {
   int32_t long_mm;
   int32_t short_mm;
+  bool operator==(const SheetSize&) const = default;
 };
 
 // The catalogue size of a sheet less its per-sheet reduction. The

@@ -38,48 +38,66 @@ Fit FitOfCut(int64_t P, int64_t Q, int64_t p, int64_t q, int pieces) {
 
 }  // namespace
 
-bool CutAcrossAlongWholeAcross(int sheet_index) {
+SheetCut CatalogueCut(int sheet_index) {
   const SheetEntry& cut = size_table.at(static_cast<size_t>(sheet_index));
   const SheetEntry& whole =
       size_table.at(static_cast<size_t>(cut.ban * kSaiCount));
-  const int pieces = kPiecesPerWholeSheet.at(static_cast<size_t>(cut.sai));
-  const Fit along = FitOfCut(whole.long_mm, whole.short_mm, cut.long_mm,
-                             cut.short_mm, pieces);
-  const Fit turned = FitOfCut(whole.long_mm, whole.short_mm, cut.short_mm,
-                              cut.long_mm, pieces);
+  return {whole.long_mm, whole.short_mm, cut.long_mm, cut.short_mm,
+          kPiecesPerWholeSheet.at(static_cast<size_t>(cut.sai))};
+}
+
+bool CutAcrossAlongWholeAcross(const SheetCut& c) {
+  const Fit along =
+      FitOfCut(c.whole_long, c.whole_short, c.cut_long, c.cut_short, c.pieces);
+  const Fit turned =
+      FitOfCut(c.whole_long, c.whole_short, c.cut_short, c.cut_long, c.pieces);
   if (along.divides != turned.divides) return along.divides;
   // Both or neither divide: the closer fit, along when equal.
   return turned.misfit_num * along.misfit_den >=
          along.misfit_num * turned.misfit_den;
 }
 
-std::optional<bool> FibresAcross(int sheet_index, SheetGrain whole) {
-  if (whole == SheetGrain::kNone) return std::nullopt;
-  const SheetEntry& cut = size_table.at(static_cast<size_t>(sheet_index));
-  const SheetEntry& w = size_table.at(static_cast<size_t>(cut.ban * kSaiCount));
-  // The fibres along the whole sheet's longer side (T目) or shorter one.
-  const bool whole_across_is_long = w.long_mm >= w.short_mm;
-  const bool fibres_along_whole_across =
-      (whole == SheetGrain::kT) == whole_across_is_long;
-  return fibres_along_whole_across == CutAcrossAlongWholeAcross(sheet_index);
+bool CutAcrossAlongWholeAcross(int sheet_index) {
+  return CutAcrossAlongWholeAcross(CatalogueCut(sheet_index));
 }
 
-std::string_view GrainName(int sheet_index, SheetGrain whole) {
-  const std::optional<bool> across = FibresAcross(sheet_index, whole);
+std::optional<bool> FibresAcross(const SheetCut& c, SheetGrain whole) {
+  if (whole == SheetGrain::kNone) return std::nullopt;
+  // The fibres along the whole sheet's longer side (T目) or shorter one.
+  const bool whole_across_is_long = c.whole_long >= c.whole_short;
+  const bool fibres_along_whole_across =
+      (whole == SheetGrain::kT) == whole_across_is_long;
+  return fibres_along_whole_across == CutAcrossAlongWholeAcross(c);
+}
+
+std::optional<bool> FibresAcross(int sheet_index, SheetGrain whole) {
+  return FibresAcross(CatalogueCut(sheet_index), whole);
+}
+
+std::string_view GrainName(const SheetCut& c, SheetGrain whole) {
+  const std::optional<bool> across = FibresAcross(c, whole);
   if (!across) return "";
-  const SheetEntry& cut = size_table.at(static_cast<size_t>(sheet_index));
-  if (cut.long_mm == cut.short_mm) return "正方形";
-  const bool across_is_long = cut.long_mm > cut.short_mm;
+  if (c.cut_long == c.cut_short) return "正方形";
+  const bool across_is_long = c.cut_long > c.cut_short;
   return *across == across_is_long ? "T目" : "Y目";
 }
 
-GrainFit FitOf(int sheet_index, SheetGrain whole, ProductGrain product,
+std::string_view GrainName(int sheet_index, SheetGrain whole) {
+  return GrainName(CatalogueCut(sheet_index), whole);
+}
+
+GrainFit FitOf(const SheetCut& c, SheetGrain whole, ProductGrain product,
                bool turned) {
-  const std::optional<bool> across = FibresAcross(sheet_index, whole);
+  const std::optional<bool> across = FibresAcross(c, whole);
   if (!across || product == ProductGrain::kNone) return GrainFit::kUnknown;
   // As typed 左右 lies across; turned, 天地 does.
   const bool needed_across = (product == ProductGrain::kWidth) != turned;
   return needed_across == *across ? GrainFit::kWith : GrainFit::kAgainst;
+}
+
+GrainFit FitOf(int sheet_index, SheetGrain whole, ProductGrain product,
+               bool turned) {
+  return FitOf(CatalogueCut(sheet_index), whole, product, turned);
 }
 
 std::string_view GrainFitName(GrainFit fit) {

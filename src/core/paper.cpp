@@ -77,8 +77,13 @@ EPaperTooLarge::EPaperTooLarge()
 
 PaperFigures ComputePaper(const PaperInput& paper, int64_t whole_sheets,
                           int ban) {
+  return ComputePaperOfArea(paper, whole_sheets, WholeSheetArea(ban));
+}
+
+PaperFigures ComputePaperOfArea(const PaperInput& paper, int64_t whole_sheets,
+                                int64_t whole_area_mm2) {
   PaperFigures f;
-  const Wide area = Mul(whole_sheets, WholeSheetArea(ban));
+  const Wide area = Mul(whole_sheets, whole_area_mm2);
   if (area > std::numeric_limits<int64_t>::max()) throw EPaperTooLarge();
   f.area_mm2 = static_cast<int64_t>(area);
   if (!paper.weight_tenths) return f;

@@ -48,6 +48,10 @@ class EPaperTooLarge : public Exception {
 // EPaperTooLarge rather than let a figure wrap.
 PaperFigures ComputePaper(const PaperInput& paper, int64_t whole_sheets,
                           int ban);
+// The same for whole sheets of any area (mm², above 0), such as a sheet
+// the shop buys in a size of its own.
+PaperFigures ComputePaperOfArea(const PaperInput& paper, int64_t whole_sheets,
+                                int64_t whole_area_mm2);
 
 // The weight in the other units: 坪量 in tenths of g/m², and 連量 in tenths
 // of kg for 四六判 and for 菊判, each rounded half up. Nothing without a

@@ -158,6 +158,13 @@ RunInput ReadRunInput(std::string_view copies, std::string_view spare_percent,
 
 std::optional<RunFigures> ComputeRun(const RunInput& run, int64_t count,
                                      int sai) {
+  // The cut is looked up only for a run, as it always was.
+  if (!run.given() || count <= 0) return std::nullopt;
+  return ComputeRunOfPieces(run, count, PiecesPerWholeSheet(sai));
+}
+
+std::optional<RunFigures> ComputeRunOfPieces(const RunInput& run, int64_t count,
+                                             int64_t pieces_per_whole) {
   if (!run.given() || count <= 0) return std::nullopt;
   const int64_t sheets = CeilDiv(run.copies, count);
   int64_t spare_product;
@@ -172,7 +179,7 @@ std::optional<RunFigures> ComputeRun(const RunInput& run, int64_t count,
                              &f.press_sheets)) {
     throw ERunTooLarge();
   }
-  f.whole_sheets = CeilDiv(f.press_sheets, PiecesPerWholeSheet(sai));
+  f.whole_sheets = CeilDiv(f.press_sheets, pieces_per_whole);
   return f;
 }
 

@@ -92,6 +92,10 @@ PaperInput ReadPaperInput(const RunPaperTexts& texts);
 // than let a figure wrap.
 std::optional<RunFigures> ComputeRun(const RunInput& run, int64_t count,
                                      int sai);
+// The same for a sheet of which one whole sheet gives pieces_per_whole
+// (above 0), such as a sheet of the shop's own.
+std::optional<RunFigures> ComputeRunOfPieces(const RunInput& run, int64_t count,
+                                             int64_t pieces_per_whole);
 
 // The spares as the run fields hold them: "3 % ＋ 10 枚", "3 %", "10 枚"
 // or "".
