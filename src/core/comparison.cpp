@@ -10,12 +10,68 @@
 
 namespace mironea {
 
+namespace {
+
+// The whole sheets' grain of a shop's sheet: its own, else the job's.
+SheetGrain WholeGrain(const ShopSheet& sheet, SheetGrain job) {
+  return sheet.grain != SheetGrain::kNone ? sheet.grain : job;
+}
+
+// The row's layout on its sheet: counts, outcome and use.
+void LayOut(ComparisonRow& row, const LayoutInput& in) {
+  row.sheet_long = in.sheet_long;
+  row.sheet_short = in.sheet_short;
+  LayoutTry t = TryLayout(in);
+  row.outcome = t.outcome;
+  row.cols = t.cols;
+  row.rows = t.rows;
+  row.refusal = std::move(t.refusal);
+  if (row.fits()) row.usage_percent = UsagePercent(in, row.count());
+}
+
+}  // namespace
+
 Orientations AllowedOrientations(int sheet_index, const GrainNeed& grain) {
   if (!grain.required()) return Orientations::kBoth;
   return FitOf(sheet_index, grain.sheet, grain.product, false) ==
                  GrainFit::kWith
              ? Orientations::kTypedOnly
              : Orientations::kTurnedOnly;
+}
+
+Orientations AllowedOrientations(const ShopSheet& sheet,
+                                 const GrainNeed& grain) {
+  const GrainNeed own{WholeGrain(sheet, grain.sheet), grain.product};
+  if (!own.required()) return Orientations::kBoth;
+  return FitOf(sheet.cut(), own.sheet, own.product, false) == GrainFit::kWith
+             ? Orientations::kTypedOnly
+             : Orientations::kTurnedOnly;
+}
+
+std::optional<bool> FibresAcross(const ComparisonRow& row, SheetGrain whole) {
+  if (row.from_shop()) {
+    return FibresAcross(row.shop->cut(), WholeGrain(*row.shop, whole));
+  }
+  return FibresAcross(row.sheet(), whole);
+}
+
+std::optional<LayoutInput> ReadShopLayoutInput(const FieldTexts& fields,
+                                               bool turned,
+                                               const ShopSheet& sheet) {
+  FieldReading reading = ReadFields(fields, turned);
+  if (reading.error) std::rethrow_exception(reading.error);
+  if (!reading.input) return std::nullopt;
+  reading.input->sheet_long = sheet.size.long_mm;
+  reading.input->sheet_short = sheet.size.short_mm;
+  return reading.input;
+}
+
+std::optional<LayoutInput> ReadRowLayoutInput(const FieldTexts& fields,
+                                              const ComparisonRow& row,
+                                              const AdjustTable& adjust) {
+  if (row.from_shop())
+    return ReadShopLayoutInput(fields, row.turned, *row.shop);
+  return ReadLayoutInput(fields, row.turned, row.ban, row.sai, adjust);
 }
 
 std::optional<ComparisonRow> CompareSheet(const FieldTexts& fields, bool turned,
@@ -29,14 +85,27 @@ std::optional<ComparisonRow> CompareSheet(const FieldTexts& fields, bool turned,
   row.grain_fit = FitOf(sheet, grain.sheet, grain.product, turned);
   const auto in = ReadLayoutInput(fields, turned, row.ban, row.sai, adjust);
   if (!in) return std::nullopt;
-  row.sheet_long = in->sheet_long;
-  row.sheet_short = in->sheet_short;
-  LayoutTry t = TryLayout(*in);
-  row.outcome = t.outcome;
-  row.cols = t.cols;
-  row.rows = t.rows;
-  row.refusal = std::move(t.refusal);
-  if (row.fits()) row.usage_percent = UsagePercent(*in, row.count());
+  LayOut(row, *in);
+  return row;
+}
+
+std::optional<ComparisonRow> CompareShopSheet(const FieldTexts& fields,
+                                              bool turned,
+                                              const ShopSheet& sheet,
+                                              int shop_index,
+                                              const GrainNeed& grain) {
+  ComparisonRow row;
+  row.ban = BasisSeries(sheet.basis);
+  row.sai = -1;
+  row.shop_index = shop_index;
+  row.shop = std::make_shared<const ShopSheet>(sheet);
+  row.turned = turned;
+  const SheetGrain whole = WholeGrain(sheet, grain.sheet);
+  row.grain_name = GrainName(sheet.cut(), whole);
+  row.grain_fit = FitOf(sheet.cut(), whole, grain.product, turned);
+  const auto in = ReadShopLayoutInput(fields, turned, sheet);
+  if (!in) return std::nullopt;
+  LayOut(row, *in);
   return row;
 }
 
@@ -54,10 +123,22 @@ std::shared_ptr<const OptimumLayout> SheetOptimum(const FieldTexts& fields,
       ComputeOptimum(*in, false, options));
 }
 
+std::shared_ptr<const OptimumLayout> SheetOptimum(const FieldTexts& fields,
+                                                  const ShopSheet& sheet,
+                                                  const GrainNeed& grain,
+                                                  OptimumOptions options) {
+  const auto in = ReadShopLayoutInput(fields, false, sheet);
+  if (!in) return nullptr;
+  options.orientations = AllowedOrientations(sheet, grain);
+  return std::make_shared<const OptimumLayout>(
+      ComputeOptimum(*in, false, options));
+}
+
 std::vector<ComparisonRow> CompareSheets(
     const FieldTexts& fields, bool current_turned, const AdjustTable& adjust,
-    const std::optional<OptimumOptions>& optimum, const GrainNeed& grain) {
-  std::vector<ComparisonRow> rows(kSheetCount * 2);
+    const std::optional<OptimumOptions>& optimum, const GrainNeed& grain,
+    const std::vector<ShopSheet>& shop) {
+  std::vector<ComparisonRow> rows((kSheetCount + shop.size()) * 2);
   // Turning only swaps the product sides, so every reading stops early
   // when the first does, and converts as the first did.
   for (int sheet = 0; sheet < kSheetCount; ++sheet) {
@@ -70,6 +151,20 @@ std::vector<ComparisonRow> CompareSheets(
       const auto shared = SheetOptimum(fields, sheet, adjust, grain, *optimum);
       rows[sheet * 2].optimum = shared;
       rows[sheet * 2 + 1].optimum = shared;
+    }
+  }
+  for (size_t i = 0; i < shop.size(); ++i) {
+    const size_t place = (kSheetCount + i) * 2;
+    for (const bool turned : {current_turned, !current_turned}) {
+      auto row =
+          CompareShopSheet(fields, turned, shop[i], static_cast<int>(i), grain);
+      if (!row) return {};
+      rows[place + (turned ? 1 : 0)] = std::move(*row);
+    }
+    if (optimum) {
+      const auto shared = SheetOptimum(fields, shop[i], grain, *optimum);
+      rows[place].optimum = shared;
+      rows[place + 1].optimum = shared;
     }
   }
   return rows;
@@ -87,6 +182,19 @@ std::optional<ComparisonRow> CompareRequested(const LayoutRequest& request,
   if (!row) return std::nullopt;
   row->optimum =
       SheetOptimum(request.fields, sheet, request.adjust, grain, options);
+  std::vector<ComparisonRow> one = {std::move(*row)};
+  SetRunFigures(one, ReadRunInput(run), use_optimum, ReadPaperInput(run));
+  return std::move(one[0]);
+}
+
+std::optional<ComparisonRow> CompareRequested(
+    const LayoutRequest& request, const ShopSheet& sheet, int shop_index,
+    const GrainNeed& grain, const RunPaperTexts& run, bool use_optimum,
+    const OptimumOptions& options) {
+  auto row = CompareShopSheet(request.fields, request.turned, sheet, shop_index,
+                              grain);
+  if (!row) return std::nullopt;
+  row->optimum = SheetOptimum(request.fields, sheet, grain, options);
   std::vector<ComparisonRow> one = {std::move(*row)};
   SetRunFigures(one, ReadRunInput(run), use_optimum, ReadPaperInput(run));
   return std::move(one[0]);
@@ -153,8 +261,10 @@ void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
   figures.reserve(rows.size());
   try {
     for (const ComparisonRow& r : rows) {
-      figures.push_back(
-          ComputeRun(run, use_optimum ? r.best_count() : r.count(), r.sai));
+      const int64_t count = use_optimum ? r.best_count() : r.count();
+      figures.push_back(r.from_shop()
+                            ? ComputeRunOfPieces(run, count, r.shop->per_whole)
+                            : ComputeRun(run, count, r.sai));
     }
   } catch (const ERunTooLarge&) {
     for (ComparisonRow& r : rows) {
@@ -169,7 +279,12 @@ void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
   }
   try {
     for (ComparisonRow& r : rows) {
-      if (r.run) r.paper = ComputePaper(paper, r.run->whole_sheets, r.ban);
+      if (!r.run) continue;
+      r.paper = r.from_shop()
+                    ? ComputePaperOfArea(paper, r.run->whole_sheets,
+                                         int64_t{r.shop->whole.long_mm} *
+                                             r.shop->whole.short_mm)
+                    : ComputePaper(paper, r.run->whole_sheets, r.ban);
     }
   } catch (const EPaperTooLarge&) {
     for (ComparisonRow& r : rows) r.paper.reset();

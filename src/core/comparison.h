@@ -1,6 +1,6 @@
 // The sheet comparison: the product of the main window's fields laid out on
-// every catalogue sheet, as typed and turned, and the sheets a print run of
-// so many copies needs on each of them.
+// every catalogue sheet and every sheet of the shop's, as typed and turned,
+// and the sheets a print run of so many copies needs on each of them.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "core/paper.h"
 #include "core/run.h"
 #include "core/settings.h"
+#include "core/shop.h"
 #include "core/summary.h"
 
 namespace mironea {
@@ -62,8 +63,17 @@ struct ComparisonRow {
   bool optimum_pending() const {
     return optimum && optimum->search == OptimumSearch::kBudgetReached;
   }
-  // The catalogue's index of the sheet.
-  int sheet() const { return ban * kSaiCount + sai; }
+  // For one of the shop's sheets: its place in the shop's list and the
+  // sheet itself; ban is then the series its basis names (-1 for none) and
+  // sai -1. For a catalogue sheet -1 and none.
+  int shop_index = -1;
+  std::shared_ptr<const ShopSheet> shop;
+  bool from_shop() const { return shop != nullptr; }
+  // The sheet's place among the compared sheets: the catalogue's index,
+  // and the shop's sheets after the catalogue's 130, in the shop's order.
+  int sheet() const {
+    return from_shop() ? kSheetCount + shop_index : ban * kSaiCount + sai;
+  }
   // Position in the catalogue: sheet by sheet, as typed before turned.
   int order() const { return sheet() * 2 + (turned ? 1 : 0); }
 };
@@ -92,6 +102,28 @@ struct GrainNeed {
 // the grain when the grain is required (a layout of one orientation is a
 // single grid, so the optimum then never mixes).
 Orientations AllowedOrientations(int sheet_index, const GrainNeed& grain);
+// The same for a sheet of the shop's, whose own grain, when it has one,
+// stands for the whole sheets' grain the job gives.
+Orientations AllowedOrientations(const ShopSheet& sheet,
+                                 const GrainNeed& grain);
+
+// Whether the fibres of a row's sheet run across it, as FibresAcross says
+// of its cut: for a shop's sheet with its own grain, else with the whole
+// sheets' grain given.
+std::optional<bool> FibresAcross(const ComparisonRow& row, SheetGrain whole);
+
+// The fields laid out on a sheet of the shop's, read as ReadLayoutInput
+// reads them (the same errors, nothing when a product side is not greater
+// than 0), on the sheet's own size.
+std::optional<LayoutInput> ReadShopLayoutInput(const FieldTexts& fields,
+                                               bool turned,
+                                               const ShopSheet& sheet);
+
+// The layout input of a row's sheet: ReadLayoutInput for a catalogue
+// sheet (with its reduction), ReadShopLayoutInput for one of the shop's.
+std::optional<LayoutInput> ReadRowLayoutInput(const FieldTexts& fields,
+                                              const ComparisonRow& row,
+                                              const AdjustTable& adjust);
 
 // The fields laid out on one catalogue sheet (0..129) in one orientation,
 // through ReadLayoutInput and TryLayout as the output command reads and
@@ -103,6 +135,15 @@ std::optional<ComparisonRow> CompareSheet(const FieldTexts& fields, bool turned,
                                           int sheet, const AdjustTable& adjust,
                                           const GrainNeed& grain = {});
 
+// The same on a sheet of the shop's (shop_index its place in the shop's
+// list), by the same rules: its own size (the shop's sheets have no
+// reduction), its grain from its cut out of its whole sheet.
+std::optional<ComparisonRow> CompareShopSheet(const FieldTexts& fields,
+                                              bool turned,
+                                              const ShopSheet& sheet,
+                                              int shop_index,
+                                              const GrainNeed& grain = {});
+
 // The 最適面付 of one sheet with the options given, restricted to the
 // orientations the grain allows; it does not depend on the rotation
 // switch. Nothing when the fields do not read.
@@ -111,9 +152,15 @@ std::shared_ptr<const OptimumLayout> SheetOptimum(const FieldTexts& fields,
                                                   const AdjustTable& adjust,
                                                   const GrainNeed& grain,
                                                   OptimumOptions options);
+std::shared_ptr<const OptimumLayout> SheetOptimum(const FieldTexts& fields,
+                                                  const ShopSheet& sheet,
+                                                  const GrainNeed& grain,
+                                                  OptimumOptions options);
 
 // CompareSheet on each of the 130 sheets in both orientations: the 260 rows
-// in catalogue order. Each sheet's 最適面付 is computed once, with the
+// in catalogue order, followed by CompareShopSheet's two rows of each of
+// the shop's sheets given, in the shop's order (a row's place is its
+// order()). Each sheet's 最適面付 is computed once, with the
 // options given, and shared by its two rows; none is computed without
 // options. The fields are read first with the rotation switch as the main
 // window has it (current_turned), so that a field that cannot be read
@@ -122,10 +169,12 @@ std::shared_ptr<const OptimumLayout> SheetOptimum(const FieldTexts& fields,
 std::vector<ComparisonRow> CompareSheets(
     const FieldTexts& fields, bool current_turned, const AdjustTable& adjust,
     const std::optional<OptimumOptions>& optimum = kComparisonOptimum,
-    const GrainNeed& grain = {});
+    const GrainNeed& grain = {}, const std::vector<ShopSheet>& shop = {});
 
 // Sets the run figures of every row, from 最適面付数 when use_optimum is
-// set, else from the row's own count, and the paper of its whole sheets.
+// set, else from the row's own count, and the paper of its whole sheets:
+// for a shop's sheet, its whole sheets from its per_whole and their area
+// from its bought sheet.
 // On ERunTooLarge no row keeps figures; on EPaperTooLarge the rows keep
 // their run figures without paper.
 void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
@@ -141,6 +190,12 @@ std::optional<ComparisonRow> CompareRequested(const LayoutRequest& request,
                                               const RunPaperTexts& run,
                                               bool use_optimum,
                                               const OptimumOptions& options);
+// The same on a sheet of the shop's, the request's series and cut and its
+// reductions aside.
+std::optional<ComparisonRow> CompareRequested(
+    const LayoutRequest& request, const ShopSheet& sheet, int shop_index,
+    const GrainNeed& grain, const RunPaperTexts& run, bool use_optimum,
+    const OptimumOptions& options);
 
 // The line that names what the comparison was computed for, the field
 // texts as typed: "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3 mm　余白

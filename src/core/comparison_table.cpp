@@ -36,10 +36,15 @@ struct Key {
 
 Key SortKey(const ComparisonRow& r, Column c) {
   switch (c) {
+    // The shop's sheets after the catalogue's, in the shop's order.
     case Column::kSeries:
-      return {true, static_cast<Extended>(r.ban), 0};
+      return {true,
+              static_cast<Extended>(r.from_shop() ? kBanCount + r.shop_index
+                                                  : r.ban),
+              0};
     case Column::kCut:
-      return {true, static_cast<Extended>(r.sai), 0};
+      return {true, static_cast<Extended>(r.from_shop() ? kSaiCount : r.sai),
+              0};
     case Column::kSize:
       // By area, then by the side across.
       return {true,
@@ -189,8 +194,25 @@ void SortRows(std::vector<ComparisonRow>& rows, SortOrder order) {
             });
 }
 
+bool PressTakes(const Press& press, const ComparisonRow& row) {
+  return PressTakes(press, SheetSize{row.sheet_long, row.sheet_short});
+}
+
+int SheetsLeftOut(const std::vector<ComparisonRow>& rows, const Press& press) {
+  std::vector<int> left_out;
+  for (const ComparisonRow& r : rows) {
+    if (!PressTakes(press, r)) left_out.push_back(r.sheet());
+  }
+  std::sort(left_out.begin(), left_out.end());
+  return static_cast<int>(std::unique(left_out.begin(), left_out.end()) -
+                          left_out.begin());
+}
+
 bool IsShown(const ComparisonRow& row, const RowFilter& filter) {
-  if (row.ban < 0 || row.ban >= kBanCount || !filter.series[row.ban]) {
+  if (filter.press && !PressTakes(*filter.press, row)) return false;
+  const bool any_series = row.from_shop() && row.ban < 0;
+  if (!any_series &&
+      (row.ban < 0 || row.ban >= kBanCount || !filter.series[row.ban])) {
     return false;
   }
   if (row.outcome == Outcome::kRefused) return true;
@@ -204,8 +226,13 @@ std::array<std::string, kColumnCount> RowCells(const ComparisonRow& r) {
   auto cell = [&cells](Column c) -> std::string& {
     return cells[static_cast<size_t>(c)];
   };
-  cell(Column::kSeries) = std::string(ban_names.at(r.ban));
-  cell(Column::kCut) = std::string(sai_names.at(r.sai));
+  if (r.from_shop()) {
+    cell(Column::kSeries) = r.shop->name;
+    cell(Column::kCut) = "特寸";
+  } else {
+    cell(Column::kSeries) = std::string(ban_names.at(r.ban));
+    cell(Column::kCut) = std::string(sai_names.at(r.sai));
+  }
   cell(Column::kSize) =
       std::to_string(r.sheet_long) + "×" + std::to_string(r.sheet_short);
   const std::string_view orientation =

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,21 +116,32 @@ void SortRows(std::vector<ComparisonRow>& rows, SortOrder order);
 bool SortsBefore(const ComparisonRow& a, const ComparisonRow& b,
                  SortOrder order);
 
-// Which rows the table shows: those of the ticked series, rows where
-// nothing fits only when asked for, and rows against the grain unless
-// hidden. Refused rows are always shown, so that their message is seen,
-// and so is the main window's own row (marked_order, its catalogue order)
-// whatever its grain.
+// Which rows the table shows: with a press chosen only the sheets it takes
+// (PressTakes, on the sheet as the row lays it out), and of those the rows
+// of the ticked series (a shop's sheet by the series of its basis, always
+// when it has none), rows where nothing fits only when asked for, and rows
+// against the grain unless hidden. Refused rows are always shown, so that
+// their message is seen, and so is the main window's own row
+// (marked_order, its catalogue order) whatever its grain.
 struct RowFilter {
   std::array<bool, kBanCount> series = {true, true, true, true, true,
                                         true, true, true, true, true};
   bool show_no_fit = false;
   bool hide_against_grain = false;
   int marked_order = -1;
+  std::optional<Press> press = std::nullopt;
 };
 bool IsShown(const ComparisonRow& row, const RowFilter& filter);
 
-// The texts of a row's cells, as the table shows them: "四六判", "全紙",
+// Whether the press takes the row's sheet, as laid out (across by down).
+bool PressTakes(const Press& press, const ComparisonRow& row);
+
+// How many of the rows' sheets (each counted once, whatever its rows) the
+// press does not take.
+int SheetsLeftOut(const std::vector<ComparisonRow>& rows, const Press& press);
+
+// The texts of a row's cells, as the table shows them: "四六判", "全紙"
+// (for a shop's sheet its name and "特寸"),
 // "1091×788", its grain ("T目", ...), "そのまま" or "90°回転", "順目" or
 // "逆目", "132", "11×12", 最適面付数 and its
 // 構成 ("142", "そのまま 8×4 / 90°回転 13×3", or the row's own count and

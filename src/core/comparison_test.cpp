@@ -811,9 +811,6 @@ TEST(ProblemTextTest, SaysWhichFieldAndWhy) {
   for (const Case& c : cases) EXPECT_EQ(ProblemText(c.problem), c.text);
 }
 
-}  // namespace
-}  // namespace mironea
-
 namespace mironea {
 namespace {
 
@@ -1003,6 +1000,222 @@ TEST(RequestLineTest, CutsEveryLongFieldText) {
   // The problem as the comparison finds it.
   EXPECT_EQ(RequestLine(bad_bleed, {}, CheckFields(bad_bleed, false)),
             cases[4].line);
+}
+
+}  // namespace
+}  // namespace mironea
+
+// A sheet of the shop's of a catalogue sheet's sizes, bought as its series'
+// 全紙 with as many per whole sheet as its cut gives.
+ShopSheet AsShopSheet(int ban, int sai) {
+  const SheetEntry& e = size_table.at(FindSheet(ban, sai));
+  const SheetEntry& w = size_table.at(FindSheet(ban, 0));
+  ShopSheet s;
+  s.name = std::string(ban_names[ban]) + std::string(sai_names[sai]);
+  s.size = {e.long_mm, e.short_mm};
+  s.whole = {w.long_mm, w.short_mm};
+  s.per_whole = kPiecesPerWholeSheet[sai];
+  s.basis = ban == 0 ? Basis::kShiroku : ban == 2 ? Basis::kKiku : Basis::kNone;
+  return s;
+}
+
+// Everything a row shows and counts but the sheet's name.
+void ExpectSameRow(const ComparisonRow& shop, const ComparisonRow& catalogue,
+                   const std::string& name) {
+  EXPECT_EQ(shop.turned, catalogue.turned) << name;
+  EXPECT_EQ(shop.sheet_long, catalogue.sheet_long) << name;
+  EXPECT_EQ(shop.sheet_short, catalogue.sheet_short) << name;
+  EXPECT_EQ(shop.outcome, catalogue.outcome) << name;
+  EXPECT_EQ(shop.cols, catalogue.cols) << name;
+  EXPECT_EQ(shop.rows, catalogue.rows) << name;
+  EXPECT_EQ(shop.usage_percent, catalogue.usage_percent) << name;
+  EXPECT_EQ(shop.refusal, catalogue.refusal) << name;
+  EXPECT_EQ(shop.run, catalogue.run) << name;
+  EXPECT_EQ(shop.paper, catalogue.paper) << name;
+  EXPECT_EQ(shop.grain_name, catalogue.grain_name) << name;
+  EXPECT_EQ(shop.grain_fit, catalogue.grain_fit) << name;
+  ASSERT_EQ(!shop.optimum, !catalogue.optimum) << name;
+  if (shop.optimum) {
+    EXPECT_EQ(shop.optimum->count, catalogue.optimum->count) << name;
+    EXPECT_EQ(shop.optimum->blocks, catalogue.optimum->blocks) << name;
+  }
+  auto a = RowCells(shop);
+  auto b = RowCells(catalogue);
+  for (const Column c : {Column::kSeries, Column::kCut}) {
+    a[static_cast<int>(c)] = b[static_cast<int>(c)] = "";
+  }
+  EXPECT_EQ(a, b) << name;
+}
+
+// A shop's sheet of a catalogue sheet's sizes gives that sheet's rows: its
+// counts, optimum, grain through the cut, whole sheets, area, weight and
+// price, after the 260 catalogue rows and named as the shop names it.
+TEST(ShopSheetComparisonTest, RowsEqualThoseOfTheCatalogueSheetOfItsSize) {
+  const struct Sheet {
+    int ban;
+    int sai;
+  } sheets[] = {{2, 1}, {0, 0}, {0, 1}, {3, 5}, {1, 4}, {0, 11}, {9, 2}};
+  std::vector<ShopSheet> shop;
+  for (const Sheet& s : sheets) shop.push_back(AsShopSheet(s.ban, s.sai));
+  const struct Case {
+    const char* name;
+    FieldTexts fields;
+    GrainNeed grain;
+  } cases[] = {
+      {"card", Fields("91", "55"), {}},
+      {"card, T目 天地",
+       Fields("91", "55"),
+       {SheetGrain::kT, ProductGrain::kHeight}},
+      {"A4, Y目 左右",
+       Fields("210", "297"),
+       {SheetGrain::kY, ProductGrain::kWidth}},
+      {"A4, T目 only", Fields("210", "297"), {SheetGrain::kT, {}}},
+      {"specks", Specks(), {}},
+  };
+  const RunPaperTexts run{.copies = "5000",
+                          .spare_percent = "3",
+                          .weight = "90",
+                          .weight_unit = WeightUnit::kShirokuKg,
+                          .price_per_kg = "250"};
+  for (const Case& c : cases) {
+    auto rows =
+        CompareSheets(c.fields, false, {}, kComparisonOptimum, c.grain, shop);
+    ASSERT_EQ(rows.size(), 260 + 2 * shop.size()) << c.name;
+    SetRunFigures(rows, ReadRunInput(run), true, ReadPaperInput(run));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].order(), static_cast<int>(i)) << c.name;
+    }
+    for (size_t i = 0; i < shop.size(); ++i) {
+      const int catalogue = FindSheet(sheets[i].ban, sheets[i].sai);
+      for (const bool turned : {false, true}) {
+        const std::string name = std::string(c.name) + ", " + shop[i].name +
+                                 (turned ? " turned" : "");
+        const ComparisonRow& row = rows[260 + 2 * i + turned];
+        EXPECT_TRUE(row.from_shop()) << name;
+        EXPECT_EQ(row.sheet(), 130 + static_cast<int>(i)) << name;
+        EXPECT_EQ(RowCells(row)[static_cast<int>(Column::kSeries)],
+                  shop[i].name);
+        EXPECT_EQ(RowCells(row)[static_cast<int>(Column::kCut)], "特寸");
+        ExpectSameRow(row, rows[catalogue * 2 + turned], name);
+        EXPECT_EQ(FibresAcross(row, c.grain.sheet),
+                  FibresAcross(catalogue, c.grain.sheet))
+            << name;
+        // The row the page is given.
+        const auto requested = CompareRequested(
+            LayoutRequest{.fields = c.fields, .turned = turned}, shop[i],
+            static_cast<int>(i), c.grain, run, true, kComparisonOptimum);
+        ASSERT_TRUE(requested) << name;
+        ExpectSameRow(*requested, row, name);
+      }
+    }
+  }
+  // Reductions are the catalogue's: a shop's sheet keeps its size.
+  AdjustTable reduced{};
+  reduced[FindSheet(2, 1)] = {10, 10};
+  const auto rows =
+      CompareSheets(Fields("91", "55"), false, reduced, std::nullopt, {}, shop);
+  EXPECT_EQ(rows[260].sheet_long, 636);
+  EXPECT_EQ(rows[FindSheet(2, 1) * 2].sheet_long, 626);
+  const auto input = ReadRowLayoutInput(Fields("91", "55"), rows[260], reduced);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->sheet_long, 636);
+  // A product side of 0 gives no rows at all.
+  EXPECT_THAT(
+      CompareSheets(Fields("0", "55"), false, {}, std::nullopt, {}, shop),
+      testing::IsEmpty());
+}
+
+// A shop's sheet with a grain of its own takes it for its whole sheets in
+// place of the job's; 四六半才 788 x 546 cut in two from a T目 四六判 is Y目,
+// as the catalogue's 四六判 ２切 is.
+TEST(ShopSheetComparisonTest, ItsOwnGrainAndItsWholeSheets) {
+  ShopSheet half;
+  half.name = "四六半才";
+  half.size = {788, 546};
+  half.whole = {1091, 788};
+  half.per_whole = 2;
+  half.grain = SheetGrain::kT;
+  const GrainNeed job_y{SheetGrain::kY, ProductGrain::kHeight};
+  const GrainNeed job_t{SheetGrain::kT, ProductGrain::kHeight};
+  const auto rows = CompareSheets(Fields("91", "55"), false, {},
+                                  kComparisonOptimum, job_y, {half});
+  const ComparisonRow& typed = rows[260];
+  const ComparisonRow& catalogue_t =
+      *CompareSheet(Fields("91", "55"), false, FindSheet(0, 1), {}, job_t);
+  EXPECT_EQ(typed.grain_name, "Y目");
+  EXPECT_EQ(typed.grain_fit, catalogue_t.grain_fit);
+  EXPECT_EQ(AllowedOrientations(half, job_y),
+            AllowedOrientations(FindSheet(0, 1), job_t));
+  // Two press sheets from each bought sheet of 1091 x 788.
+  auto run_rows = rows;
+  SetRunFigures(run_rows, ReadRunInput("5000", "", ""), false,
+                ReadPaperInput("", WeightUnit::kGsm, ""));
+  const ComparisonRow& r = run_rows[260];
+  ASSERT_TRUE(r.run);
+  EXPECT_EQ(r.run->whole_sheets,
+            (r.run->press_sheets + half.per_whole - 1) / half.per_whole);
+  ASSERT_TRUE(r.paper);
+  EXPECT_EQ(r.paper->area_mm2, r.run->whole_sheets * 1091 * 788);
+}
+
+// With a press chosen, only the sheets it takes are rows, catalogue and
+// shop alike, judged on the sheet as laid out (after its reduction).
+TEST(ShopSheetComparisonTest, APressKeepsTheSheetsItTakes) {
+  Press kiku_half;
+  kiku_half.name = "菊半機";
+  kiku_half.max = {636, 469};
+  kiku_half.gripper_tenths = 100;
+  ShopSheet half;
+  half.name = "四六半才";
+  half.size = half.whole = {788, 546};
+  ShopSheet own;
+  own.name = "特寸 600";
+  own.size = own.whole = {600, 400};
+  own.basis = Basis::kShiroku;
+  AdjustTable adjust{};
+  // 四六判 ２切 788 x 545 trimmed to 636 x 469.
+  adjust[FindSheet(0, 1)] = {152, 76};
+  const auto rows = CompareSheets(Fields("91", "55"), false, adjust,
+                                  std::nullopt, {}, {half, own});
+  RowFilter filter;
+  filter.show_no_fit = true;
+  filter.press = kiku_half;
+  const struct Case {
+    const char* name;
+    int sheet;
+    bool shown;
+  } cases[] = {
+      {"菊判 ２切 636 x 469", FindSheet(2, 1), true},
+      {"Ａ判 ２切 625 x 440", FindSheet(3, 1), true},
+      {"菊判 全紙 939 x 636", FindSheet(2, 0), false},
+      {"Ｋ判 ２切 640 x 470", FindSheet(5, 1), false},
+      {"四六判 ２切 reduced to 636 x 469", FindSheet(0, 1), true},
+      {"四六判 全紙 1091 x 788", FindSheet(0, 0), false},
+      {"四六半才 788 x 546", 130, false},
+      {"特寸 600 x 400", 131, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool turned : {false, true}) {
+      EXPECT_EQ(IsShown(rows.at(c.sheet * 2 + turned), filter), c.shown)
+          << c.name;
+    }
+  }
+  // Every row shown is taken; the rest are counted as left out, a sheet
+  // once for its two rows.
+  int taken_sheets = 0;
+  for (size_t i = 0; i < rows.size(); i += 2) {
+    const bool taken = rows[i].sheet_long <= 636 && rows[i].sheet_short <= 469;
+    EXPECT_EQ(IsShown(rows[i], filter), taken) << i;
+    taken_sheets += taken;
+  }
+  EXPECT_EQ(SheetsLeftOut(rows, kiku_half), 132 - taken_sheets);
+  // The series ticked: a shop's sheet by its basis, always without one.
+  RowFilter none_ticked;
+  none_ticked.series = {};
+  EXPECT_TRUE(IsShown(rows[260], none_ticked));
+  EXPECT_FALSE(IsShown(rows[262], none_ticked));
+  none_ticked.series[0] = true;
+  EXPECT_TRUE(IsShown(rows[262], none_ticked));
 }
 
 }  // namespace
