@@ -5,12 +5,12 @@
 #include <map>
 
 #include "core/comparison.h"
+#include "core/shop.h"
 
 namespace mironea {
 
 namespace {
 
-constexpr std::string_view kSection = "comparison";
 // Far more than the program ever writes; a larger file is no file of ours.
 constexpr size_t kLargestFile = 64 * 1024;
 
@@ -78,9 +78,10 @@ const char* Bool(bool b) { return b ? "true" : "false"; }
 
 ComparisonPreferences ReadPreferences(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  // The section's keys, the last of each.
+  // The keys of the two sections, the last of each, by section.
   std::map<std::string, std::string, std::less<>> values;
-  bool in_section = false;
+  std::map<std::string, std::string, std::less<>> shop_values;
+  std::map<std::string, std::string, std::less<>>* section = nullptr;
   while (!bytes.empty()) {
     const size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
@@ -89,14 +90,16 @@ ComparisonPreferences ReadPreferences(std::string_view bytes) {
     line = Trim(line);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
-      in_section = line == "[" + std::string(kSection) + "]";
+      section = line == "[comparison]" ? &values
+                : line == "[shop]"     ? &shop_values
+                                       : nullptr;
       continue;
     }
     const size_t equals = line.find('=');
-    if (!in_section || equals == std::string_view::npos) continue;
+    if (section == nullptr || equals == std::string_view::npos) continue;
     std::string_view value = line.substr(equals + 1);
     value = Trim(value.substr(0, value.find(';')));
-    values[std::string(Trim(line.substr(0, equals)))] = std::string(value);
+    (*section)[std::string(Trim(line.substr(0, equals)))] = std::string(value);
   }
   auto get = [&values](std::string_view key) -> std::optional<std::string> {
     const auto it = values.find(key);
@@ -137,6 +140,10 @@ ComparisonPreferences ReadPreferences(std::string_view bytes) {
     if (auto shown = SeriesValue(*v)) p.series = *shown;
   }
   if (auto v = get("geometry"); v && IsBase64(*v)) p.geometry = *v;
+  if (const auto it = shop_values.find("file");
+      it != shop_values.end() && IsShowableName(it->second)) {
+    p.shop_file = it->second;
+  }
   return p;
 }
 
@@ -182,6 +189,9 @@ std::string PreferencesText(const ComparisonPreferences& p) {
   t += "series=" + series + "\n";
   t += "; ウィンドウの位置と大きさ\n";
   t += "geometry=" + p.geometry + "\n";
+  t += "[shop]\n";
+  t += "; 印刷機と用紙のファイル（空は data と同じフォルダの shop.ini）\n";
+  t += "file=" + p.shop_file + "\n";
   return t;
 }
 

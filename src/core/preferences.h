@@ -1,7 +1,8 @@
 // mironea.ini: what 用紙比較 remembers from one start to the next (the run,
-// the paper, the grain, its check boxes and its place), in a plain UTF-8
-// INI file beside the settings file. Its keys are part of the program's
-// interface: a shop may hand every desk the same file.
+// the paper, the grain, its check boxes and its place), and where the
+// shop's file is, in a plain UTF-8 INI file beside the settings file. Its keys
+// are part of the program's interface: a shop may hand every desk the same
+// file.
 #pragma once
 
 #include <array>
@@ -11,8 +12,8 @@
 #include <string_view>
 
 #include "core/catalogue.h"
-#include "core/run.h"
 #include "core/grain.h"
+#include "core/run.h"
 #include "core/settings.h"
 
 namespace mironea {
@@ -35,18 +36,22 @@ struct ComparisonPreferences {
                                         true, true, true, true, true};
   // The window's size and place as the toolkit saves them, in base64.
   std::string geometry;
+  // [shop] file: where shop.ini is (UTF-8; relative to the settings file's
+  // folder), empty for beside it. See ShopFilePath.
+  std::string shop_file;
   bool operator==(const ComparisonPreferences&) const = default;
 };
 
-// Reads the [comparison] section of the file's bytes. Anything else is
-// ignored: other sections, unknown keys, comments (lines starting with ';'
-// or '#', and a value's rest from ';'), a byte-order mark. A key whose
+// Reads the [comparison] and [shop] sections of the file's bytes. Anything
+// else is ignored: other sections, unknown keys, comments (lines starting with
+// ';' or '#', and a value's rest from ';'), a byte-order mark. A key whose
 // value its field would not take keeps its default; the last of repeated
-// keys counts.
+// keys counts. A path to the shop's file must be valid UTF-8 without
+// control characters; it cannot hold a ';', which starts a comment.
 ComparisonPreferences ReadPreferences(std::string_view bytes);
 
-// The file's text: the [comparison] section with every key, each line
-// ended by "\n", and a comment on what each key takes.
+// The file's text: the [comparison] and [shop] sections with every key,
+// each line ended by "\n", and a comment on what each key takes.
 std::string PreferencesText(const ComparisonPreferences& prefs);
 
 // Overwrites prefs, which hold the defaults, with the file's values; a

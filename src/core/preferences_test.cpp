@@ -45,6 +45,7 @@ ComparisonPreferences Everything() {
   p.series = {true,  false, true,  false, false,
               false, false, false, false, true};
   p.geometry = "AdnQywADAAAAAAIAAAA+";
+  p.shop_file = "//server/共有/shop.ini";
   return p;
 }
 
@@ -53,11 +54,15 @@ TEST(PreferencesTest, WrittenAndReadBack) {
        {ComparisonPreferences{}, Everything()}) {
     EXPECT_EQ(ReadPreferences(PreferencesText(p)), p);
   }
-  EXPECT_THAT(PreferencesText(Everything()),
-              testing::AllOf(testing::StartsWith("; "),
-                             testing::HasSubstr("\n[comparison]\n"),
-                             testing::HasSubstr("\nseries=四六判,菊判,AB判\n"),
-                             testing::HasSubstr("\nweight_unit=kiku-kg\n")));
+  EXPECT_THAT(
+      PreferencesText(Everything()),
+      testing::AllOf(
+          testing::StartsWith("; "), testing::HasSubstr("\n[comparison]\n"),
+          testing::HasSubstr("\nseries=四六判,菊判,AB判\n"),
+          testing::HasSubstr("\nweight_unit=kiku-kg\n"),
+          testing::HasSubstr("\n[shop]\n; 印刷機と用紙のファイル（空は "
+                             "data と同じフォルダの shop.ini）\n"
+                             "file=//server/共有/shop.ini\n")));
   EXPECT_EQ(ReadPreferences(""), ComparisonPreferences{});
 }
 
@@ -149,6 +154,37 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
     if (key == "series=") back.series = all.series;
     if (key == "geometry=") back.geometry = all.geometry;
     EXPECT_EQ(back, all) << c.line;
+  }
+}
+
+// Where the shop's file is: [shop] file, a path the system can take from
+// UTF-8, else beside the settings file (empty).
+TEST(PreferencesTest, TheShopFile) {
+  const struct Case {
+    const char* file;
+    const char* shop_file;
+  } cases[] = {
+      {"", ""},
+      {"[shop]\nfile=shared/shop.ini\n", "shared/shop.ini"},
+      {"[shop]\nfile = \\\\server\\share\\shop.ini ; the office's\r\n",
+       "\\\\server\\share\\shop.ini"},
+      {"[shop]\nfile=/mnt/共有/印刷機.ini\n", "/mnt/共有/印刷機.ini"},
+      {"[shop]\nfile=\n", ""},
+      {"[comparison]\nfile=shop.ini\n", ""},
+      {"[shop]\nfile=a.ini\n[comparison]\nfile=b.ini\n", "a.ini"},
+      {"[shop]\nfile=a.ini\nfile=b.ini\n", "b.ini"},
+      {"[shop]\nfile=a\tb.ini\n", ""},
+      {"[shop]\nfile=\xE5\x85.ini\n", ""},
+      {"[shop]\nfile=\xC2\x85.ini\n", ""},
+  };
+  for (const Case& c : cases) {
+    const ComparisonPreferences p = ReadPreferences(c.file);
+    EXPECT_EQ(p.shop_file, c.shop_file) << c.file;
+    // Only that key read.
+    ComparisonPreferences others = p;
+    others.shop_file.clear();
+    EXPECT_EQ(others, ComparisonPreferences{}) << c.file;
+    EXPECT_EQ(ReadPreferences(PreferencesText(p)), p) << c.file;
   }
 }
 

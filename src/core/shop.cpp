@@ -20,8 +20,9 @@ std::string_view Trim(std::string_view s) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether the text is valid UTF-8 (shortest forms, no surrogates) without
-// control characters: a name the window, the page and the CSV can show.
+}  // namespace
+
+// Valid UTF-8 is in shortest form, without surrogates.
 bool IsShowableName(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
@@ -61,6 +62,8 @@ bool IsShowableName(std::string_view s) {
   }
   return true;
 }
+
+namespace {
 
 // A whole number of ASCII digits from 0 to most; nothing for any other
 // text. Digits beyond the bound stop the reading, so no text overflows.

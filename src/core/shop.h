@@ -121,6 +121,10 @@ ShopReading ReadShop(std::string_view bytes);
 // blanks at either end, unique within their kind).
 std::string ShopText(const Shop& shop);
 
+// Whether a text is valid UTF-8 without control characters: a name the
+// window, the page and the CSV can show.
+bool IsShowableName(std::string_view text);
+
 // A problem as the window names it: "12 行目: …", or the reason alone for
 // the file as a whole.
 std::string ShopProblemText(const ShopProblem& problem);
