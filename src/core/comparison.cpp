@@ -136,9 +136,8 @@ std::shared_ptr<const OptimumLayout> SheetOptimum(const FieldTexts& fields,
 
 std::vector<ComparisonRow> CompareSheets(
     const FieldTexts& fields, bool current_turned, const AdjustTable& adjust,
-    const std::optional<OptimumOptions>& optimum, const GrainNeed& grain,
-    const std::vector<ShopSheet>& shop) {
-  std::vector<ComparisonRow> rows((kSheetCount + shop.size()) * 2);
+    const std::optional<OptimumOptions>& optimum, const GrainNeed& grain) {
+  std::vector<ComparisonRow> rows(kSheetCount * 2);
   // Turning only swaps the product sides, so every reading stops early
   // when the first does, and converts as the first did.
   for (int sheet = 0; sheet < kSheetCount; ++sheet) {
@@ -153,8 +152,16 @@ std::vector<ComparisonRow> CompareSheets(
       rows[sheet * 2 + 1].optimum = shared;
     }
   }
+  return rows;
+}
+
+std::vector<ComparisonRow> CompareShopSheets(
+    const FieldTexts& fields, bool current_turned,
+    const std::vector<ShopSheet>& shop,
+    const std::optional<OptimumOptions>& optimum, const GrainNeed& grain) {
+  std::vector<ComparisonRow> rows(shop.size() * 2);
   for (size_t i = 0; i < shop.size(); ++i) {
-    const size_t place = (kSheetCount + i) * 2;
+    const size_t place = i * 2;
     for (const bool turned : {current_turned, !current_turned}) {
       auto row =
           CompareShopSheet(fields, turned, shop[i], static_cast<int>(i), grain);

@@ -158,9 +158,7 @@ std::shared_ptr<const OptimumLayout> SheetOptimum(const FieldTexts& fields,
                                                   OptimumOptions options);
 
 // CompareSheet on each of the 130 sheets in both orientations: the 260 rows
-// in catalogue order, followed by CompareShopSheet's two rows of each of
-// the shop's sheets given, in the shop's order (a row's place is its
-// order()). Each sheet's 最適面付 is computed once, with the
+// in catalogue order. Each sheet's 最適面付 is computed once, with the
 // options given, and shared by its two rows; none is computed without
 // options. The fields are read first with the rotation switch as the main
 // window has it (current_turned), so that a field that cannot be read
@@ -169,7 +167,18 @@ std::shared_ptr<const OptimumLayout> SheetOptimum(const FieldTexts& fields,
 std::vector<ComparisonRow> CompareSheets(
     const FieldTexts& fields, bool current_turned, const AdjustTable& adjust,
     const std::optional<OptimumOptions>& optimum = kComparisonOptimum,
-    const GrainNeed& grain = {}, const std::vector<ShopSheet>& shop = {});
+    const GrainNeed& grain = {});
+
+// CompareShopSheet on each of the shop's sheets in both orientations, as
+// CompareSheets does on the catalogue's: two rows a sheet in the shop's
+// order, whose order() follows the catalogue's rows, so that the two lists
+// joined (catalogue first) keep every row at its order(). No rows when the
+// reading stops early; the reading's errors propagate.
+std::vector<ComparisonRow> CompareShopSheets(
+    const FieldTexts& fields, bool current_turned,
+    const std::vector<ShopSheet>& shop,
+    const std::optional<OptimumOptions>& optimum = kComparisonOptimum,
+    const GrainNeed& grain = {});
 
 // Sets the run figures of every row, from 最適面付数 when use_optimum is
 // set, else from the row's own count, and the paper of its whole sheets:

@@ -1078,8 +1078,11 @@ TEST(ShopSheetComparisonTest, RowsEqualThoseOfTheCatalogueSheetOfItsSize) {
                           .weight_unit = WeightUnit::kShirokuKg,
                           .price_per_kg = "250"};
   for (const Case& c : cases) {
-    auto rows =
-        CompareSheets(c.fields, false, {}, kComparisonOptimum, c.grain, shop);
+    auto rows = CompareSheets(c.fields, false, {}, kComparisonOptimum, c.grain);
+    const auto shop_rows =
+        CompareShopSheets(c.fields, false, shop, kComparisonOptimum, c.grain);
+    ASSERT_EQ(shop_rows.size(), 2 * shop.size()) << c.name;
+    rows.insert(rows.end(), shop_rows.begin(), shop_rows.end());
     ASSERT_EQ(rows.size(), 260 + 2 * shop.size()) << c.name;
     SetRunFigures(rows, ReadRunInput(run), true, ReadPaperInput(run));
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -1112,17 +1115,19 @@ TEST(ShopSheetComparisonTest, RowsEqualThoseOfTheCatalogueSheetOfItsSize) {
   // Reductions are the catalogue's: a shop's sheet keeps its size.
   AdjustTable reduced{};
   reduced[FindSheet(2, 1)] = {10, 10};
-  const auto rows =
-      CompareSheets(Fields("91", "55"), false, reduced, std::nullopt, {}, shop);
+  auto rows = CompareSheets(Fields("91", "55"), false, reduced, std::nullopt);
+  for (ComparisonRow& r :
+       CompareShopSheets(Fields("91", "55"), false, shop, std::nullopt)) {
+    rows.push_back(std::move(r));
+  }
   EXPECT_EQ(rows[260].sheet_long, 636);
   EXPECT_EQ(rows[FindSheet(2, 1) * 2].sheet_long, 626);
   const auto input = ReadRowLayoutInput(Fields("91", "55"), rows[260], reduced);
   ASSERT_TRUE(input);
   EXPECT_EQ(input->sheet_long, 636);
   // A product side of 0 gives no rows at all.
-  EXPECT_THAT(
-      CompareSheets(Fields("0", "55"), false, {}, std::nullopt, {}, shop),
-      testing::IsEmpty());
+  EXPECT_THAT(CompareShopSheets(Fields("0", "55"), false, shop),
+              testing::IsEmpty());
 }
 
 // A shop's sheet with a grain of its own takes it for its whole sheets in
@@ -1137,9 +1142,9 @@ TEST(ShopSheetComparisonTest, ItsOwnGrainAndItsWholeSheets) {
   half.grain = SheetGrain::kT;
   const GrainNeed job_y{SheetGrain::kY, ProductGrain::kHeight};
   const GrainNeed job_t{SheetGrain::kT, ProductGrain::kHeight};
-  const auto rows = CompareSheets(Fields("91", "55"), false, {},
-                                  kComparisonOptimum, job_y, {half});
-  const ComparisonRow& typed = rows[260];
+  const auto rows = CompareShopSheets(Fields("91", "55"), false, {half},
+                                      kComparisonOptimum, job_y);
+  const ComparisonRow& typed = rows[0];
   const ComparisonRow& catalogue_t =
       *CompareSheet(Fields("91", "55"), false, FindSheet(0, 1), {}, job_t);
   EXPECT_EQ(typed.grain_name, "Y目");
@@ -1150,7 +1155,7 @@ TEST(ShopSheetComparisonTest, ItsOwnGrainAndItsWholeSheets) {
   auto run_rows = rows;
   SetRunFigures(run_rows, ReadRunInput("5000", "", ""), false,
                 ReadPaperInput("", WeightUnit::kGsm, ""));
-  const ComparisonRow& r = run_rows[260];
+  const ComparisonRow& r = run_rows[0];
   ASSERT_TRUE(r.run);
   EXPECT_EQ(r.run->whole_sheets,
             (r.run->press_sheets + half.per_whole - 1) / half.per_whole);
@@ -1175,8 +1180,11 @@ TEST(ShopSheetComparisonTest, APressKeepsTheSheetsItTakes) {
   AdjustTable adjust{};
   // 四六判 ２切 788 x 545 trimmed to 636 x 469.
   adjust[FindSheet(0, 1)] = {152, 76};
-  const auto rows = CompareSheets(Fields("91", "55"), false, adjust,
-                                  std::nullopt, {}, {half, own});
+  auto rows = CompareSheets(Fields("91", "55"), false, adjust, std::nullopt);
+  for (ComparisonRow& r : CompareShopSheets(Fields("91", "55"), false,
+                                            {half, own}, std::nullopt)) {
+    rows.push_back(std::move(r));
+  }
   RowFilter filter;
   filter.show_no_fit = true;
   filter.press = kiku_half;
