@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+#include "core/excerpt.h"
+
 namespace mironea {
 
 namespace {
@@ -22,43 +24,61 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-// Valid UTF-8 is in shortest form, without surrogates.
+namespace {
+
+// The length of the showable character at the text's start: valid UTF-8
+// in shortest form, not a surrogate, not a control character; 0 when there
+// is none.
+size_t ShowableLength(std::string_view s) {
+  const auto b = static_cast<unsigned char>(s[0]);
+  if (b < 0x20 || b == 0x7F) return 0;
+  if (b < 0x80) return 1;
+  size_t more = 0;
+  uint32_t cp = 0;
+  if (b >= 0xC2 && b <= 0xDF) {
+    more = 1;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    more = 2;
+    cp = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    more = 3;
+    cp = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (more >= s.size()) return 0;
+  for (size_t k = 1; k <= more; ++k) {
+    const auto c = static_cast<unsigned char>(s[k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  const uint32_t least = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  // C1 control characters.
+  if (cp <= 0x9F) return 0;
+  return more + 1;
+}
+
+// A text of the file as a reason quotes it: every byte that is no
+// showable character made U+FFFD, and cut to its first characters.
+std::string Quoted(std::string_view text) {
+  std::string shown;
+  while (!text.empty()) {
+    const size_t n = ShowableLength(text);
+    shown += n == 0 ? "\uFFFD" : std::string(text.substr(0, n));
+    text.remove_prefix(n == 0 ? 1 : n);
+  }
+  return Excerpt(shown);
+}
+
+}  // namespace
+
 bool IsShowableName(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x20 || b == 0x7F) return false;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    int more = 0;
-    uint32_t cp = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      more = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      more = 2;
-      cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      more = 3;
-      cp = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + more >= s.size()) return false;
-    for (int k = 1; k <= more; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    const uint32_t least = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    // C1 control characters.
-    if (cp >= 0x80 && cp <= 0x9F) return false;
-    i += more + 1;
+  while (!s.empty()) {
+    const size_t n = ShowableLength(s);
+    if (n == 0) return false;
+    s.remove_prefix(n);
   }
   return true;
 }
@@ -199,7 +219,7 @@ std::optional<KeyLine> Reader::Take(Section& s, std::string_view key) {
 
 void Reader::UnknownKeys(const Section& s) {
   for (const auto& [key, k] : s.keys) {
-    Problem(k.line, "「" + key + "」は" +
+    Problem(k.line, "「" + Quoted(key) + "」は" +
                         (s.kind == Kind::kPress ? "印刷機" : "用紙") +
                         "のキーではないため使いません");
   }
@@ -239,7 +259,7 @@ void Reader::Header(int number, std::string_view line) {
   }
   auto& names = kind == Kind::kPress ? press_names_ : sheet_names_;
   if (const auto it = names.find(name); it != names.end()) {
-    Problem(number, std::string(what) + "「" + std::string(name) + "」は " +
+    Problem(number, std::string(what) + "「" + Quoted(name) + "」は " +
                         std::to_string(it->second) +
                         " 行目にもあるため、この節を使いません");
     return;
@@ -263,7 +283,7 @@ void Reader::FinishPress(Section& s) {
   if (const auto size = ReadSize(max->value)) {
     p.max = *size;
   } else {
-    Problem(max->line, "max「" + max->value +
+    Problem(max->line, "max「" + Quoted(max->value) +
                            "」が長辺x短辺（1〜3000 mm の整数）ではないため、" +
                            whose + "を使いません");
     return;
@@ -275,7 +295,7 @@ void Reader::FinishPress(Section& s) {
   if (const auto tenths = ReadMargin(gripper->value)) {
     p.gripper_tenths = *tenths;
   } else {
-    Problem(gripper->line, "gripper「" + gripper->value +
+    Problem(gripper->line, "gripper「" + Quoted(gripper->value) +
                                "」が 0〜3000 mm（小数1桁まで）ではないため、" +
                                whose + "を使いません");
     return;
@@ -284,12 +304,13 @@ void Reader::FinishPress(Section& s) {
     const auto size = ReadSize(min->value);
     if (!size) {
       Problem(min->line,
-              "min「" + min->value +
+              "min「" + Quoted(min->value) +
                   "」が長辺x短辺（1〜3000 mm の整数）ではないため、最小の"
                   "用紙なしとします");
     } else if (size->long_mm > p.max.long_mm ||
                size->short_mm > p.max.short_mm) {
-      Problem(min->line, "min「" + min->value + "」が max「" + max->value +
+      Problem(min->line, "min「" + Quoted(min->value) + "」が max「" +
+                             Quoted(max->value) +
                              "」より大きいため、最小の用紙なしとします");
     } else {
       p.min = *size;
@@ -303,7 +324,7 @@ void Reader::FinishPress(Section& s) {
     if (const auto tenths = ReadMargin(k->value)) {
       p.*field = *tenths;
     } else {
-      Problem(k->line, std::string(key) + "「" + k->value +
+      Problem(k->line, std::string(key) + "「" + Quoted(k->value) +
                            "」が 0〜3000 mm（小数1桁まで）ではないため、" +
                            MarginText(p.*field) + " mm とします");
     }
@@ -312,7 +333,7 @@ void Reader::FinishPress(Section& s) {
     if (const auto n = ReadWhole(k->value, kMostColours); n && *n > 0) {
       p.colours = *n;
     } else {
-      Problem(k->line, "colours「" + k->value +
+      Problem(k->line, "colours「" + Quoted(k->value) +
                            "」が 1〜99 の整数ではないため、4 色とします");
     }
   }
@@ -320,7 +341,7 @@ void Reader::FinishPress(Section& s) {
     if (const auto b = ReadBool(k->value)) {
       p.perfector = *b;
     } else {
-      Problem(k->line, "perfector「" + k->value +
+      Problem(k->line, "perfector「" + Quoted(k->value) +
                            "」が true でも false でもないため、false とします");
     }
   }
@@ -340,7 +361,7 @@ void Reader::FinishSheet(Section& s) {
   if (const auto read = ReadSize(size->value)) {
     sheet.size = *read;
   } else {
-    Problem(size->line, "size「" + size->value +
+    Problem(size->line, "size「" + Quoted(size->value) +
                             "」が長辺x短辺（1〜3000 mm の整数）ではないため、" +
                             whose + "を使いません");
     return;
@@ -349,12 +370,13 @@ void Reader::FinishSheet(Section& s) {
   if (const auto k = Take(s, "whole"); k && !k->value.empty()) {
     const auto read = ReadSize(k->value);
     if (!read) {
-      Problem(k->line, "whole「" + k->value +
+      Problem(k->line, "whole「" + Quoted(k->value) +
                            "」が長辺x短辺（1〜3000 mm の整数）ではないため、"
                            "用紙そのものを全紙とします");
     } else if (read->long_mm < sheet.size.long_mm ||
                read->short_mm < sheet.size.short_mm) {
-      Problem(k->line, "whole「" + k->value + "」が size「" + size->value +
+      Problem(k->line, "whole「" + Quoted(k->value) + "」が size「" +
+                           Quoted(size->value) +
                            "」より小さいため、用紙そのものを全紙とします");
     } else {
       sheet.whole = *read;
@@ -371,10 +393,10 @@ void Reader::FinishSheet(Section& s) {
         "、" + std::to_string(sheet.per_whole) + " 枚とします";
     const auto n = ReadWhole(k->value, kLongestShopLength * kLongestShopLength);
     if (!n || *n == 0) {
-      Problem(k->line, "per_whole「" + k->value +
+      Problem(k->line, "per_whole「" + Quoted(k->value) +
                            "」が 1 以上の整数ではないため" + fallback);
     } else if (*n > most) {
-      Problem(k->line, "per_whole「" + k->value +
+      Problem(k->line, "per_whole「" + Quoted(k->value) +
                            "」枚は全紙の面積に入らないため" + fallback);
     } else {
       sheet.per_whole = *n;
@@ -386,7 +408,7 @@ void Reader::FinishSheet(Section& s) {
     if (it != std::end(kBasisNames)) {
       sheet.basis = kBases[it - std::begin(kBasisNames)];
     } else {
-      Problem(k->line, "basis「" + k->value +
+      Problem(k->line, "basis「" + Quoted(k->value) +
                            "」が shiroku、kiku、a、b、空のどれでもないため、"
                            "なしとします");
     }
@@ -397,7 +419,7 @@ void Reader::FinishSheet(Section& s) {
     } else if (k->value == "Y") {
       sheet.grain = SheetGrain::kY;
     } else if (!k->value.empty()) {
-      Problem(k->line, "grain「" + k->value +
+      Problem(k->line, "grain「" + Quoted(k->value) +
                            "」が T、Y、空のどれでもないため、なしとします");
     }
   }
@@ -446,7 +468,8 @@ ShopReading Reader::Read(std::string_view bytes) {
     const auto [it, added] =
         section_->keys.try_emplace(key, KeyLine{number, std::string(value)});
     if (!added) {
-      Problem(number, "「" + key + "」は " + std::to_string(it->second.line) +
+      Problem(number, "「" + Quoted(key) + "」は " +
+                          std::to_string(it->second.line) +
                           " 行目にもあるため、この行は使いません");
     }
   }

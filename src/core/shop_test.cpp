@@ -338,6 +338,16 @@ TEST(ShopFileTest, DamagedLinesAreNamedAndTheRestIsUsed) {
        press_is([](Press&) {}),
        {10},
        "キー=値"},
+      // What a reason quotes is shown as characters, and cut short.
+      {std::string(press) + "pe\x96" + "fector=1\n",
+       press_is([](Press&) {}),
+       {10},
+       "「pe\uFFFD"
+       "fector」"},
+      {std::string(press) + "colours=" + std::string(4000, '7') + "\n",
+       press_is([](Press&) {}),
+       {10},
+       "colours「77777777777777777777…」"},
       // Sections that cannot be read: skipped with their lines, named once.
       {"[press 良]\nmax=1x1\ngripper=1\n", only_good, {7}, "1 行目にもある"},
       {"[sheet 良]\nsize=1x1\n", only_good, {7}, "5 行目にもある"},
@@ -364,6 +374,10 @@ TEST(ShopFileTest, DamagedLinesAreNamedAndTheRestIsUsed) {
     EXPECT_EQ(r.shop.presses.at(0), good_press) << c.added;
     if (!r.problems.empty()) {
       EXPECT_THAT(r.problems[0].reason, HasSubstr(c.reason)) << c.added;
+    }
+    for (const ShopProblem& p : r.problems) {
+      EXPECT_TRUE(IsShowableName(p.reason)) << c.added;
+      EXPECT_LT(p.reason.size(), 300u) << c.added;
     }
   }
   // Lines before any section are named one by one.
