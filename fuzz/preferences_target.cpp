@@ -86,9 +86,9 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// The file read by hand: the last text of each key of [comparison].
+// The file read by hand: the last text of each key of a section.
 std::map<std::string, std::string, std::less<>> KeysByHand(
-    std::string_view bytes) {
+    std::string_view bytes, std::string_view section = "[comparison]") {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   std::map<std::string, std::string, std::less<>> keys;
   bool in_section = false;
@@ -102,7 +102,7 @@ std::map<std::string, std::string, std::less<>> KeysByHand(
     line = TrimBlanks(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
-      in_section = line == "[comparison]";
+      in_section = line == section;
       continue;
     }
     const size_t equals = line.find('=');
@@ -225,10 +225,10 @@ void CheckAgainstKeys(const ComparisonPreferences& p, const Keys& keys) {
   Check(p.product_grain == product, "product_grain is not what the file says");
   const std::string* unit_text = Find(keys, "weight_unit");
   // 四六判 kg unless the file names another unit, as paper is named.
-  const WeightUnit unit =
-      unit_text && *unit_text == "gsm"       ? WeightUnit::kGsm
-      : unit_text && *unit_text == "kiku-kg" ? WeightUnit::kKikuKg
-                                             : WeightUnit::kShirokuKg;
+  const WeightUnit unit = unit_text && *unit_text == "gsm" ? WeightUnit::kGsm
+                          : unit_text && *unit_text == "kiku-kg"
+                              ? WeightUnit::kKikuKg
+                              : WeightUnit::kShirokuKg;
   Check(p.run.weight_unit == unit, "weight_unit is not what the file says");
 
   // 最適面付で計算, kept as use_optimum by an earlier version: the new key
@@ -292,6 +292,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const ComparisonPreferences p = ReadPreferences(bytes);
   CheckAgainstKeys(p, KeysByHand(bytes));
+  // [shop] file: its text when valid UTF-8 without control characters.
+  {
+    const Keys shop = KeysByHand(bytes, "[shop]");
+    const std::string* file = Find(shop, "file");
+    bool showable = file != nullptr && IsValidUtf8(*file);
+    if (showable) {
+      for (size_t i = 0; i < file->size(); ++i) {
+        const auto c = static_cast<unsigned char>((*file)[i]);
+        const bool c1 = c == 0xC2 && i + 1 < file->size() &&
+                        static_cast<unsigned char>((*file)[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) showable = false;
+      }
+    }
+    Check(p.shop_file == (showable ? *file : ""),
+          "the shop file is not what the file says");
+  }
 
   // What the program writes for it reads back the same.
   const std::string text = PreferencesText(p);
@@ -304,8 +320,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A key added at the end counts over the file's own and changes no other.
   const std::string_view end = AddedKeyBytes(bytes);
-  ComparisonPreferences more = end.size() == bytes.size() ? p
-                                                          : ReadPreferences(end);
+  ComparisonPreferences more =
+      end.size() == bytes.size() ? p : ReadPreferences(end);
   more.run.copies = "1234";
   std::string added;
   added.reserve(end.size() + kAddedKey.size());

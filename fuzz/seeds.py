@@ -478,7 +478,7 @@ def preferences_text(copies="", spare_percent="", spare_sheets="",
                      hide_against_grain="false", show_no_fit="false",
                      series="四六判,Ｂ判,菊判,Ａ判,ハトロン判,Ｋ判,関西Ｋ判,Ｌ判,"
                             "Ｍ判,AB判",
-                     geometry=""):
+                     geometry="", shop_file=""):
     """mironea.ini as the program writes it (PreferencesText); with the
     defaults, the text it writes for the defaults."""
     return "".join([
@@ -505,6 +505,9 @@ def preferences_text(copies="", spare_percent="", spare_sheets="",
         "series=" + series + "\n",
         "; ウィンドウの位置と大きさ\n",
         "geometry=" + geometry + "\n",
+        "[shop]\n",
+        "; 印刷機と用紙のファイル（空は data と同じフォルダの shop.ini）\n",
+        "file=" + shop_file + "\n",
     ]).encode("utf-8")
 
 
@@ -514,7 +517,8 @@ EVERY_KEY = dict(copies="5000", spare_percent="3.5", spare_sheets="10",
                  optimum="false", hide_against_grain="true",
                  show_no_fit="true", series="四六判,菊判,AB判",
                  geometry="AdnQywADAAAAAAJEAAAAtAAABTsAAAOrAAACRAAAANMAAAU7"
-                          "AAADqwAAAAAAAAAAB4AAAAJEAAAA0wAABTsAAAOr")
+                          "AAADqwAAAAAAAAAAB4AAAAJEAAAA0wAABTsAAAOr",
+                 shop_file="//server/共有/shop.ini")
 
 PREFERENCES = {
     "default": preferences_text(),
@@ -569,6 +573,81 @@ PREFERENCES = {
     "empty": b"",
 }
 
+SHOP_HEADER = (
+    "; ミロネア 印刷機と用紙（UTF-8）。寸法は 長辺x短辺（mm の整数）、"
+    "余白は mm（小数1桁まで）。\n")
+
+SHOP = {
+    # The README's example.
+    "example": (
+        "[press 菊全4色機]\n"
+        "max=939x636        ; the largest sheet it takes, long x short (mm)\n"
+        "min=400x300        ; the smallest, optional\n"
+        "gripper=10         ; クワエ (mm); required\n"
+        "tail=5\n"
+        "left=5\n"
+        "right=5\n"
+        "colours=4\n"
+        "perfector=false\n"
+        "\n"
+        "[sheet 四六半才]\n"
+        "size=788x546\n"
+        "whole=1091x788\n"
+        "per_whole=2\n"
+        "basis=shiroku\n"
+        "grain=T\n").encode("utf-8"),
+    # As the program writes two presses and three sheets: every key, the
+    # defaults, decimals and the bounds.
+    "written": (
+        SHOP_HEADER +
+        "\n[press 菊半機]\nmax=636x469\nmin=\ngripper=10\ntail=1\n"
+        "left=1\nright=1\ncolours=4\nperfector=false\n"
+        "\n[press 四六全 両面機]\nmax=1100x800\nmin=500x350\n"
+        "gripper=12.5\ntail=0\nleft=3000\nright=0.7\ncolours=99\n"
+        "perfector=true\n"
+        "\n[sheet 特寸 A]\nsize=500x350\nwhole=1000x700\nper_whole=4\n"
+        "basis=kiku\ngrain=Y\n"
+        "\n[sheet 特寸 B]\nsize=3000x1\nwhole=3000x3000\n"
+        "per_whole=3000\nbasis=a\ngrain=\n"
+        "\n[sheet 特寸 C]\nsize=1x1\nwhole=1x1\nper_whole=1\nbasis=b\n"
+        "grain=T\n").encode("utf-8"),
+    # As an editor on Windows leaves it: a byte-order mark, CR LF, blanks,
+    # other separators, sides in either order.
+    "crlf": (
+        "\ufeff# 工場の印刷機\r\n"
+        "[ press  菊全機 ]\r\n"
+        " max = 636 × 939 \r\n"
+        "gripper=10.0\r\n"
+        "perfector=1\r\n"
+        "\r\n"
+        "[sheet 半才]\r\n"
+        "size=546X788\r\n"
+        "whole = 788x1091 ; T目で購入\r\n").encode("utf-8"),
+    # Damaged: required keys missing or unreadable, values out of range,
+    # a minimum above the maximum, duplicates, unknown sections and keys,
+    # stray lines, a header never closed, names of bad bytes, a cut-off
+    # last line.
+    "damaged": (
+        "stray=1\n"
+        "[press 一]\nmax=939x\ngripper=10\n"
+        "[press 二]\nmax=939x636\n"
+        "[press 三]\nmax=939x636\ngripper=-1\n"
+        "[press 四]\nmax=939x636\ngripper=10\nmin=940x300\ntail=10.55\n"
+        "left=3000.1\nright=99999999999999999999\ncolours=0\n"
+        "perfector=yes\ncolour=4\nmax=1x1\nno equals\n"
+        "[press 四]\nmax=1x1\ngripper=1\n"
+        "[press ]\nmax=1x1\ngripper=1\n"
+        "[rates]\nink=3\n"
+        "[sheet 五]\nsize=0x636\n"
+        "[sheet 六]\nsize=788x546\nwhole=1091x545\nper_whole=9\n"
+        "basis=shiroku-kg\ngrain=t\n"
+        "[sheet 七\nsize=1x1\n"
+        "[sheet 八]\nsize=3001x1\n"
+        "[sheet 九]\nsize=788x5").encode("utf-8") +
+        b"\n[sheet \xe8\x8f]\nsize=1x1\n[press \xc2\x85]\n\xff\xfe\x00\r",
+    "empty": b"",
+}
+
 
 def write(folder, seeds):
     folder = os.path.join(HERE, folder)
@@ -584,4 +663,5 @@ if __name__ == "__main__":
     write("corpus/comparison", COMPARISON)
     write("corpus/optimum", OPTIMUM)
     write("corpus/preferences", PREFERENCES)
+    write("corpus/shop", SHOP)
     write("large/fields", LARGE_FIELDS)
