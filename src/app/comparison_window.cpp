@@ -282,6 +282,8 @@ ComparisonPreferences ComparisonWindow::Preferences() const {
   // Before the first opening the place is the one the file held.
   p.geometry = placed_ ? saveGeometry().toBase64().toStdString()
                        : keeper_->kept().geometry;
+  // The shop file's place is the file's own, never the window's.
+  p.shop_file = keeper_->kept().shop_file;
   return p;
 }
 
