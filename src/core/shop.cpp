@@ -387,8 +387,7 @@ void Reader::FinishSheet(Section& s) {
     // At most as many as the bought sheet's area holds, to the nearest
     // whole: trade sizes are rounded (四六判 1091 mm across gives two
     // 四六半才 of 546).
-    const int64_t most =
-        (2 * Area(sheet.whole) + Area(sheet.size)) / (2 * Area(sheet.size));
+    const int64_t most = MostPerWhole(sheet.size, sheet.whole);
     const std::string fallback =
         "、" + std::to_string(sheet.per_whole) + " 枚とします";
     const auto n = ReadWhole(k->value, kLongestShopLength * kLongestShopLength);
@@ -483,6 +482,26 @@ ShopReading Reader::Read(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::optional<SheetSize> ReadShopSize(std::string_view text) {
+  return ReadSize(text);
+}
+
+std::optional<int32_t> ReadShopMargin(std::string_view text) {
+  return ReadMargin(text);
+}
+
+std::optional<int32_t> ReadShopWhole(std::string_view text, int32_t most) {
+  return ReadWhole(text, most);
+}
+
+bool IsShopName(std::string_view name) {
+  return !name.empty() && Trim(name) == name && IsShowableName(name);
+}
+
+int64_t MostPerWhole(SheetSize size, SheetSize whole) {
+  return (2 * Area(whole) + Area(size)) / (2 * Area(size));
+}
 
 int BasisSeries(Basis basis) {
   switch (basis) {

@@ -135,6 +135,18 @@ std::string ShopProblemText(const ShopProblem& problem);
 // minimum's when the press has one.
 bool PressTakes(const Press& press, SheetSize sheet);
 
+// The values of the file, read as the file reads them: a size "LxS"
+// (whole mm, the larger side the long one), a margin in tenths of a mm, a
+// whole number from 0 to most, a name a section may have.
+std::optional<SheetSize> ReadShopSize(std::string_view text);
+std::optional<int32_t> ReadShopMargin(std::string_view text);
+std::optional<int32_t> ReadShopWhole(std::string_view text, int32_t most);
+bool IsShopName(std::string_view name);
+
+// The most press sheets a bought sheet of the size whole gives: as many as
+// its area holds, to the nearest whole (trade sizes are rounded).
+int64_t MostPerWhole(SheetSize size, SheetSize whole);
+
 // A margin as the main window's field holds it: "10", "10.5".
 std::string MarginText(int32_t tenths);
 
