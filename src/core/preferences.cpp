@@ -139,6 +139,7 @@ ComparisonPreferences ReadPreferences(std::string_view bytes) {
   if (auto v = get("series")) {
     if (auto shown = SeriesValue(*v)) p.series = *shown;
   }
+  if (auto v = get("press"); v && IsShowableName(*v)) p.press = *v;
   if (auto v = get("geometry"); v && IsBase64(*v)) p.geometry = *v;
   if (const auto it = shop_values.find("file");
       it != shop_values.end() && IsShowableName(it->second)) {
@@ -187,6 +188,8 @@ std::string PreferencesText(const ComparisonPreferences& p) {
   t += std::string("show_no_fit=") + Bool(p.show_no_fit) + "\n";
   t += "; 表示する判（カンマ区切り）\n";
   t += "series=" + series + "\n";
+  t += "; 印刷機（shop.ini の [press 名前] の名前。空は指定なし）\n";
+  t += "press=" + p.press + "\n";
   t += "; ウィンドウの位置と大きさ\n";
   t += "geometry=" + p.geometry + "\n";
   t += "[shop]\n";

@@ -34,6 +34,8 @@ struct ComparisonPreferences {
   bool show_no_fit = false;                          // 面付不可も表示
   std::array<bool, kBanCount> series = {true, true, true, true, true,
                                         true, true, true, true, true};
+  // 印刷機: the name of the shop's press chosen, empty for none.
+  std::string press;
   // The window's size and place as the toolkit saves them, in base64.
   std::string geometry;
   // [shop] file: where shop.ini is (UTF-8; relative to the settings file's

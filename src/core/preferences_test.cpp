@@ -46,6 +46,7 @@ ComparisonPreferences Everything() {
               false, false, false, false, true};
   p.geometry = "AdnQywADAAAAAAIAAAA+";
   p.shop_file = "//server/共有/shop.ini";
+  p.press = "菊全4色機";
   return p;
 }
 
@@ -60,6 +61,7 @@ TEST(PreferencesTest, WrittenAndReadBack) {
           testing::StartsWith("; "), testing::HasSubstr("\n[comparison]\n"),
           testing::HasSubstr("\nseries=四六判,菊判,AB判\n"),
           testing::HasSubstr("\nweight_unit=kiku-kg\n"),
+          testing::HasSubstr("\npress=菊全4色機\n"),
           testing::HasSubstr("\n[shop]\n; 印刷機と用紙のファイル（空は "
                              "data と同じフォルダの shop.ini）\n"
                              "file=//server/共有/shop.ini\n")));
@@ -125,6 +127,8 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
       {"series=", [](auto& p) { return p.series == std::array<bool, 10>{}; }},
       {"geometry=@ByteArray(\\x1\\xd9)",
        [](auto& p) { return p.geometry.empty(); }},
+      {"press=菊全\t4色機", [](auto& p) { return p.press.empty(); }},
+      {"press=\xE8\x8F", [](auto& p) { return p.press.empty(); }},
   };
   for (const Case& c : cases) {
     const std::string text = PreferencesText(Everything());
@@ -153,6 +157,7 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
     }
     if (key == "series=") back.series = all.series;
     if (key == "geometry=") back.geometry = all.geometry;
+    if (key == "press=") back.press = all.press;
     EXPECT_EQ(back, all) << c.line;
   }
 }

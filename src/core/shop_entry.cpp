@@ -59,6 +59,8 @@ std::string FieldRefusal(const ShopField& field, const std::string& text,
   if (field.type == T::kName) {
     if (text.empty()) return "名前を入れてください";
     if (!IsShopName(text)) return "前後の空白や制御文字は名前に使えません";
+    // mironea.ini names the press chosen; its comment mark would cut it.
+    if (text.find(';') != std::string::npos) return "「;」は使えません";
     if (std::find(other_names.begin(), other_names.end(), text) !=
         other_names.end()) {
       return "「" + text + "」という名前はもうあります";

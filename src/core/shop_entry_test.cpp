@@ -51,6 +51,7 @@ TEST(ShopEntryTest, AFieldRefusesWhatTheFileWouldNotTake) {
       {&kPress, "name", " 菊半機", "前後の空白や制御文字は名前に使えません"},
       {&kPress, "name", "菊\t半", "前後の空白や制御文字は名前に使えません"},
       {&kPress, "name", "菊半機 2号", ""},
+      {&kPress, "name", "菊半機;2", "「;」は使えません"},
       {&kPress, "max", "", "入れてください"},
       {&kPress, "max", "636", "長辺x短辺を 1〜3000 mm の整数で入れてください"},
       {&kPress, "max", "636x0",
