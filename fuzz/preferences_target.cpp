@@ -250,6 +250,19 @@ void CheckAgainstKeys(const ComparisonPreferences& p, const Keys& keys) {
         "the geometry is not what the file says");
 }
 
+// A value that names something (a press, a path): its text when valid
+// UTF-8 without control characters (C0, DEL, C1), else empty.
+std::string ShowableByHand(const std::string* value) {
+  if (value == nullptr || !IsValidUtf8(*value)) return "";
+  for (size_t i = 0; i < value->size(); ++i) {
+    const auto c = static_cast<unsigned char>((*value)[i]);
+    const bool c1 = c == 0xC2 && i + 1 < value->size() &&
+                    static_cast<unsigned char>((*value)[i + 1]) <= 0x9F;
+    if (c < 0x20 || c == 0x7F || c1) return "";
+  }
+  return *value;
+}
+
 // The text with every line ended by CR LF, after a byte-order mark, in one
 // pass a line at a time. The program writes two dozen lines: room for 64
 // more bytes is made once.
@@ -291,23 +304,15 @@ std::string_view AddedKeyBytes(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const ComparisonPreferences p = ReadPreferences(bytes);
-  CheckAgainstKeys(p, KeysByHand(bytes));
-  // [shop] file: its text when valid UTF-8 without control characters.
-  {
-    const Keys shop = KeysByHand(bytes, "[shop]");
-    const std::string* file = Find(shop, "file");
-    bool showable = file != nullptr && IsValidUtf8(*file);
-    if (showable) {
-      for (size_t i = 0; i < file->size(); ++i) {
-        const auto c = static_cast<unsigned char>((*file)[i]);
-        const bool c1 = c == 0xC2 && i + 1 < file->size() &&
-                        static_cast<unsigned char>((*file)[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c1) showable = false;
-      }
-    }
-    Check(p.shop_file == (showable ? *file : ""),
-          "the shop file is not what the file says");
-  }
+  const auto keys = KeysByHand(bytes);
+  CheckAgainstKeys(p, keys);
+  // [comparison] press and [shop] file: their text when valid UTF-8
+  // without control characters.
+  Check(p.press == ShowableByHand(Find(keys, "press")),
+        "the press is not what the file says");
+  Check(p.shop_file ==
+            ShowableByHand(Find(KeysByHand(bytes, "[shop]"), "file")),
+        "the shop file is not what the file says");
 
   // What the program writes for it reads back the same.
   const std::string text = PreferencesText(p);
