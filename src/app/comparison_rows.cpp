@@ -23,11 +23,33 @@ void ComparisonRows::Stop() { search_->Stop(); }
 
 int ComparisonRows::pending() const { return search_->pending(); }
 
+namespace {
+
+// The exact search of one sheet of a computation's: a catalogue sheet by
+// its index, one of the shop's after the catalogue's.
+ExactSearch::SheetSearch SearchOf(const LayoutRequest& request,
+                                  const GrainNeed& grain,
+                                  const std::vector<ShopSheet>& shop) {
+  return [request, grain, shop](int sheet, const std::atomic<bool>* cancel) {
+    const OptimumOptions options{.budget = kNoOptimumBudget, .cancel = cancel};
+    if (sheet < kSheetCount) {
+      return SheetOptimum(request.fields, sheet, request.adjust, grain,
+                          options);
+    }
+    return SheetOptimum(request.fields, shop.at(sheet - kSheetCount), grain,
+                        options);
+  };
+}
+
+}  // namespace
+
 std::optional<FieldProblem> ComparisonRows::Compute(
-    const LayoutRequest& request, const GrainNeed& grain) {
+    const LayoutRequest& request, const GrainNeed& grain,
+    std::vector<ShopSheet> shop_sheets) {
   search_->Stop();
   request_ = request;
   grain_ = grain;
+  shop_sheets_ = std::move(shop_sheets);
   ++computed_;
   rows_.clear();
   if (auto problem = CheckFields(request.fields, request.turned)) {
@@ -35,13 +57,21 @@ std::optional<FieldProblem> ComparisonRows::Compute(
   }
   rows_ = CompareSheets(request.fields, request.turned, request.adjust,
                         kComparisonOptimum, grain);
+  // Each row at its order(): the shop's after the catalogue's.
+  std::vector<ComparisonRow> shop =
+      CompareShopSheets(request.fields, request.turned, shop_sheets_,
+                        kComparisonOptimum, grain);
+  rows_.insert(rows_.end(), std::make_move_iterator(shop.begin()),
+               std::make_move_iterator(shop.end()));
   // The sheets whose search the budget cut short, exactly, one after the
   // other in the background.
   std::vector<int> sheets;
-  for (int sheet = 0; sheet < static_cast<int>(rows_.size()) / 2; ++sheet) {
+  const int sheet_count = static_cast<int>(rows_.size()) / 2;
+  for (int sheet = 0; sheet < sheet_count; ++sheet) {
     if (rows_[sheet * 2].optimum_pending()) sheets.push_back(sheet);
   }
-  search_->Start(request_, grain, std::move(sheets));
+  search_->Start(SearchOf(request_, grain, shop_sheets_), sheet_count,
+                 std::move(sheets));
   return std::nullopt;
 }
 
@@ -111,15 +141,13 @@ bool ComparisonRows::Finish(QWidget* parent,
   if (sheets.empty()) return true;
   const std::vector<int> wanted(sheets.begin(), sheets.end());
   std::vector<std::shared_ptr<const OptimumLayout>> found(wanted.size());
-  const LayoutRequest request = request_;
-  const GrainNeed grain = grain_;
+  const ExactSearch::SheetSearch search =
+      SearchOf(request_, grain_, shop_sheets_);
   const bool finished = RunWithProgress(
       parent, QStringLiteral("最適面付を計算しています…"),
       [&](const std::atomic<bool>* cancel) {
         for (size_t i = 0; i < wanted.size() && !cancel->load(); ++i) {
-          found[i] =
-              SheetOptimum(request.fields, wanted[i], request.adjust, grain,
-                           {.budget = kNoOptimumBudget, .cancel = cancel});
+          found[i] = search(wanted[i], cancel);
         }
       });
   if (!finished) return false;

@@ -26,11 +26,13 @@ class ComparisonRows : public QObject {
   explicit ComparisonRows(QObject* parent);
   ~ComparisonRows() override;
 
-  // The layouts of the request on every sheet, kept with the request, and
-  // the background searches started; no rows and the problem when a field
-  // cannot be read. Each call is a new computation.
+  // The layouts of the request on every catalogue sheet and then on each
+  // of the shop's sheets, kept with the request, and the background
+  // searches started; no rows and the problem when a field cannot be read.
+  // Each call is a new computation.
   std::optional<FieldProblem> Compute(const LayoutRequest& request,
-                                      const GrainNeed& grain);
+                                      const GrainNeed& grain,
+                                      std::vector<ShopSheet> shop_sheets);
   // The run and the paper read from their texts and set on every row; what
   // the line below the table says of texts that did not read (empty when
   // all did).
@@ -46,6 +48,7 @@ class ComparisonRows : public QObject {
   const std::vector<ComparisonRow>& all() const { return rows_; }
   const ComparisonRow& at(int order) const { return rows_.at(order); }
   const LayoutRequest& request() const { return request_; }
+  const std::vector<ShopSheet>& shop_sheets() const { return shop_sheets_; }
   const GrainNeed& grain() const { return grain_; }
   int computed() const { return computed_; }
   // Sheets whose exact optimum is still searched in the background.
@@ -66,6 +69,7 @@ class ComparisonRows : public QObject {
   ExactSearch* search_;
   LayoutRequest request_;
   GrainNeed grain_;
+  std::vector<ShopSheet> shop_sheets_;
   int computed_ = 0;
   std::vector<ComparisonRow> rows_;
   RunInput run_;

@@ -33,13 +33,14 @@ ExactSearch::ExactSearch(QObject* parent) : QObject(parent) {}
 
 ExactSearch::~ExactSearch() { Stop(); }
 
-void ExactSearch::Start(const LayoutRequest& request, const GrainNeed& grain,
+void ExactSearch::Start(SheetSearch search, int sheet_count,
                         std::vector<int> sheets) {
   Stop();
   pending_ = static_cast<int>(sheets.size());
+  waiting_.assign(sheet_count, false);
   for (const int sheet : sheets) waiting_[sheet] = true;
   if (sheets.empty()) return;
-  flags_ = std::make_shared<Flags>();
+  flags_ = std::make_shared<Flags>(sheet_count);
   // As many searches at once as the program may use cores, each taking
   // the next sheet not yet taken, at a low priority: the window answers
   // first, the searches take what time it leaves.
@@ -49,7 +50,7 @@ void ExactSearch::Start(const LayoutRequest& request, const GrainNeed& grain,
   auto shared = std::make_shared<const std::vector<int>>(std::move(sheets));
   for (size_t t = 0; t < count; ++t) {
     QThread* thread =
-        QThread::create([this, request, grain, sheets = shared, flags = flags_,
+        QThread::create([this, search, sheets = shared, flags = flags_,
                          generation = generation_] {
           LowerThisThreadsPriority();
           for (size_t i; (i = flags->next.fetch_add(1)) < sheets->size();) {
@@ -58,9 +59,7 @@ void ExactSearch::Start(const LayoutRequest& request, const GrainNeed& grain,
             if (flags->answered[sheet].load()) continue;
             std::shared_ptr<const OptimumLayout> optimum;
             try {
-              optimum = SheetOptimum(
-                  request.fields, sheet, request.adjust, grain,
-                  {.budget = kNoOptimumBudget, .cancel = &flags->stop});
+              optimum = search(sheet, &flags->stop);
             } catch (const std::exception&) {
               return;  // the comparison read these fields; nothing to search
             }
@@ -93,11 +92,14 @@ void ExactSearch::Stop() {
   // Answers already on their way belong to the generation that ends here.
   ++generation_;
   pending_ = 0;
-  waiting_.fill(false);
+  waiting_.clear();
 }
 
 void ExactSearch::Answered(int sheet) {
-  if (sheet < 0 || sheet >= kSheetCount || !waiting_[sheet]) return;
+  if (sheet < 0 || sheet >= static_cast<int>(waiting_.size()) ||
+      !waiting_[sheet]) {
+    return;
+  }
   waiting_[sheet] = false;
   --pending_;
   if (flags_) flags_->answered[sheet].store(true);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QObject>
-#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -28,12 +27,17 @@ class ExactSearch : public QObject {
   explicit ExactSearch(QObject* parent);
   ~ExactSearch() override;
 
-  // Stops any search under way and searches the sheets given, in their
-  // order, as many at once as the program may use cores (up to four), at
-  // a low priority, each answer announced as it comes. A new generation begins:
-  // answers of the earlier ones are dropped.
-  void Start(const LayoutRequest& request, const GrainNeed& grain,
-             std::vector<int> sheets);
+  // How one sheet's exact optimum is searched, on another thread;
+  // nothing when the fields do not read.
+  using SheetSearch = std::function<std::shared_ptr<const OptimumLayout>(
+      int sheet, const std::atomic<bool>* cancel)>;
+
+  // Stops any search under way and searches the sheets given (each below
+  // sheet_count), in their order, as many at once as the program may use
+  // cores (up to four), at a low priority, each answer announced as it
+  // comes. A new generation begins: answers of the earlier ones are
+  // dropped.
+  void Start(SheetSearch search, int sheet_count, std::vector<int> sheets);
   // Stops the search and waits for it; answers on their way are dropped.
   void Stop();
   // A sheet answered elsewhere: the search passes it by and counts it done.
@@ -50,13 +54,15 @@ class ExactSearch : public QObject {
 
  private:
   struct Flags {
+    explicit Flags(int sheet_count)
+        : answered(new std::atomic<bool>[sheet_count]{}) {}
     std::atomic<bool> stop{false};
     std::atomic<size_t> next{0};  // the next of the sheets to take
-    std::array<std::atomic<bool>, kSheetCount> answered{};
+    std::unique_ptr<std::atomic<bool>[]> answered;
   };
   std::shared_ptr<Flags> flags_;
   std::vector<QThread*> threads_;
-  std::array<bool, kSheetCount> waiting_{};  // this generation's sheets
+  std::vector<bool> waiting_;  // this generation's sheets
   int generation_ = 0;
   int pending_ = 0;
 };

@@ -347,6 +347,10 @@ std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
       {"最適面付で計算", job.use_optimum ? "する" : "しない"},
       {"寸法調整", or_none(reductions)},
   };
+  if (job.press) {
+    // With the margins it set.
+    items.insert(items.begin() + 3, {"印刷機", PressText(*job.press)});
+  }
   if (job.grain.sheet != SheetGrain::kNone) {
     items.push_back({"全紙の目", std::string(SheetGrainName(job.grain.sheet))});
   }

@@ -175,6 +175,7 @@ struct JobTexts {
   bool use_optimum = true;  // 最適面付で計算
   GrainNeed grain = {};
   std::string created = {};
+  std::optional<Press> press = {};  // the press chosen, when one was
 };
 std::vector<JobItem> JobItems(const FieldTexts& fields,
                               const AdjustTable& adjust, const JobTexts& job);

@@ -690,6 +690,16 @@ TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
   EXPECT_EQ(
       JobItems(Fields("91", "55"), {}, {.run = {.spare_sheets = "7"}})[4].value,
       "7 枚");
+  // The press chosen, after the margins it set.
+  const Press press{"菊半機", {636, 469}, std::nullopt, 105, 10, 10,
+                    10,       2,          false};
+  const auto pressed = JobItems(WithPressMargins(Fields("91", "55"), press), {},
+                                {.created = "t", .press = press});
+  ASSERT_EQ(pressed.size(), 9u);
+  EXPECT_EQ(pressed[2],
+            (JobItem{"余白", "クワエ 10.5・クワエ尻 1・左 1・右 1 mm"}));
+  EXPECT_EQ(pressed[3], (JobItem{"印刷機", "菊半機（クワエ 10.5 mm）"}));
+  EXPECT_EQ(pressed[4].name, "部数");
   // The grain and the paper when given, before 作成日時.
   struct PaperCase {
     JobTexts texts;

@@ -71,7 +71,8 @@ int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
 
 JobSheetRequest MakeJobSheetRequest(const LayoutRequest& layout,
                                     const ComparisonRow& row,
-                                    const ComparisonPreferences& inputs) {
+                                    const ComparisonPreferences& inputs,
+                                    const std::optional<Press>& press) {
   JobSheetRequest request;
   request.layout = layout;
   request.layout.ban = row.ban;
@@ -81,16 +82,17 @@ JobSheetRequest MakeJobSheetRequest(const LayoutRequest& layout,
   request.use_optimum = inputs.optimum;
   request.grain = {inputs.sheet_grain, inputs.product_grain};
   request.run = inputs.run;
+  request.press = press;
   return request;
 }
 
 std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   const LayoutRequest& l = request.layout;
   const ComparisonRow& row = request.row;
-  const int sheet = FindSheet(row.ban, row.sai);
-  if (sheet < 0) return std::nullopt;
+  const int sheet = row.from_shop() ? -1 : FindSheet(row.ban, row.sai);
+  if (sheet < 0 && !row.from_shop()) return std::nullopt;
   const std::optional<LayoutInput> in =
-      ReadLayoutInput(l.fields, row.turned, row.ban, row.sai, l.adjust);
+      ReadRowLayoutInput(l.fields, row, l.adjust);
   if (!in) return std::nullopt;
   const auto cells = RowCells(row);
 
@@ -100,18 +102,24 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   const bool mixed = request.use_optimum && row.optimum_pays();
   if (mixed) s.optimum = row.optimum;
   s.fits = row.fits() || mixed;
-  s.fibres_across = FibresAcross(sheet, request.grain.sheet);
+  s.fibres_across = FibresAcross(row, request.grain.sheet);
   s.scale = ChooseScale(in->sheet_long, in->sheet_short,
                         kJobSheetDrawingWidthMm, kJobSheetDrawingHeightMm);
   s.scale_text = "縮尺 1/" + std::to_string(s.scale);
 
   s.job = JobFieldItems(request.job);
 
-  // 用紙: the sheet as in the catalogue, any reduction, and its grain.
-  const SheetEntry& e = size_table[static_cast<size_t>(sheet)];
-  std::string size =
-      std::to_string(e.long_mm) + " × " + std::to_string(e.short_mm) + " mm";
-  const AdjustPair& a = l.adjust[static_cast<size_t>(sheet)];
+  // 用紙: the sheet as in the catalogue or the shop's list, any reduction
+  // (the shop's sheets have none), and its grain.
+  const SheetSize listed =
+      row.from_shop()
+          ? row.shop->size
+          : SheetSize{size_table[static_cast<size_t>(sheet)].long_mm,
+                      size_table[static_cast<size_t>(sheet)].short_mm};
+  std::string size = std::to_string(listed.long_mm) + " × " +
+                     std::to_string(listed.short_mm) + " mm";
+  const AdjustPair a =
+      row.from_shop() ? AdjustPair{} : l.adjust[static_cast<size_t>(sheet)];
   if (a.adj_long != 0 || a.adj_short != 0) {
     size += "（調整 長辺 -" + std::to_string(a.adj_long) + "・短辺 -" +
             std::to_string(a.adj_short) + " → " +
@@ -133,6 +141,9 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   // 製品・余白: the product as typed, its orientation, bleeds, and the
   // margins as the layout places them.
   JobSheetGroup product{"製品・余白", {}};
+  if (request.press) {
+    product.items.push_back({"印刷機", PressText(*request.press)});
+  }
   product.items.push_back({"製品", ProductText(l.fields)});
   product.items.push_back({"向き", mixed ? "そのまま・90°回転"
                                          : Cell(cells, Column::kOrientation)});
@@ -202,7 +213,14 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
     }
     layout.items.push_back(
         {std::string(info.header), value + std::string(info.unit)});
-    if (column == Column::kWholeSheets) {
+    if (column == Column::kWholeSheets && row.from_shop()) {
+      // The sheet as bought, and how many press sheets it gives.
+      const ShopSheet& shop = *row.shop;
+      layout.items.push_back(
+          {"全紙寸法", std::to_string(shop.whole.long_mm) + " × " +
+                           std::to_string(shop.whole.short_mm) + " mm（" +
+                           std::to_string(shop.per_whole) + " 枚取り）"});
+    } else if (column == Column::kWholeSheets) {
       const SheetEntry& whole =
           size_table[static_cast<size_t>(FindSheet(row.ban, 0))];
       layout.items.push_back(
@@ -230,18 +248,24 @@ std::vector<JobSheetItem> JobFieldItems(const JobFields& f) {
 std::string JobSheetFileName(const JobSheetRequest& request) {
   const ComparisonRow& row = request.row;
   std::string sheet;
-  if (FindSheet(row.ban, row.sai) >= 0) {
+  if (row.from_shop()) {
+    sheet = row.shop->name;
+  } else if (FindSheet(row.ban, row.sai) >= 0) {
     sheet = std::string(ban_names[static_cast<size_t>(row.ban)]) +
             std::string(sai_names[static_cast<size_t>(row.sai)]);
   }
-  std::string product = request.job.product;
   // Characters no file name may hold on either system, and controls.
-  for (char& c : product) {
-    if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos ||
-        static_cast<unsigned char>(c) < 0x20) {
-      c = '_';
+  auto plain = [](std::string text) {
+    for (char& c : text) {
+      if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos ||
+          static_cast<unsigned char>(c) < 0x20) {
+        c = '_';
+      }
     }
-  }
+    return text;
+  };
+  sheet = plain(std::move(sheet));
+  const std::string product = plain(request.job.product);
   std::string name = "面付指示書_";
   if (!product.empty()) name += product + "_";
   return name + sheet + ".pdf";

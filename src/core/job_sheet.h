@@ -37,13 +37,16 @@ struct JobSheetRequest {
   GrainNeed grain = {};
   RunPaperTexts run = {};
   JobFields job = {};
+  // The press chosen in 用紙比較, when one was.
+  std::optional<Press> press = {};
 };
 
 // The request of a row with the fields it was computed from, and the run,
 // the paper, the grain and 最適面付で計算 as 用紙比較 holds them.
-JobSheetRequest MakeJobSheetRequest(const LayoutRequest& layout,
-                                    const ComparisonRow& row,
-                                    const ComparisonPreferences& inputs);
+JobSheetRequest MakeJobSheetRequest(
+    const LayoutRequest& layout, const ComparisonRow& row,
+    const ComparisonPreferences& inputs,
+    const std::optional<Press>& press = std::nullopt);
 
 // One line of figures: a name and its value.
 struct JobSheetItem {

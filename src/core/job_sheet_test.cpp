@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/comparison_table.h"
 #include "core/test_fields.h"
 
 namespace mironea {
@@ -282,6 +283,50 @@ TEST(JobSheetTest, ThePaperOrdersFigures) {
     ASSERT_NE(at, layout.end());
     EXPECT_EQ((at - 1)->name, "全紙枚数");
   }
+}
+
+// A sheet of the shop's on the page as the catalogue's are, under its own
+// name, with the sheet it is bought as; the press chosen beside the
+// margins it set; the file named after the sheet.
+TEST(JobSheetTest, AShopSheetAndThePress) {
+  const ShopSheet half{"四六半才", {788, 546},      {1091, 788},
+                       2,          Basis::kShiroku, SheetGrain::kT};
+  const Press press{"菊全4色機", {939, 636}, std::nullopt, 100, 50, 50,
+                    50,          4,          false};
+  JobSheetRequest r = Card();
+  r.layout.fields = WithPressMargins(r.layout.fields, press);
+  r.grain = {SheetGrain::kNone, ProductGrain::kHeight};
+  r.press = press;
+  r.job.product = "名刺";
+  const auto row =
+      CompareRequested(r.layout, half, 0, r.grain, r.run, r.use_optimum,
+                       {.budget = kNoOptimumBudget});
+  ASSERT_TRUE(row);
+  r.row = *row;
+  const auto s = BuildJobSheet(r);
+  ASSERT_TRUE(s);
+  const std::vector<JobSheetItem> paper = Group(*s, "用紙");
+  ASSERT_GE(paper.size(), 4u);
+  EXPECT_EQ(std::vector<JobSheetItem>(paper.begin(), paper.begin() + 4),
+            (std::vector<JobSheetItem>{{"判", "四六半才"},
+                                       {"切", "特寸"},
+                                       {"寸法", "788 × 546 mm"},
+                                       {"紙の目", "Y目"}}));
+  // The sheet's own grain through its cut: halved across its long side, a
+  // T目 bought sheet gives Y目 press sheets.
+  EXPECT_EQ(s->fibres_across, FibresAcross(half.cut(), SheetGrain::kT));
+  EXPECT_EQ(Value(*s, "製品・余白", "印刷機"), "菊全4色機（クワエ 10 mm）");
+  EXPECT_EQ(Value(*s, "製品・余白", "クワエ"), "10 mm");
+  EXPECT_EQ(Value(*s, "面付・通し", "全紙寸法"), "1091 × 788 mm（2 枚取り）");
+  // 通し数 are the rows' own; whole sheets from two press sheets each.
+  EXPECT_EQ(Value(*s, "面付・通し", "通し数"),
+            RowCells(*row)[static_cast<size_t>(Column::kPressSheets)]);
+  EXPECT_EQ(s->input.sheet_long, 788);
+  EXPECT_EQ(s->input.sheet_short, 546);
+  EXPECT_EQ(JobSheetFileName(r), "面付指示書_名刺_四六半才.pdf");
+  // Without a press, no line for one.
+  r.press.reset();
+  EXPECT_EQ(Value(*BuildJobSheet(r), "製品・余白", "印刷機"), "(none)");
 }
 
 TEST(JobSheetTest, SheetProductAndMargins) {

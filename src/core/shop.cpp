@@ -582,6 +582,10 @@ std::string MarginText(int32_t tenths) {
   return text;
 }
 
+std::string PressText(const Press& press) {
+  return press.name + "（クワエ " + MarginText(press.gripper_tenths) + " mm）";
+}
+
 FieldTexts WithPressMargins(FieldTexts fields, const Press& press) {
   fields.k = MarginText(press.gripper_tenths);
   fields.kj = MarginText(press.tail_tenths);

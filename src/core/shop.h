@@ -150,6 +150,9 @@ int64_t MostPerWhole(SheetSize size, SheetSize whole);
 // A margin as the main window's field holds it: "10", "10.5".
 std::string MarginText(int32_t tenths);
 
+// A press as the page and the CSV name it: "菊全4色機（クワエ 10 mm）".
+std::string PressText(const Press& press);
+
 // The fields with the press's four margins in place of 余白's, as if typed.
 FieldTexts WithPressMargins(FieldTexts fields, const Press& press);
 
