@@ -58,9 +58,8 @@ std::optional<FieldProblem> ComparisonRows::Compute(
   rows_ = CompareSheets(request.fields, request.turned, request.adjust,
                         kComparisonOptimum, grain);
   // Each row at its order(): the shop's after the catalogue's.
-  std::vector<ComparisonRow> shop =
-      CompareShopSheets(request.fields, request.turned, shop_sheets_,
-                        kComparisonOptimum, grain);
+  std::vector<ComparisonRow> shop = CompareShopSheets(
+      request.fields, request.turned, shop_sheets_, kComparisonOptimum, grain);
   rows_.insert(rows_.end(), std::make_move_iterator(shop.begin()),
                std::make_move_iterator(shop.end()));
   // The sheets whose search the budget cut short, exactly, one after the

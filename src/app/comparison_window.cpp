@@ -26,6 +26,7 @@
 #include "comparison_inputs.h"
 #include "comparison_model.h"
 #include "comparison_rows.h"
+#include "comparison_shop.h"
 #include "core/errors.h"
 #include "layout_preview.h"
 #include "platform/application.h"
@@ -86,6 +87,26 @@ void ComparisonWindow::BuildControls() {
   inputs_->SetInputs(keeper_->kept());
   filter_ = new ComparisonFilter(this);
   filter_->SetInputs(keeper_->kept());
+  // shop.ini beside data, or where mironea.ini's [shop] file says.
+  shop_ = new ComparisonShop(
+      this, owner_.ini_file.isEmpty()
+                ? std::filesystem::path()
+                : ShopFilePath(
+                      std::filesystem::path(owner_.ini_file.toStdU16String()),
+                      keeper_->kept().shop_file));
+  shop_->SetPress(keeper_->kept().press);
+  ConnectGuarded(shop_, &ComparisonShop::PressChosen, this,
+                 &ComparisonWindow::TakePress);
+  ConnectGuarded(shop_, &ComparisonShop::ShopChanged, this, [this] {
+    // The press as the dialog left it; the shop's sheets anew.
+    if (const auto press = shop_->press(); press && owner_.take_press_margins) {
+      owner_.take_press_margins(*press);
+    }
+    shop_note_->setText(shop_->problems());
+    shop_note_->setVisible(!shop_->problems().isEmpty());
+    Recompute();
+    keeper_->Soon();
+  });
   ConnectGuarded(filter_, &ComparisonFilter::OrderChosen, this,
                  [this](SortOrder order) {
                    chosen_order_ = order;
@@ -123,6 +144,13 @@ void ComparisonWindow::BuildControls() {
 
   status_ = new ElidedLabel(this);
   status_->setObjectName("status");
+  // What shop.ini could not give, said below the table, the whole of it in
+  // the tooltip.
+  shop_note_ = new ElidedLabel(this);
+  shop_note_->setObjectName("shop_note");
+  ShowAsWarning(shop_note_, true);
+  shop_note_->setText(shop_->problems());
+  shop_note_->setVisible(!shop_->problems().isEmpty());
   auto button = [this](const char* name, const char* text, const char* tip,
                        void (ComparisonWindow::*handler)()) {
     auto* b = new QPushButton(FromUtf8(text), this);
@@ -152,6 +180,7 @@ void ComparisonWindow::BuildControls() {
   buttons->addWidget(pdf_button_);
   buttons->addWidget(save_button_);
   preview_->side()->addWidget(filter_->sort_box(), 0, Qt::AlignLeft);
+  preview_->side()->addWidget(shop_note_);
   preview_->side()->addWidget(status_);
   preview_->side()->addLayout(buttons);
 
@@ -167,6 +196,7 @@ void ComparisonWindow::BuildControls() {
   request_line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* list_row = new QHBoxLayout;
   list_row->setSpacing(8);
+  list_row->addWidget(shop_);
   list_row->addWidget(list_label_);
   list_row->addWidget(request_line_, 1);
 
@@ -203,6 +233,7 @@ void ComparisonWindow::BuildControls() {
   // Top to bottom.
   std::vector<QWidget*> order = inputs_->TabOrder();
   for (QWidget* w : filter_->TabOrder()) order.push_back(w);
+  for (QWidget* w : shop_->TabOrder()) order.push_back(w);
   order.insert(order.end(), {table_, filter_->sort_picker(), print_button_,
                              pdf_button_, save_button_});
   for (size_t i = 0; i + 1 < order.size(); ++i) {
@@ -279,6 +310,7 @@ void ComparisonWindow::ShowColumnsInUse() {
 ComparisonPreferences ComparisonWindow::Preferences() const {
   ComparisonPreferences p = inputs_->Inputs();
   filter_->Fill(p);
+  p.press = shop_->press_name();
   // Before the first opening the place is the one the file held.
   p.geometry = placed_ ? saveGeometry().toBase64().toStdString()
                        : keeper_->kept().geometry;
@@ -299,6 +331,13 @@ void ComparisonWindow::Open() {
   if (!was_visible) {
     chosen_order_.reset();
     saved_note_.clear();
+  }
+  // At the first opening the press kept from the last run sets the
+  // margins, so that the table, the page and 出力 agree with it.
+  if (!placed_) {
+    if (const auto press = shop_->press(); press && owner_.take_press_margins) {
+      owner_.take_press_margins(*press);
+    }
   }
   Recompute();
   if (!placed_) {
@@ -423,11 +462,34 @@ void ComparisonWindow::Recompute() {
   // A field that cannot be read empties the table; the line above it says
   // which and why, and typing goes on without an error box.
   const LayoutRequest request = owner_.request();
-  const auto problem = rows_->Compute(request, inputs_->Grain());
-  request_line_->setText(
-      FromUtf8(RequestLine(request.fields, request.adjust, problem)));
-  ShowAsWarning(request_line_, problem.has_value());
+  const auto problem =
+      rows_->Compute(request, inputs_->Grain(), shop_->shop().sheets);
+  request_text_ =
+      FromUtf8(RequestLine(request.fields, request.adjust, problem));
+  request_problem_ = problem.has_value();
   UpdateRun();
+}
+
+void ComparisonWindow::TakePress() {
+  saved_note_.clear();
+  if (const auto press = shop_->press(); press && owner_.take_press_margins) {
+    // The owner's fields changed: the table is computed anew for them.
+    owner_.take_press_margins(*press);
+  }
+  Refill();
+  keeper_->Soon();
+}
+
+void ComparisonWindow::ShowRequestLine() {
+  QString text = request_text_;
+  if (const auto press = shop_->press(); press && !request_problem_) {
+    text = QStringLiteral("印刷機 %1（入らない %2 用紙を除外）　")
+               .arg(FromUtf8(press->name))
+               .arg(SheetsLeftOut(rows_->all(), *press)) +
+           text;
+  }
+  request_line_->setText(text);
+  ShowAsWarning(request_line_, request_problem_);
 }
 
 void ComparisonWindow::UpdateRun() {
@@ -461,6 +523,7 @@ void ComparisonWindow::Refill() {
   RowFilter filter;
   filter.hide_against_grain = inputs_->hide_against_grain();
   filter.marked_order = RequestedOrder();
+  filter.press = shop_->press();
   filter = filter_->Filter(filter);
   std::vector<ComparisonRow> shown;
   for (const ComparisonRow& r : rows_->all()) {
@@ -470,6 +533,7 @@ void ComparisonWindow::Refill() {
   SortRows(shown, order);
   table_->ShowRows(std::move(shown), filter.marked_order, order);
   filter_->ShowOrder(order);
+  ShowRequestLine();
   UpdatePreview();
   ShowStatus();
 }
@@ -500,8 +564,18 @@ void ComparisonWindow::ShowStatus() {
 void ComparisonWindow::ChooseRow(int row) {
   if (row < 0 || row >= static_cast<int>(model_->rows().size())) return;
   const ComparisonRow chosen = model_->rows()[row];
-  // The owner takes the sheet and refills or recomputes this table.
-  emit SheetChosen(chosen.ban, chosen.sai, chosen.turned);
+  if (chosen.from_shop()) {
+    // The owner's pickers hold the catalogue alone: the row is drawn here
+    // and is the page's, the owner keeps its sheet.
+    saved_note_ =
+        QStringLiteral(
+            "「%1」は本体の用紙にないため、本体の判と切はそのままです")
+            .arg(FromUtf8(chosen.shop->name));
+    ShowStatus();
+  } else {
+    // The owner takes the sheet and refills or recomputes this table.
+    emit SheetChosen(chosen.ban, chosen.sai, chosen.turned);
+  }
   // The chosen row stays current and selected, and the table keeps the
   // focus.
   if (const int r = model_->RowOf(chosen.order()); r >= 0) {
@@ -543,6 +617,7 @@ void ComparisonWindow::SaveTable() {
     job.run = inputs_->RunTexts();
     job.use_optimum = inputs_->use_optimum();
     job.grain = inputs_->Grain();
+    job.press = shop_->press();
     job.created = QDateTime::currentDateTime()
                       .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                       .toStdString();
@@ -572,7 +647,8 @@ std::optional<JobSheetRequest> ComparisonWindow::ActiveJobSheet() {
   if (!rows_->Finish(this, {model_->rows().at(active_row())}))
     return std::nullopt;
   // The row as the table now holds it, its exact optimum in.
-  return MakeJobSheetRequest(rows_->request(), rows_->at(order), Preferences());
+  return MakeJobSheetRequest(rows_->request(), rows_->at(order), Preferences(),
+                             shop_->press());
 }
 
 void ComparisonWindow::PrintJobSheet() {
@@ -607,8 +683,8 @@ void ComparisonWindow::UpdatePreview() {
   const ComparisonRow& row = content.row;
   std::optional<LayoutInput> in;
   try {
-    in = ReadLayoutInput(rows_->request().fields, row.turned, row.ban, row.sai,
-                         rows_->request().adjust);
+    in = ReadRowLayoutInput(rows_->request().fields, row,
+                            rows_->request().adjust);
   } catch (const Exception&) {
   }
   if (!in) {
@@ -618,7 +694,7 @@ void ComparisonWindow::UpdatePreview() {
   content.input = *in;
   content.use_optimum = inputs_->use_optimum();
   content.options = owner_.draw_options ? owner_.draw_options() : DrawOptions{};
-  content.fibres_across = FibresAcross(row.sheet(), inputs_->Grain().sheet);
+  content.fibres_across = FibresAcross(row, inputs_->Grain().sheet);
   content.computed = rows_->computed();
   preview_->Show(content);
 }

@@ -28,6 +28,7 @@ class QSplitter;
 namespace mironea {
 
 class ComparisonFilter;
+class ComparisonShop;
 class ElidedLabel;
 class ComparisonInputs;
 class ComparisonModel;
@@ -58,6 +59,9 @@ class ComparisonWindow : public QWidget {
     // wrote (empty when cancelled).
     std::function<void(QWidget*, const JobSheetRequest&)> print_job_sheet;
     std::function<QString(QWidget*, const JobSheetRequest&)> save_job_sheet;
+    // A press chosen: its クワエ, クワエ尻, 左 and 右 into the owner's
+    // fields, as if typed.
+    std::function<void(const Press&)> take_press_margins;
   };
 
   // A window of its own beside the owner, hidden until Open; the owner
@@ -137,6 +141,12 @@ class ComparisonWindow : public QWidget {
   // The line below the table: the rows shown and the searches left, or
   // why the run has no figures.
   void ShowStatus();
+  // 印刷機 chosen: its margins into the owner's fields, and only the
+  // sheets it takes shown.
+  void TakePress();
+  // The line above the table: the press and the sheets it leaves out, then
+  // what the table was computed for.
+  void ShowRequestLine();
   // A header clicked: sorted by its column, the other way when it already
   // was.
   void SortBy(int column);
@@ -175,11 +185,15 @@ class ComparisonWindow : public QWidget {
   Owner owner_;
   ComparisonInputs* inputs_;   // the run, the paper and the grain
   ComparisonFilter* filter_;   // the series shown and 並べ替え
+  ComparisonShop* shop_;       // shop.ini, 印刷機 and 登録…
+  ElidedLabel* shop_note_;     // what shop.ini could not give
   QLabel* list_label_;         // 一覧(L): its key goes to the table
   ElidedLabel* request_line_;  // what the table was computed for, or why empty
+  QString request_text_;       // its text for the fields
+  bool request_problem_ = false;
   ComparisonModel* model_;
   ComparisonTable* table_;
-  LayoutPreview* preview_;     // below the table, behind a splitter
+  LayoutPreview* preview_;  // below the table, behind a splitter
   QSplitter* splitter_;
   bool preview_sized_by_user_ = false;
   ElidedLabel* status_;        // rows shown, or why the run has no figures

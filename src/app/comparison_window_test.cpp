@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "comparison_test_fixture.h"
 #include "core/test_at_rename.h"
 #include "diagram/glyphs.h"
 #include "diagram/grain_arrow.h"
@@ -33,19 +34,9 @@
 #include "platform/qt_pictures.h"
 #include "platform/scaled_canvas.h"
 #include "save_test_support.h"
-#include "window_test_fixture.h"
 
 namespace window_test {
 namespace {
-
-using mironea::Column;
-using mironea::ComparisonRow;
-using mironea::ComparisonWindow;
-
-// A path as Qt writes it, with the system's separators.
-QString Q(const fs::path& p) {
-  return QDir::toNativeSeparators(QString::fromStdU16String(p.u16string()));
-}
 
 // The names in a folder.
 std::set<std::string> Names(const fs::path& folder) {
@@ -55,100 +46,6 @@ std::set<std::string> Names(const fs::path& folder) {
   }
   return found;
 }
-
-class ComparisonTest : public WindowsTest {
- protected:
-  ComparisonWindow* comparison() { return window().comparison_window(); }
-  ComparisonControls comparison_ui() {
-    return ComparisonControls(*comparison());
-  }
-
-  // Ctrl+T in the focused control of the main window.
-  void CtrlT() {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    ASSERT_EQ(target->window(), &window());
-    QTest::keyClick(target, Qt::Key_T, Qt::ControlModifier);
-  }
-  // Types the card and opens the comparison with Ctrl+T.
-  void OpenWithCard() {
-    TypeCard();
-    CtrlT();
-    ASSERT_NE(comparison(), nullptr);
-    ASSERT_TRUE(comparison()->isVisible());
-    QApplication::setActiveWindow(comparison());
-  }
-  // Types the 15 x 10 mm label and opens the comparison with Ctrl+T: the
-  // large sheets' exact searches then run in the background.
-  void OpenWithLabel() {
-    Type(ui().product_height, "10");
-    Type(ui().product_width, "15");
-    CtrlT();
-    ASSERT_NE(comparison(), nullptr);
-    ASSERT_TRUE(comparison()->isVisible());
-    QApplication::setActiveWindow(comparison());
-  }
-  // The run figures from each row's own grid rather than from 最適面付数,
-  // for the tests of the run's arithmetic.
-  void FiguresFromTheGrid() {
-    QCheckBox* box = comparison_ui().use_optimum;
-    if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton);
-    ASSERT_FALSE(box->isChecked());
-  }
-  // The shown row of a sheet in one orientation, or -1.
-  int RowOf(int ban, int sai, bool turned) {
-    const auto& rows = comparison()->shown_rows();
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (rows[i].ban == ban && rows[i].sai == sai &&
-          rows[i].turned == turned) {
-        return static_cast<int>(i);
-      }
-    }
-    return -1;
-  }
-  // The whole text of the line above the table, as it stands before the
-  // width it has cuts it.
-  QString RequestLine() {
-    return static_cast<mironea::ElidedLabel*>(comparison_ui().request_line)
-        ->full_text();
-  }
-  QString Cell(int row, Column c) {
-    return comparison()->CellText(row, static_cast<int>(c));
-  }
-  QString Header(Column c) {
-    return comparison_ui()
-        .table->model()
-        ->headerData(static_cast<int>(c), Qt::Horizontal)
-        .toString();
-  }
-  void ClickHeader(Column c) {
-    QHeaderView* header = comparison_ui().table->horizontalHeader();
-    const int section = static_cast<int>(c);
-    const QPoint at(header->sectionViewportPosition(section) +
-                        header->sectionSize(section) / 2,
-                    header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-  }
-  // Makes a row current in the table, as arrow keys would.
-  void MakeCurrent(int row) {
-    QTableView* table = comparison_ui().table;
-    Focus(table);
-    table->selectionModel()->setCurrentIndex(
-        table->model()->index(row, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  }
-  // The diagram the output command draws for the card on a sheet.
-  static mironea::Bitmap CardDiagram(int ban, int sai, bool turned) {
-    const mironea::FieldTexts fields{"55", "91", "3", "3", "15", "1", "1", "1"};
-    const auto in = mironea::ReadLayoutInput(fields, turned, ban, sai,
-                                             mironea::AdjustTable{});
-    mironea::RasterCanvas canvas;
-    mironea::ClearSheet(canvas);
-    mironea::DrawSheet(canvas, *in, mironea::ComputeLayout(*in),
-                       mironea::DrawOptions{});
-    return canvas.bitmap();
-  }
-};
 
 TEST_F(ComparisonTest, OpensByCtrlTAndByTheMenuItemWhile出力IsEnabled) {
   Start();
@@ -559,8 +456,7 @@ TEST_F(ComparisonTest, FollowsTheMainWindowLive) {
   QApplication::setActiveWindow(&window());
   Type(ui().product_width, "100");
   EXPECT_EQ(Cell(RowOf(0, 0, false), Column::kCount), "120");
-  EXPECT_THAT(RequestLine().toStdString(),
-              testing::HasSubstr("× 左右 100 mm"));
+  EXPECT_THAT(RequestLine().toStdString(), testing::HasSubstr("× 左右 100 mm"));
   // The pickers and the switch move ▶ at once.
   ChooseItem(ui().cut_picker, 3);
   EXPECT_EQ(comparison()->marked_row(), RowOf(0, 3, false));
@@ -575,8 +471,7 @@ TEST_F(ComparisonTest, FollowsTheMainWindowLive) {
   // Reductions applied in the settings dialog, with 出力 disabled.
   Type(ui().tail_margin, "");
   ASSERT_FALSE(ui().output_button->isEnabled());
-  EXPECT_EQ(RequestLine(),
-            "クワエ尻を入力してください");
+  EXPECT_EQ(RequestLine(), "クワエ尻を入力してください");
   OpenDialog();
   QListWidget* list = dialog_ui().sheet_list;
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -592,8 +487,7 @@ TEST_F(ComparisonTest, FollowsTheMainWindowLive) {
   EXPECT_EQ(Cell(row, Column::kCount), "120");
   EXPECT_EQ(Cell(RowOf(0, 0, true), Column::kCount), "119");
   EXPECT_EQ(comparison()->marked_row(), row);
-  EXPECT_THAT(RequestLine().toStdString(),
-              testing::EndsWith("寸法調整 1 件"));
+  EXPECT_THAT(RequestLine().toStdString(), testing::EndsWith("寸法調整 1 件"));
 }
 
 // A field that cannot be read, or a product side of 0, empties the table
@@ -613,8 +507,7 @@ TEST_F(ComparisonTest, AFieldThatCannotBeReadEmptiesTheTableAndSaysWhy) {
   EXPECT_TRUE(comparison()->isVisible());
   EXPECT_TRUE(comparison()->shown_rows().empty());
   EXPECT_EQ(comparison_ui().table->model()->rowCount(), 0);
-  EXPECT_EQ(RequestLine(),
-            "ドブ 左右: '1.2.3' は浮動小数点数ではありません");
+  EXPECT_EQ(RequestLine(), "ドブ 左右: '1.2.3' は浮動小数点数ではありません");
 
   // Mended, the table fills; a product side of 0 empties it again.
   QApplication::setActiveWindow(&window());
@@ -626,8 +519,7 @@ TEST_F(ComparisonTest, AFieldThatCannotBeReadEmptiesTheTableAndSaysWhy) {
   });
   EXPECT_FALSE(typing.seen) << typing.text.toStdString();
   EXPECT_TRUE(comparison()->shown_rows().empty());
-  EXPECT_EQ(RequestLine(),
-            "製品 左右が 0 以下のため面付できません");
+  EXPECT_EQ(RequestLine(), "製品 左右が 0 以下のため面付できません");
 }
 
 // While the settings dialog is open, 用紙比較 takes no input, as the main

@@ -55,7 +55,7 @@ class ExactSearch : public QObject {
  private:
   struct Flags {
     explicit Flags(int sheet_count)
-        : answered(new std::atomic<bool>[sheet_count]{}) {}
+        : answered(new std::atomic<bool>[sheet_count] {}) {}
     std::atomic<bool> stop{false};
     std::atomic<size_t> next{0};  // the next of the sheets to take
     std::unique_ptr<std::atomic<bool>[]> answered;

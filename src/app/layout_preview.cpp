@@ -30,8 +30,10 @@ constexpr int kLeastSideWidth = 200;
 }  // namespace
 
 std::string PreviewCaption(const ComparisonRow& row, bool mixed) {
-  std::string text = std::string(ban_names.at(row.ban)) + " " +
-                     std::string(sai_names.at(row.sai)) + " ";
+  // The sheet as the table names it: "四六判 全紙", "四六半才 特寸".
+  const auto cells = RowCells(row);
+  std::string text = cells[static_cast<size_t>(Column::kSeries)] + " " +
+                     cells[static_cast<size_t>(Column::kCut)] + " ";
   if (mixed) {
     text += "そのまま・90°回転 " + std::to_string(row.optimum->count) + "面";
     if (!row.optimum->exact()) {

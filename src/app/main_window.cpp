@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <map>
 #include <string_view>
@@ -175,8 +176,8 @@ MainWindow::MainWindow(QWidget* owner) : QMainWindow(owner) {
   KeepWindowNormal(this);
   // What the first frame does not show is built just after it, or before
   // the first key or click should one come sooner.
-  BeforeInputOrAfterFirstPaint(this,
-                               [this] { Guarded([&] { CompleteControls(); }); });
+  BeforeInputOrAfterFirstPaint(
+      this, [this] { Guarded([&] { CompleteControls(); }); });
   // 用紙比較 is built hidden once the first frame is on the screen, which
   // does not need it (or at the first opening, should that come sooner).
   AfterFirstPaint(this, [this, unread = std::move(unread)] {
@@ -596,6 +597,10 @@ ComparisonWindow* MainWindow::BuildComparison() {
             [this](QWidget* parent, const JobSheetRequest& request) {
               return JobSheet().SavePdf(parent, request, DrawOptionsNow());
             },
+        .take_press_margins =
+            [this](const Press& press) {
+              TakeFieldTexts(WithPressMargins(Request().fields, press));
+            },
     });
     ConnectGuarded(
         comparison_window_, &ComparisonWindow::SheetChosen, this,
@@ -621,6 +626,21 @@ void MainWindow::TakeSheet(int ban, int sai, bool turned) {
   turn_box_->setChecked(turned);
   // The table has followed the pickers and the switch by itself.
   if (output_button_->isEnabled()) ShowLayout();
+}
+
+void MainWindow::TakeFieldTexts(const FieldTexts& texts) {
+  bool changed = false;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const QString text = FromUtf8(texts.*kFields[i].text);
+    if (fields_[i]->text() == text) continue;
+    // One change for all of them: the table is computed once.
+    const QSignalBlocker blocker(fields_[i]);
+    fields_[i]->setText(text);
+    changed = true;
+  }
+  if (!changed) return;
+  UpdateOutputEnabled();
+  emit RequestChanged();
 }
 
 }  // namespace mironea

@@ -114,6 +114,9 @@ class MainWindow : public QMainWindow {
   void TakeFocusBack();
   // A row chosen in 用紙比較 becomes this window's sheet and orientation.
   void TakeSheet(int ban, int sai, bool turned);
+  // Texts into the fields as if typed (a press's margins chosen in
+  // 用紙比較): those that differ change, and the window follows them once.
+  void TakeFieldTexts(const FieldTexts& texts);
   // 用紙比較's inputs from one start to the next: mironea.ini beside data.
   std::filesystem::path IniFile() const;
   ComparisonWindow* BuildComparison();

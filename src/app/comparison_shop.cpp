@@ -1,0 +1,105 @@
+// 用紙比較's 印刷機 and 登録….
+#include "comparison_shop.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "platform/application.h"
+#include "platform/utf8.h"
+#include "shop_dialog.h"
+
+namespace mironea {
+
+ComparisonShop::ComparisonShop(QWidget* parent, std::filesystem::path file)
+    : QWidget(parent), file_(std::move(file)) {
+  auto* label = new QLabel(QStringLiteral("印刷機(&P)"), this);
+  picker_ = new QComboBox(this);
+  picker_->setObjectName("press_picker");
+  picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  picker_->setToolTip(QStringLiteral(
+      "印刷機を選ぶと、その機械に入る用紙だけを表に出し、クワエと余白を本体の"
+      "余白に入れます"));
+  label->setBuddy(picker_);
+  edit_button_ = new QPushButton(QStringLiteral("登録(&R)…"), this);
+  edit_button_->setObjectName("shop_button");
+  edit_button_->setToolTip(QStringLiteral("印刷機・用紙の登録…"));
+  edit_button_->setAutoDefault(false);
+  edit_button_->setEnabled(!file_.empty());
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  layout->addWidget(label);
+  layout->addWidget(picker_);
+  layout->addWidget(edit_button_);
+  Load();
+  FillPicker({});
+  connect(picker_, &QComboBox::activated, this, [this] { emit PressChosen(); });
+  ConnectGuarded(edit_button_, &QPushButton::clicked, this,
+                 &ComparisonShop::Edit);
+}
+
+void ComparisonShop::Load() {
+  problems_.clear();
+  reading_ = {};
+  if (file_.empty()) return;
+  const QString path = QString::fromStdU16String(file_.u16string());
+  if (const auto unread = LoadShop(reading_, file_)) {
+    problems_ =
+        QStringLiteral("「%1」を読めません（%2）").arg(path, FromUtf8(*unread));
+    return;
+  }
+  QStringList lines;
+  for (const ShopProblem& p : reading_.problems) {
+    lines << FromUtf8(ShopProblemText(p));
+  }
+  if (!lines.isEmpty()) {
+    problems_ =
+        QStringLiteral("%1 で読み飛ばした所: ")
+            .arg(QString::fromStdU16String(file_.filename().u16string())) +
+        lines.join(QStringLiteral("　"));
+  }
+}
+
+void ComparisonShop::FillPicker(const std::string& chosen) {
+  const QSignalBlocker blocker(picker_);
+  picker_->clear();
+  picker_->addItem(QStringLiteral("指定なし"));
+  for (const Press& p : reading_.shop.presses) {
+    picker_->addItem(FromUtf8(p.name));
+    if (p.name == chosen) picker_->setCurrentIndex(picker_->count() - 1);
+  }
+}
+
+std::optional<Press> ComparisonShop::press() const {
+  const int i = picker_->currentIndex() - 1;
+  if (i < 0 || i >= static_cast<int>(reading_.shop.presses.size())) {
+    return std::nullopt;
+  }
+  return reading_.shop.presses[i];
+}
+
+std::string ComparisonShop::press_name() const {
+  const auto p = press();
+  return p ? p->name : std::string();
+}
+
+std::vector<QWidget*> ComparisonShop::TabOrder() const {
+  return {picker_, edit_button_};
+}
+
+void ComparisonShop::SetPress(const std::string& name) { FillPicker(name); }
+
+void ComparisonShop::Edit() {
+  ShopDialog dialog(window(), reading_.shop, file_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::string chosen = press_name();
+  // What is now in the file, as any other desk reads it.
+  Load();
+  FillPicker(chosen);
+  emit ShopChanged();
+}
+
+}  // namespace mironea
