@@ -2110,7 +2110,8 @@ TEST_F(ComparisonTest, TheCurrentRowIsTheHighlightedOne) {
   ClickHeader(Column::kSeries);
   table->clearSelection();
   table->setCurrentIndex({});
-  Focus(comparison_ui().show_no_fit);
+  // From 登録…, the stop before the table.
+  Focus(Child<QPushButton>(*comparison(), "shop_button"));
   Tab();
   ASSERT_EQ(QApplication::focusWidget(), table);
   const int marked = comparison()->marked_row();
@@ -2858,6 +2859,9 @@ TEST_F(ComparisonTest, KeyboardOnly) {
       comparison_ui().price_per_kg,   comparison_ui().use_optimum,
       comparison_ui().series_boxes[0]};
   expected.push_back(comparison_ui().show_no_fit);
+  // 印刷機 and 登録… before the table, on the line above it.
+  expected.push_back(Child<QComboBox>(*comparison(), "press_picker"));
+  expected.push_back(Child<QPushButton>(*comparison(), "shop_button"));
   expected.push_back(comparison_ui().table);
   expected.push_back(comparison_ui().sort_picker);
   expected.push_back(Child<QPushButton>(*comparison(), "print_button"));

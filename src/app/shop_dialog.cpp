@@ -158,7 +158,8 @@ QWidget* ShopDialog::BuildPage(Page& page) {
     page.editors.push_back(editor);
     page.notes.push_back(note);
   }
-  form->setColumnStretch(2, 1);
+  // The hints right after their fields; the room left stays empty.
+  form->setColumnStretch(3, 1);
   form->setRowStretch(static_cast<int>(2 * fields.size()), 1);
 
   auto* layout = new QHBoxLayout(widget);

@@ -153,3 +153,26 @@ check_label_page() {
     echo "the label's page carries the two-block layout:"; cat "$text"; exit 1
   fi
 }
+
+# The shop's two presses, for the end-to-end runs: the full-size one
+# first, 菊半機 second.
+write_shop_file() {
+  printf '[press 菊全4色機]\nmax=939x636\ngripper=12\n\n[press 菊半機]\nmax=636x469\ngripper=10\n' >"$1"
+}
+
+# check_press_page PDF: waits for the 面付指示書 of 用紙比較's best row with
+# 菊半機 chosen and checks that it names the press with its クワエ and that
+# its sheet is one the press takes (at most 636 x 469).
+check_press_page() {
+  local text="$work/press.txt"
+  press_saved() { [ -s "$1" ] && pdftotext -layout "$1" "$text" 2>/dev/null; }
+  wait_until press_saved "$1" || { echo "no 面付指示書 in $1"; exit 1; }
+  grep -qF '菊半機（クワエ 10 mm）' "$text" ||
+    { echo "the page does not name the press:"; cat "$text"; exit 1; }
+  local size
+  size=$(grep -oP '寸法\s+\K[0-9]+ × [0-9]+(?= mm)' "$text" | head -1)
+  read -r long _ short <<<"$size"
+  if [ -z "$size" ] || [ "$long" -gt 636 ] || [ "$short" -gt 469 ]; then
+    echo "the page's sheet ($size) is not one 菊半機 takes:"; cat "$text"; exit 1
+  fi
+}

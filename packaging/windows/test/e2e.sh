@@ -117,9 +117,9 @@ if [ "$got" != "$expected" ] || [ "$size" != 1051 ]; then
   exit 1
 fi
 
-# 用紙比較: Ctrl+T opens it with the focus in 部数, and 12 tabs (past the
-# run, grain and paper inputs, the series boxes as one stop and
-# 面付不可も表示) reach its table, whose current row is the main window's
+# 用紙比較: Ctrl+T opens it with the focus in 部数, and 14 tabs (past the
+# run, grain and paper inputs, the series boxes as one stop,
+# 面付不可も表示, 印刷機 and 登録…) reach its table, whose current row is the main window's
 # sheet (四六判 全紙 as typed). Down and Enter choose the next row: the main window draws another
 # layout. Escape closes the window; Ctrl+T, Up and Enter choose the card's
 # row again, and once Escape has closed the window (which lies over the
@@ -133,7 +133,7 @@ differs_from() {  # differs_from BEFORE NAME: a screenshot NAME differing from B
 xdotool key ctrl+t
 wait_until differs_from card comparison || { echo "the comparison window did not appear"; exit 1; }
 wait_active '用紙比較' || { echo "the comparison window did not become the active window"; exit 1; }
-for _ in $(seq 12); do xdotool key --delay 60 Tab; done
+for _ in $(seq 14); do xdotool key --delay 60 Tab; done
 # Ctrl+C in the table copies its selected row, the card's, through Wine's
 # clipboard to the X one: 四六判 全紙 as typed, 132 as 11 x 12, and 142 as
 # its best guillotine layout.
@@ -176,12 +176,12 @@ if [ "$bx $by" != "$ox $oy" ]; then
 fi
 echo "a row chosen in 用紙比較 drew its layout, and the card's row the card"
 
-# The card's row once more, from a fresh 用紙比較: 12 tabs to the table.
+# The card's row once more, from a fresh 用紙比較: 14 tabs to the table.
 xdotool mousemove $((ox + 20)) $((oy + 20)) click 1
 wait_active 'ミロネア' || { echo "a click on the diagram did not make the main window active"; exit 1; }
 xdotool key ctrl+t
 wait_active '用紙比較' || { echo "用紙比較 did not open for the 面付指示書"; exit 1; }
-for _ in $(seq 12); do xdotool key --delay 60 Tab; done
+for _ in $(seq 14); do xdotool key --delay 60 Tab; done
 # The row's 面付指示書 as PDF: Ctrl+Shift+S, Enter in the job's fields, the
 # file's Windows path typed into the save dialog; pdftotext reads the page.
 # save_job_sheet PATH: Ctrl+Shift+S in 用紙比較, Enter in the job's
@@ -269,4 +269,28 @@ wait_active '用紙比較' || { echo "用紙比較 did not open for the label"; 
 save_job_sheet "$app_dir/label.pdf"
 check_label_page "$app_dir/label.pdf"
 echo "the label's 面付指示書 carries the row's exact 2534 and 403"
+
+# The shop's two presses in shop.ini beside data: 印刷機 picked by keys,
+# Enter to the best row, its page saved: it names the press.
+xdotool key Escape
+xdotool key alt+F4
+wait_until program_ended || { echo "Alt+F4 did not end the program"; exit 1; }
+wait "$app_pid" 2>/dev/null || true
+write_shop_file "$app_dir/shop.ini"
+wine explorer /desktop=mironea,1100x800 "$command" >"$work/app-press.log" 2>&1 &
+app_pid=$!
+desk=$(wait_window 'Wine desktop') ||
+  { echo "Wine's desktop did not appear again"; cat "$work/app-press.log"; exit 1; }
+wait_until blank_diagram || { echo "the main window did not appear again"; exit 1; }
+xdotool windowfocus --sync "$desk" 2>/dev/null || true
+for _ in 1 2 3 4 5 6; do xdotool key --delay 60 Tab; done
+xdotool type --delay 60 55
+xdotool key Tab
+xdotool type --delay 60 91
+xdotool key ctrl+t
+wait_active '用紙比較' || { echo "用紙比較 did not open with the presses"; exit 1; }
+xdotool key --delay 100 alt+p Down Down Return
+save_job_sheet "$app_dir/press.pdf"
+check_press_page "$app_dir/press.pdf"
+echo "the best row's 面付指示書 under 菊半機 names the press"
 echo "end-to-end under Wine: 1 passed, 0 failed"
