@@ -99,11 +99,8 @@ void ComparisonWindow::BuildControls() {
                  &ComparisonWindow::TakePress);
   ConnectGuarded(shop_, &ComparisonShop::ShopChanged, this, [this] {
     // The press as the dialog left it; the shop's sheets anew.
-    if (const auto press = shop_->press(); press && owner_.take_press_margins) {
-      owner_.take_press_margins(*press);
-    }
-    shop_note_->setText(shop_->problems());
-    shop_note_->setVisible(!shop_->problems().isEmpty());
+    TakePressMargins();
+    ShowShopNote();
     Recompute();
     keeper_->Soon();
   });
@@ -149,8 +146,7 @@ void ComparisonWindow::BuildControls() {
   shop_note_ = new ElidedLabel(this);
   shop_note_->setObjectName("shop_note");
   ShowAsWarning(shop_note_, true);
-  shop_note_->setText(shop_->problems());
-  shop_note_->setVisible(!shop_->problems().isEmpty());
+  ShowShopNote();
   auto button = [this](const char* name, const char* text, const char* tip,
                        void (ComparisonWindow::*handler)()) {
     auto* b = new QPushButton(FromUtf8(text), this);
@@ -334,11 +330,7 @@ void ComparisonWindow::Open() {
   }
   // At the first opening the press kept from the last run sets the
   // margins, so that the table, the page and 出力 agree with it.
-  if (!placed_) {
-    if (const auto press = shop_->press(); press && owner_.take_press_margins) {
-      owner_.take_press_margins(*press);
-    }
-  }
+  if (!placed_) TakePressMargins();
   Recompute();
   if (!placed_) {
     PlaceAtFirstOpening();
@@ -472,12 +464,21 @@ void ComparisonWindow::Recompute() {
 
 void ComparisonWindow::TakePress() {
   saved_note_.clear();
-  if (const auto press = shop_->press(); press && owner_.take_press_margins) {
-    // The owner's fields changed: the table is computed anew for them.
-    owner_.take_press_margins(*press);
-  }
+  // Should the owner's fields change, the table is computed anew for them.
+  TakePressMargins();
   Refill();
   keeper_->Soon();
+}
+
+void ComparisonWindow::TakePressMargins() {
+  if (const auto press = shop_->press(); press && owner_.take_press_margins) {
+    owner_.take_press_margins(*press);
+  }
+}
+
+void ComparisonWindow::ShowShopNote() {
+  shop_note_->setText(shop_->problems());
+  shop_note_->setVisible(!shop_->problems().isEmpty());
 }
 
 void ComparisonWindow::ShowRequestLine() {

@@ -144,6 +144,10 @@ class ComparisonWindow : public QWidget {
   // 印刷機 chosen: its margins into the owner's fields, and only the
   // sheets it takes shown.
   void TakePress();
+  // The chosen press's margins into the owner's fields.
+  void TakePressMargins();
+  // What shop.ini could not give, below the table.
+  void ShowShopNote();
   // The line above the table: the press and the sheets it leaves out, then
   // what the table was computed for.
   void ShowRequestLine();
