@@ -16,9 +16,11 @@ using mironea::ShopDialog;
 class ShopDialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mironea-shop-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = fs::temp_directory_path() /
+           ("mironea-shop-" + std::to_string(::getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
     file_ = dir_ / "shop.ini";
   }
   void TearDown() override {
