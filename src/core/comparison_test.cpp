@@ -1155,10 +1155,11 @@ TEST(ShopSheetComparisonTest, ItsOwnGrainAndItsWholeSheets) {
   const auto rows = CompareShopSheets(Fields("91", "55"), false, {half},
                                       kComparisonOptimum, job_y);
   const ComparisonRow& typed = rows[0];
-  const ComparisonRow& catalogue_t =
-      *CompareSheet(Fields("91", "55"), false, FindSheet(0, 1), {}, job_t);
+  const auto catalogue_t =
+      CompareSheet(Fields("91", "55"), false, FindSheet(0, 1), {}, job_t);
+  ASSERT_TRUE(catalogue_t);
   EXPECT_EQ(typed.grain_name, "Y目");
-  EXPECT_EQ(typed.grain_fit, catalogue_t.grain_fit);
+  EXPECT_EQ(typed.grain_fit, catalogue_t->grain_fit);
   EXPECT_EQ(AllowedOrientations(half, job_y),
             AllowedOrientations(FindSheet(0, 1), job_t));
   // Two press sheets from each bought sheet of 1091 x 788.
