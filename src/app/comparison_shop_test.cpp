@@ -156,17 +156,25 @@ TEST_F(ComparisonShopTest, ThePressIsKeptForTheNextRunAndSetsItsMargins) {
 }
 
 // Keys into the modal window of a name once it has the focus, as a user
-// waits for it; false when it never came.
+// waits for it; false when it never came. A modal window that never takes
+// the focus is closed after five seconds, so that nothing waits for good.
 bool InModal(const char* name, const std::function<void()>& keys,
              const std::function<void()>& action) {
   bool done = false;
+  int waited = 0;
   QTimer timer;
   timer.setInterval(20);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     QWidget* focus = QApplication::focusWidget();
-    if (done || modal == nullptr || modal->objectName() != name ||
-        focus == nullptr || focus->window() != modal) {
+    if (done || modal == nullptr) return;
+    if (modal->objectName() != name || focus == nullptr ||
+        focus->window() != modal) {
+      if (++waited > 250) {
+        ADD_FAILURE() << modal->objectName().toStdString()
+                      << " never took the focus";
+        modal->close();
+      }
       return;
     }
     done = true;
