@@ -23,8 +23,8 @@ target_sources(mironea PRIVATE ${CMAKE_BINARY_DIR}/mironea.rc)
 
 # The window tests draw into Qt's offscreen platform.
 foreach(test platform_test main_window_test settings_dialog_test
-             comparison_window_test comparison_screen_test diagram_menu_test
-             scaled_window_test)
+             comparison_window_test comparison_shop_test comparison_screen_test
+             shop_dialog_test diagram_menu_test scaled_window_test)
   if(TARGET ${test})
     qt_import_plugins(${test}
       INCLUDE_BY_TYPE platforms Qt6::QOffscreenIntegrationPlugin

@@ -1,6 +1,8 @@
 // The entry point of the window tests: GoogleTest inside a QApplication.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -8,6 +10,9 @@
 #include <QRegularExpression>
 
 int main(int argc, char** argv) {
+  // Each line as it is written: a test that hangs and is killed still
+  // shows how far it came, also where the output is a pipe or a file.
+  setvbuf(stdout, nullptr, _IONBF, 0);
   testing::InitGoogleTest(&argc, argv);
   // Headless unless the caller chose a platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
