@@ -7,7 +7,8 @@
 // Every entry read must be one the file could hold: a name that is valid
 // UTF-8 without control characters or blanks at either end, unique within
 // its kind; sizes long by short within 1..3000 mm, a press's minimum within
-// its maximum, margins within 0..3000 mm in tenths, 1..99 colours, a bought
+// its maximum, margins within 0..3000 mm in tenths, 1..99 colours, rates
+// (when a press has them) within 0..kMostRate, a bought
 // sheet no smaller than its press sheet and at most as many press sheets
 // per bought sheet as its area holds to the nearest whole. Every problem
 // names a line of the file (or the file, as 0), in order, with a reason
@@ -71,6 +72,13 @@ void CheckEntries(const Shop& shop) {
     }
     Check(p.colours >= 1 && p.colours <= kMostColours,
           "a press's colours out of range");
+    if (p.rates) {
+      for (const int32_t rate :
+           {p.rates->plate_yen, p.rates->setup_yen, p.rates->setup_sheets,
+            p.rates->per_thousand_yen, p.rates->cutting_yen}) {
+        Check(rate >= 0 && rate <= kMostRate, "a press's rate out of range");
+      }
+    }
     // The fit rule at its largest sheet.
     Check(PressTakes(p, p.max), "a press does not take its largest sheet");
     Check(!PressTakes(p, {p.max.long_mm + 1, p.max.short_mm}) &&

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "core/excerpt.h"
@@ -345,6 +346,34 @@ void Reader::FinishPress(Section& s) {
                            "」が true でも false でもないため、false とします");
     }
   }
+  PressRates rates;
+  bool priced = false;
+  for (const auto& [key, field, unit] :
+       {std::tuple{"plate", &PressRates::plate_yen, " 円"},
+        std::tuple{"setup", &PressRates::setup_yen, " 円"},
+        std::tuple{"setup_sheets", &PressRates::setup_sheets, " 枚"},
+        std::tuple{"per_thousand", &PressRates::per_thousand_yen, " 円"},
+        std::tuple{"cutting", &PressRates::cutting_yen, " 円"}}) {
+    const auto k = Take(s, key);
+    if (!k || k->value.empty()) continue;
+    if (const auto n = ReadWhole(k->value, kMostRate)) {
+      rates.*field = *n;
+      priced = true;
+    } else {
+      Problem(k->line, std::string(key) + "「" + Quoted(k->value) + "」が 0〜" +
+                           std::to_string(kMostRate) +
+                           " の整数ではないため、0" + unit + "とします");
+    }
+  }
+  if (const auto k = Take(s, "charge_spares"); k && !k->value.empty()) {
+    if (const auto b = ReadBool(k->value)) {
+      rates.charge_spares = *b;
+    } else {
+      Problem(k->line, "charge_spares「" + Quoted(k->value) +
+                           "」が true でも false でもないため、true とします");
+    }
+  }
+  if (priced) p.rates = rates;
   UnknownKeys(s);
   reading_.shop.presses.push_back(std::move(p));
 }
@@ -527,7 +556,11 @@ std::string ShopText(const Shop& shop) {
        "余白は mm（小数1桁まで）。\n";
   t += "; [press 名前]: max 最大の用紙、min 最小の用紙（空はなし）、gripper "
        "クワエ、tail クワエ尻、left 左、right 右、colours 1回の色数、"
-       "perfector 両面機（true または false）\n";
+       "perfector 両面機（true または false）、料金（円の整数、空はなし）: "
+       "plate "
+       "版1枚、setup 1色1版組の準備（setup_sheets 通しまで）、per_thousand "
+       "1色でそれを超える1,000通しごと、cutting 断裁1,000枚ごと、"
+       "charge_spares 予備も通しに数える（true または false）\n";
   t += "; [sheet 名前]: size 用紙、whole 全紙（購入する紙）、per_whole "
        "全紙1枚から取る枚数、basis 連量の判（shiroku、kiku、a、b または空）、"
        "grain 全紙の目（T、Y または空）\n";
@@ -541,6 +574,17 @@ std::string ShopText(const Shop& shop) {
     t += "right=" + MarginText(p.right_tenths) + "\n";
     t += "colours=" + std::to_string(p.colours) + "\n";
     t += std::string("perfector=") + (p.perfector ? "true" : "false") + "\n";
+    auto rate = [&](const char* key, int32_t PressRates::*field) {
+      t += std::string(key) + "=" +
+           (p.rates ? std::to_string((*p.rates).*field) : "") + "\n";
+    };
+    rate("plate", &PressRates::plate_yen);
+    rate("setup", &PressRates::setup_yen);
+    rate("setup_sheets", &PressRates::setup_sheets);
+    rate("per_thousand", &PressRates::per_thousand_yen);
+    rate("cutting", &PressRates::cutting_yen);
+    t += std::string("charge_spares=") +
+         (!p.rates || p.rates->charge_spares ? "true" : "false") + "\n";
   }
   for (const ShopSheet& s : shop.sheets) {
     const size_t basis =

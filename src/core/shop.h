@@ -24,9 +24,24 @@ inline constexpr char kShopFileName[] = "shop.ini";
 inline constexpr int32_t kLongestShopLength = 3000;
 // The most colours a press may print in one pass.
 inline constexpr int32_t kMostColours = 99;
+// The largest rate a press may charge, in yen (and the most impressions
+// its set-up may cover).
+inline constexpr int32_t kMostRate = 1'000'000'000;
 // The margins a press takes when the file gives none: the main window's
 // start values for クワエ尻, 左 and 右 (1 mm), in tenths of a mm.
 inline constexpr int32_t kDefaultSideMarginTenths = 10;
+
+// What a press charges, in whole yen. A press without rates is priced at
+// nothing: only its plates and passes are counted.
+struct PressRates {
+  int32_t plate_yen = 0;         // plate: a plate (刷版代)
+  int32_t setup_yen = 0;         // setup: a colour of a plate set
+  int32_t setup_sheets = 0;      // setup_sheets: impressions setup covers
+  int32_t per_thousand_yen = 0;  // per_thousand: a colour, 1,000 more
+  int32_t cutting_yen = 0;       // cutting: 1,000 press sheets (断裁)
+  bool charge_spares = true;     // charge_spares: spares count in impressions
+  bool operator==(const PressRates&) const = default;
+};
 
 // A press. Sheet sizes are long side by short side in whole mm, as the
 // catalogue keeps them; margins are in tenths of a mm, as the main window's
@@ -40,7 +55,8 @@ struct Press {
   int32_t left_tenths = kDefaultSideMarginTenths;   // 左
   int32_t right_tenths = kDefaultSideMarginTenths;  // 右
   int32_t colours = 4;                              // colours in one pass
-  bool perfector = false;  // 両面機: both sides in one pass
+  bool perfector = false;             // 両面機: both sides in one pass
+  std::optional<PressRates> rates{};  // when the file gives any
   bool operator==(const Press&) const = default;
 };
 
@@ -107,7 +123,10 @@ struct ShopReading {
 // minimum above the maximum, a bought sheet smaller than the press sheet,
 // more press sheets per bought sheet than its area holds, to the nearest
 // whole) keeps its
-// default. A key given twice keeps its first value. Each is named once.
+// default. A press has rates when any of plate, setup, setup_sheets,
+// per_thousand and cutting reads (whole yen, or impressions, from 0 to
+// kMostRate); those not given are 0, and charge_spares is true unless
+// given false. A key given twice keeps its first value. Each is named once.
 //
 // per_whole defaults to 1, or to the number of press sheets in the bought
 // sheet when they divide it exactly: both sides of the bought sheet whole

@@ -27,7 +27,20 @@ constexpr ShopField kPressFields[] = {
     {"right", "右", 'R', "mm", T::kMargin, false},
     {"colours", "色数", 'C', "1回に刷れる色の数", T::kCount, false},
     {"perfector", "両面機", 'W', "表と裏を1回で刷る", T::kFlag, false},
+    {"plate", "刷版代", 'P', "円／版。料金がどれも空なら数だけ", T::kCount,
+     false},
+    {"setup", "準備代", 'S', "円／色・版組", T::kCount, false},
+    {"setup_sheets", "準備の通し", 'U', "準備代に含む通し数", T::kCount, false},
+    {"per_thousand", "通し料", 'K', "円／色・それを超える1,000通し", T::kCount,
+     false},
+    {"cutting", "断裁代", 'D', "円／1,000枚", T::kCount, false},
+    {"charge_spares", "予備も通し料に", 'Y', "予備の通しにも料金をかける",
+     T::kFlag, false},
 };
+
+// The keys of a press's rates, whole yen (or impressions) from 0.
+constexpr std::string_view kRateKeys[] = {"plate", "setup", "setup_sheets",
+                                          "per_thousand", "cutting"};
 constexpr ShopField kSheetFields[] = {
     {"name", "名前", 'N', "", T::kName, true},
     {"size", "寸法", 'Z', "長辺x短辺 mm（例 788x546）", T::kSize, true},
@@ -82,7 +95,12 @@ std::string FieldRefusal(const ShopField& field, const std::string& text,
       }
       break;
     case T::kCount:
-      if (field.key == "colours") {
+      if (std::find(std::begin(kRateKeys), std::end(kRateKeys), field.key) !=
+          std::end(kRateKeys)) {
+        if (!ReadShopWhole(text, kMostRate)) {
+          return "0〜" + std::to_string(kMostRate) + " の整数を入れてください";
+        }
+      } else if (field.key == "colours") {
         const auto n = ReadShopWhole(text, kMostColours);
         if (!n || *n == 0) return "1〜99 の整数を入れてください";
       } else {
@@ -114,11 +132,18 @@ std::span<const ShopField> ShopFields(ShopKind kind) {
 }
 
 ShopEntry EntryOf(const Press& p) {
+  auto rate = [&](int32_t PressRates::*field) {
+    return p.rates ? std::to_string((*p.rates).*field) : std::string();
+  };
   return {ShopKind::kPress,
           {p.name, SizeText(p.max), p.min ? SizeText(*p.min) : "",
            MarginText(p.gripper_tenths), MarginText(p.tail_tenths),
            MarginText(p.left_tenths), MarginText(p.right_tenths),
-           std::to_string(p.colours), FlagText(p.perfector)}};
+           std::to_string(p.colours), FlagText(p.perfector),
+           rate(&PressRates::plate_yen), rate(&PressRates::setup_yen),
+           rate(&PressRates::setup_sheets), rate(&PressRates::per_thousand_yen),
+           rate(&PressRates::cutting_yen),
+           FlagText(!p.rates || p.rates->charge_spares)}};
 }
 
 ShopEntry EntryOf(const ShopSheet& s) {

@@ -84,6 +84,15 @@ TEST(ShopEntryTest, AFieldRefusesWhatTheFileWouldNotTake) {
       {&kPress, "colours", "99", ""},
       {&kPress, "colours", "100", "1〜99 の整数を入れてください"},
       {&kPress, "perfector", "yes", "true か false です"},
+      {&kPress, "plate", "0", ""},
+      {&kPress, "plate", "3000", ""},
+      {&kPress, "setup", "-5000", "0〜1000000000 の整数を入れてください"},
+      {&kPress, "setup_sheets", "1000000000", ""},
+      {&kPress, "setup_sheets", "1000000001",
+       "0〜1000000000 の整数を入れてください"},
+      {&kPress, "per_thousand", "0.82", "0〜1000000000 の整数を入れてください"},
+      {&kPress, "cutting", "800;", "「;」は使えません"},
+      {&kPress, "charge_spares", "no", "true か false です"},
       {&kSheet, "size", "", "入れてください"},
       {&kSheetOne, "whole", "", ""},
       {&kSheetOne, "whole", "788x546", ""},
@@ -136,7 +145,10 @@ TEST(ShopEntryTest, ATakenEntryIsTheFilesEntry) {
       CheckShopEntry(With(kPress, {{"min", "400x300"},
                                    {"tail", "5.5"},
                                    {"colours", "2"},
-                                   {"perfector", "true"}}),
+                                   {"perfector", "true"},
+                                   {"setup", "5000"},
+                                   {"per_thousand", "1200"},
+                                   {"charge_spares", "false"}}),
                      {});
   ASSERT_TRUE(press.press);
   EXPECT_EQ(*press.press, (Press{"菊半機",
@@ -147,7 +159,13 @@ TEST(ShopEntryTest, ATakenEntryIsTheFilesEntry) {
                                  10,
                                  10,
                                  2,
-                                 true}));
+                                 true,
+                                 PressRates{0, 5000, 0, 1200, 0, false}}));
+  // Without a rate the press has none, whatever charge_spares says.
+  const ShopEntryCheck unpriced =
+      CheckShopEntry(With(kPress, {{"charge_spares", "false"}}), {});
+  ASSERT_TRUE(unpriced.press);
+  EXPECT_FALSE(unpriced.press->rates);
   const ShopEntryCheck sheet =
       CheckShopEntry(With(kSheet, {{"basis", "shiroku"}, {"grain", "T"}}), {});
   ASSERT_TRUE(sheet.sheet);
@@ -167,9 +185,9 @@ TEST(ShopEntryTest, ATakenEntryIsTheFilesEntry) {
 TEST(ShopEntryTest, EveryTakenEntryReadsBackFromTheFile) {
   std::mt19937 random(7);
   const std::string_view pieces[] = {
-      "",     "0",     "1", "9", "10",   "636", "3000", "3001",
-      "x",    "X",     "×", " ", ".",    ".5",  "-",    ";",
-      "true", "false", "T", "Y", "kiku", "a",   "]",    "名"};
+      "",  "0", "1",    "9", "10", "636", "3000",      "3001", "x",
+      "X", "×", " ",    ".", ".5", "-",   ";",         "true", "false",
+      "T", "Y", "kiku", "a", "]",  "名",  "1000000000"};
   int taken = 0;
   for (int round = 0; round < 4000; ++round) {
     for (const ShopEntry* base : {&kPress, &kSheet}) {

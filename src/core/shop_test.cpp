@@ -75,7 +75,14 @@ Shop Everything() {
   half.right_tenths = 7;
   half.colours = 8;
   half.perfector = true;
+  half.rates = PressRates{3000, 5000, 1000, 1200, 800, false};
   shop.presses.push_back(half);
+  // Rates given in part: the rest are 0.
+  Press priced = half;
+  priced.name = "断裁だけ";
+  priced.rates = PressRates{};
+  priced.rates->cutting_yen = kMostRate;
+  shop.presses.push_back(priced);
   shop.sheets.push_back(HalfShiroku());
   const Basis bases[] = {Basis::kKiku, Basis::kA, Basis::kB, Basis::kNone};
   const SheetGrain grains[] = {SheetGrain::kY, SheetGrain::kNone,
@@ -146,7 +153,8 @@ TEST(ShopFileTest, Defaults) {
   const ShopReading r = ReadShop(
       "[press 最小]\nmax=939x636\ngripper=12\n"
       "[press 空の値]\nmax=939x636\ngripper=12\nmin=\ntail=\nleft=\n"
-      "right=\ncolours=\nperfector=\n"
+      "right=\ncolours=\nperfector=\nplate=\nsetup=\nsetup_sheets=\n"
+      "per_thousand=\ncutting=\ncharge_spares=\n"
       "[sheet 全紙のまま]\nsize=1091x788\n"
       "[sheet 空の値]\nsize=1091x788\nwhole=\nper_whole=\nbasis=\ngrain=\n");
   EXPECT_THAT(r.problems, testing::IsEmpty());
@@ -160,6 +168,8 @@ TEST(ShopFileTest, Defaults) {
   EXPECT_EQ(press.colours, 4);
   EXPECT_FALSE(press.perfector);
   EXPECT_FALSE(press.min);
+  // No rates: only the plates and passes are counted.
+  EXPECT_FALSE(press.rates);
   ShopSheet sheet;
   sheet.size = sheet.whole = {1091, 788};
   ASSERT_EQ(r.shop.presses.size(), 2u);
@@ -292,6 +302,44 @@ TEST(ShopFileTest, DamagedLinesAreNamedAndTheRestIsUsed) {
        press_is([](Press& p) { p.colours = 99; }),
        {11},
        "false とします"},
+      // Rates: any of them gives the press its rates, the others 0.
+      {std::string(press) + "per_thousand=820\n",
+       press_is([](Press& p) {
+         p.rates = PressRates{};
+         p.rates->per_thousand_yen = 820;
+       }),
+       {},
+       ""},
+      {std::string(press) + "setup_sheets=0\ncharge_spares=false\n",
+       press_is([](Press& p) {
+         p.rates = PressRates{};
+         p.rates->charge_spares = false;
+       }),
+       {},
+       ""},
+      {std::string(press) + "charge_spares=false\n",
+       press_is([](Press&) {}),
+       {},
+       ""},
+      {std::string(press) + "plate=-3000\nsetup=5000\n",
+       press_is([](Press& p) {
+         p.rates = PressRates{};
+         p.rates->setup_yen = 5000;
+       }),
+       {10},
+       "plate「-3000」が 0〜1000000000 の整数ではないため、0 円とします"},
+      {std::string(press) + "setup_sheets=1000000001\n",
+       press_is([](Press&) {}),
+       {10},
+       "0 枚とします"},
+      {std::string(press) + "cutting=8e2\ncharge_spares=yes\n",
+       press_is([](Press&) {}),
+       {10, 11},
+       "cutting「8e2」"},
+      {std::string(press) + "plate=" + std::string(4000, '3') + "\n",
+       press_is([](Press&) {}),
+       {10},
+       "plate「33333333333333333333…」"},
       {std::string(sheet) + "whole=1091\n",
        sheet_is([](ShopSheet&) {}),
        {9},
@@ -402,7 +450,13 @@ TEST(ShopFileTest, WrittenAndReadBack) {
                                        "min=400x300\ngripper=10\n"),
                              HasSubstr("\ngripper=12.5\ntail=0\nleft=3000\n"
                                        "right=0.7\ncolours=8\n"
-                                       "perfector=true\n"),
+                                       "perfector=true\nplate=3000\n"
+                                       "setup=5000\nsetup_sheets=1000\n"
+                                       "per_thousand=1200\ncutting=800\n"
+                                       "charge_spares=false\n"),
+                             HasSubstr("\nperfector=false\nplate=\nsetup=\n"
+                                       "setup_sheets=\nper_thousand=\n"
+                                       "cutting=\ncharge_spares=true\n"),
                              HasSubstr("\n[sheet 四六半才]\nsize=788x546\n"
                                        "whole=1091x788\nper_whole=2\n"
                                        "basis=shiroku\ngrain=T\n")));
