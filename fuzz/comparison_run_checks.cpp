@@ -75,6 +75,21 @@ u128 BasisAreaByHand(WeightUnit unit) {
   return 0;
 }
 
+// num / den tenths of a kg as merchants list a 連量: to 0.5 kg, a fraction
+// of a kg of .0 to .2 dropped, .3 to .7 made .5, .8 and .9 a whole kg.
+u128 ListedByHand(u128 num, u128 den) {
+  const u128 kg = num / (den * 10);
+  const u128 rest = num - kg * den * 10;
+  return kg * 10 + (rest >= 8 * den ? 10 : rest >= 3 * den ? 5 : 0);
+}
+
+// The series whose 連量 the program lists (四六判 0, 菊判 2), as a unit.
+WeightUnit ListedUnit(int ban) {
+  return ban == 0   ? WeightUnit::kShirokuKg
+         : ban == 2 ? WeightUnit::kKikuKg
+                    : WeightUnit::kGsm;
+}
+
 std::string Describe(const Paper128& f) {
   return "area " + ToString(f.area) + " mm², weight " +
          (f.weight ? ToString(*f.weight) : "none") + ", price " +
@@ -114,13 +129,10 @@ void CheckFigures(const RunFigures& got, const Figures128& want,
   }
 }
 
-Paper128 PaperByHand(u128 whole, int ban, const PaperInput& paper) {
-  const SheetEntry& w = size_table.at(static_cast<size_t>(ban * kSaiCount));
-  Paper128 f;
-  // At most 2^63 sheets of under 2^21 mm² each.
-  f.area = whole * (u128(static_cast<uint32_t>(w.long_mm)) *
-                    static_cast<uint32_t>(w.short_mm));
-  if (!paper.weight_tenths || f.area > kInt64Max) return f;
+namespace {
+
+// The weight and price of the area of f, by the paper's own unit.
+Paper128 WeighByHand(Paper128 f, const PaperInput& paper) {
   const u128 basis = BasisAreaByHand(paper.unit);
   const u128 den = basis == 0 ? u128{10'000'000'000} : 10'000 * basis;
   // Below 2^63 x 2^63.
@@ -135,6 +147,33 @@ Paper128 PaperByHand(u128 whole, int ban, const PaperInput& paper) {
     f.price = RoundHalfUp(num_price, den * 10);
   }
   return f;
+}
+
+}  // namespace
+
+Paper128 PaperByHand(u128 whole, int ban, const PaperInput& paper) {
+  const SheetEntry& w = size_table.at(static_cast<size_t>(ban * kSaiCount));
+  Paper128 f;
+  // At most 2^63 sheets of under 2^21 mm² each.
+  f.area = whole * (u128(static_cast<uint32_t>(w.long_mm)) *
+                    static_cast<uint32_t>(w.short_mm));
+  if (!paper.weight_tenths || f.area > kInt64Max) return f;
+  // A 連量 of the other listed series weighs the sheet by its own series'
+  // listed 連量.
+  PaperInput weighed = paper;
+  const WeightUnit own = ListedUnit(ban);
+  if (paper.unit != WeightUnit::kGsm && own != WeightUnit::kGsm &&
+      own != paper.unit) {
+    const u128 listed = ListedByHand(
+        static_cast<u128>(*paper.weight_tenths) * BasisAreaByHand(own),
+        BasisAreaByHand(paper.unit));
+    if (listed > kInt64Max) {
+      f.wide_overflow = true;
+      return f;
+    }
+    weighed = {static_cast<int64_t>(listed), own, paper.price_tenths};
+  }
+  return WeighByHand(f, weighed);
 }
 
 void CheckPaper(const PaperFigures& got, const Paper128& want, const char* what,
@@ -386,8 +425,12 @@ void CheckWeightConversion(const PaperInput& paper, const RunCalls& calls) {
   const u128 num = own == 0 ? w : w * 1'000'000;
   const u128 den = own == 0 ? 1 : own;
   const u128 gsm = RoundHalfUp(num, den);
-  const u128 to_shiroku = RoundHalfUp(num * shiroku, den * 1'000'000);
-  const u128 to_kiku = RoundHalfUp(num * kiku, den * 1'000'000);
+  // The typed 連量 in its own series, the other as merchants list it.
+  const auto ream = [&](WeightUnit to, u128 area) {
+    return paper.unit == to ? w : ListedByHand(num * area, den * 1'000'000);
+  };
+  const u128 to_shiroku = ream(WeightUnit::kShirokuKg, shiroku);
+  const u128 to_kiku = ream(WeightUnit::kKikuKg, kiku);
   const bool fits =
       gsm <= kInt64Max && to_shiroku <= kInt64Max && to_kiku <= kInt64Max;
   if (!fits) {

@@ -204,6 +204,21 @@ TEST(PaperByHand, WorksOutTheAreaWeightAndPriceOfTheWholeSheets) {
        140 * 597'204,
        131,
        std::nullopt},
+      // 四六判 110 kg on 菊判 weighs the listed 76.5 kg a 1,000 (not the
+      // exact 76.41): 1,000 at 250 円/kg are 19,125 円.
+      {{1100, WeightUnit::kShirokuKg, 2500},
+       2,
+       1000,
+       1000 * 597'204,
+       765,
+       19125},
+      // And 菊判 62.5 kg on 四六判 the listed 90 kg (89.97).
+      {{625, WeightUnit::kKikuKg, std::nullopt},
+       0,
+       1000,
+       859'708'000,
+       900,
+       std::nullopt},
       {{std::nullopt, WeightUnit::kGsm, 1500},
        0,
        1,
@@ -415,7 +430,8 @@ TEST(CheckWeightConversion, PassesTheProgramsConversionAndFindsWrongOnes) {
         PaperInput{935, WeightUnit::kKikuKg, {}}, PaperInput{},
         PaperInput{kMax, WeightUnit::kGsm, {}},
         PaperInput{kMax, WeightUnit::kKikuKg, {}},
-        PaperInput{kMax / 1000, WeightUnit::kKikuKg, {}}}) {
+        PaperInput{kMax / 1000, WeightUnit::kKikuKg, {}},
+        PaperInput{1350, WeightUnit::kShirokuKg, {}}}) {
     EXPECT_TRUE(Passes([&] { CheckWeightConversion(paper); }))
         << paper.weight_tenths.value_or(0);
   }
@@ -428,6 +444,17 @@ TEST(CheckWeightConversion, PassesTheProgramsConversionAndFindsWrongOnes) {
   };
   EXPECT_TRUE(Reports([&] { CheckWeightConversion(gsm, calls); },
                       "weight 1047 converted to"));
+  // 四六判 135 kg is 菊判 93.78 kg: 93.8 to the tenth, but listed as 93.5.
+  calls.convert_weight = [](const PaperInput& p) {
+    auto w = ConvertWeight(p);
+    if (w) w->kiku_kg_tenths = 938;
+    return w;
+  };
+  EXPECT_TRUE(Reports(
+      [&] {
+        CheckWeightConversion({1350, WeightUnit::kShirokuKg, {}}, calls);
+      },
+      "weight 1350 converted to"));
   calls = {};
   calls.weight_conversion_text = [](const PaperInput&) {
     return std::string("＝ 四六判 90.0 kg");

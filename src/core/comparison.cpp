@@ -288,7 +288,8 @@ void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
     for (ComparisonRow& r : rows) {
       if (!r.run) continue;
       r.paper = r.from_shop()
-                    ? ComputePaperOfArea(paper, r.run->whole_sheets,
+                    ? ComputePaperOfArea(ListedPaper(paper, r.ban),
+                                         r.run->whole_sheets,
                                          int64_t{r.shop->whole.long_mm} *
                                              r.shop->whole.short_mm)
                     : ComputePaper(paper, r.run->whole_sheets, r.ban);

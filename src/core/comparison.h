@@ -183,7 +183,8 @@ std::vector<ComparisonRow> CompareShopSheets(
 // Sets the run figures of every row, from 最適面付数 when use_optimum is
 // set, else from the row's own count, and the paper of its whole sheets:
 // for a shop's sheet, its whole sheets from its per_whole and their area
-// from its bought sheet.
+// from its bought sheet, weighed from the 連量 of its basis' series as
+// ListedPaper gives it.
 // On ERunTooLarge no row keeps figures; on EPaperTooLarge the rows keep
 // their run figures without paper.
 void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,

@@ -29,6 +29,23 @@ int64_t RoundDiv(Wide num, Wide den) {
   return static_cast<int64_t>(rounded);
 }
 
+// num / den tenths of a kg as merchants list a 連量: to 0.5 kg, a fraction
+// of a kg below 0.3 dropped, from 0.3 to below 0.8 made 0.5, from 0.8 made
+// a whole kg (二捨三入・七捨八入). For num >= 0 and den > 0.
+int64_t ListedRoundDiv(Wide num, Wide den) {
+  const Wide tens = Mul(den, 10);
+  const Wide kg = num / tens;
+  const Wide rest = num % tens;  // rest / den tenths, from 0 to below 10
+  Wide tenths = Mul(kg, 10);
+  if (rest >= 8 * den) {
+    tenths += 10;
+  } else if (rest >= 3 * den) {
+    tenths += 5;
+  }
+  if (tenths > std::numeric_limits<int64_t>::max()) throw EPaperTooLarge();
+  return static_cast<int64_t>(tenths);
+}
+
 // The catalogue area of a series' whole sheet, in mm².
 int64_t WholeSheetArea(int ban) {
   const SheetEntry& e = size_table.at(static_cast<size_t>(ban * kSaiCount));
@@ -70,6 +87,17 @@ std::string TenthsText(int64_t tenths) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
+// The 連量 in the unit `to` (a 連量) of the paper, in tenths of a kg: the
+// typed one itself in its own unit, else as merchants list it.
+int64_t ListedReamTenths(const PaperInput& paper, WeightUnit to) {
+  const Wide w = *paper.weight_tenths;
+  if (paper.unit == to) return *paper.weight_tenths;
+  const int64_t basis = BasisArea(paper.unit);
+  // w x to / 10^6 of a 坪量, w x to / basis of another 連量.
+  return ListedRoundDiv(Mul(w, BasisArea(to)),
+                        basis == 0 ? Wide{1'000'000} : Wide{basis});
+}
+
 }  // namespace
 
 EPaperTooLarge::EPaperTooLarge()
@@ -77,7 +105,21 @@ EPaperTooLarge::EPaperTooLarge()
 
 PaperFigures ComputePaper(const PaperInput& paper, int64_t whole_sheets,
                           int ban) {
-  return ComputePaperOfArea(paper, whole_sheets, WholeSheetArea(ban));
+  return ComputePaperOfArea(ListedPaper(paper, ban), whole_sheets,
+                            WholeSheetArea(ban));
+}
+
+PaperInput ListedPaper(const PaperInput& paper, int ban) {
+  if (!paper.weight_tenths || paper.unit == WeightUnit::kGsm) return paper;
+  WeightUnit own;
+  if (ban == kShiroku) {
+    own = WeightUnit::kShirokuKg;
+  } else if (ban == kKiku) {
+    own = WeightUnit::kKikuKg;
+  } else {
+    return paper;
+  }
+  return {ListedReamTenths(paper, own), own, paper.price_tenths};
 }
 
 PaperFigures ComputePaperOfArea(const PaperInput& paper, int64_t whole_sheets,
@@ -98,20 +140,14 @@ PaperFigures ComputePaperOfArea(const PaperInput& paper, int64_t whole_sheets,
 
 std::optional<WeightInUnits> ConvertWeight(const PaperInput& paper) {
   if (!paper.weight_tenths) return std::nullopt;
-  const Wide w = *paper.weight_tenths;
   // 坪量 in tenths of g/m²: 連量 w kg over 1,000 sheets of basis mm² is
-  // w x 10^6 / basis.
+  // w x 10^6 / basis, to one decimal.
   const int64_t basis = BasisArea(paper.unit);
   const int64_t gsm =
-      basis == 0 ? *paper.weight_tenths : RoundDiv(Mul(w, 1'000'000), basis);
-  // 連量 of 1,000 sheets of basis mm² from the exact 坪量: w x basis / 10^6
-  // (坪量), or w x basis / own basis (another 連量).
-  auto ream = [&](int64_t to) {
-    return basis == 0 ? RoundDiv(Mul(w, to), 1'000'000)
-                      : RoundDiv(Mul(w, to), basis);
-  };
-  return WeightInUnits{gsm, ream(WholeSheetArea(kShiroku)),
-                       ream(WholeSheetArea(kKiku))};
+      basis == 0 ? *paper.weight_tenths
+                 : RoundDiv(Mul(*paper.weight_tenths, 1'000'000), basis);
+  return WeightInUnits{gsm, ListedReamTenths(paper, WeightUnit::kShirokuKg),
+                       ListedReamTenths(paper, WeightUnit::kKikuKg)};
 }
 
 std::string WeightConversionText(const PaperInput& paper) {

@@ -43,9 +43,12 @@ class EPaperTooLarge : public Exception {
 };
 
 // The whole sheets' figures for a series (its 全紙 as in the catalogue,
-// before any reduction). The weight comes from the exact ratio, never from
-// a rounded conversion, and the price from the exact weight. Throws
-// EPaperTooLarge rather than let a figure wrap.
+// before any reduction). The weight comes from the area and the 坪量, or
+// from the 連量: on a 四六判 or 菊判 sheet from that series' 連量 as
+// merchants list it (ConvertWeight), as the merchant's invoice weighs it;
+// on a sheet of any other series from the exact ratio of its area to the
+// 連量's basis. The price comes from the weight before it is rounded.
+// Throws EPaperTooLarge rather than let a figure wrap.
 PaperFigures ComputePaper(const PaperInput& paper, int64_t whole_sheets,
                           int ban);
 // The same for whole sheets of any area (mm², above 0), such as a sheet
@@ -53,9 +56,17 @@ PaperFigures ComputePaper(const PaperInput& paper, int64_t whole_sheets,
 PaperFigures ComputePaperOfArea(const PaperInput& paper, int64_t whole_sheets,
                                 int64_t whole_area_mm2);
 
-// The weight in the other units: 坪量 in tenths of g/m², and 連量 in tenths
-// of kg for 四六判 and for 菊判, each rounded half up. Nothing without a
-// weight.
+// The paper as weighed on a sheet named in the series ban (a catalogue
+// series, or -1 for none): a 連量 of 四六判 or 菊判 on a sheet of the other
+// becomes that series' 連量 as merchants list it; else the paper itself.
+PaperInput ListedPaper(const PaperInput& paper, int ban);
+
+// The weight in the other units: 坪量 in tenths of g/m², rounded half up,
+// and 連量 in tenths of kg for 四六判 and for 菊判 as merchants list them:
+// the typed 連量 itself in its own series, in the other (and from a 坪量)
+// to 0.5 kg, a fraction of a kg below 0.3 dropped, from 0.3 to below 0.8
+// made 0.5 and from 0.8 made a whole kg (四六判 110 kg is 菊判 76.5 kg).
+// Nothing without a weight.
 struct WeightInUnits {
   int64_t gsm_tenths;
   int64_t shiroku_kg_tenths;

@@ -38,12 +38,20 @@ TEST(PaperTest, WeightInTheOtherUnits) {
        900,
        625,
        "＝ 104.7 g/m²・四六判 90.0 kg"},
+      // 0.086 and 0.060 kg: below 0.3 of a kg, listed as 0.
       {"0.1 g/m²",
        {1, WeightUnit::kGsm, {}},
        1,
-       1,
-       1,
-       "＝ 四六判 0.1 kg・菊判 0.1 kg"},
+       0,
+       0,
+       "＝ 四六判 0.0 kg・菊判 0.0 kg"},
+      // A 連量 of its own series is kept as typed, off the half kg too.
+      {"四六判 90.2 kg",
+       {902, WeightUnit::kShirokuKg, {}},
+       1049,
+       902,
+       625,
+       "＝ 104.9 g/m²・菊判 62.5 kg"},
   };
   for (const Case& c : cases) {
     const auto w = ConvertWeight(c.paper);
@@ -56,6 +64,48 @@ TEST(PaperTest, WeightInTheOtherUnits) {
   EXPECT_FALSE(ConvertWeight({}));
   EXPECT_EQ(WeightConversionText({}), "");
   EXPECT_EQ(WeightConversionText({kMax, WeightUnit::kShirokuKg, {}}), "");
+}
+
+// Merchants list a 連量 of another series to 0.5 kg: of the exact figure's
+// fraction of a kg, up to .2 is dropped, .3 to .7 made .5, .8 and .9 made
+// a whole kg.
+TEST(PaperTest, ReamWeightsAsMerchantsListThem) {
+  struct Case {
+    const char* name;
+    PaperInput paper;
+    int64_t listed;  // in the other series, tenths of a kg
+  } cases[] = {
+      {"四六判 110 kg (76.41)", {1100, WeightUnit::kShirokuKg, {}}, 765},
+      {"四六判 135 kg (93.78)", {1350, WeightUnit::kShirokuKg, {}}, 935},
+      {"四六判 70 kg (48.63)", {700, WeightUnit::kShirokuKg, {}}, 485},
+      {"四六判 90 kg (62.52)", {900, WeightUnit::kShirokuKg, {}}, 625},
+      {"四六判 52.2 kg (36.26): .2 dropped",
+       {522, WeightUnit::kShirokuKg, {}},
+       360},
+      {"四六判 52.3 kg (36.33): .3 made .5",
+       {523, WeightUnit::kShirokuKg, {}},
+       365},
+      {"四六判 50 kg (34.73): .7 made .5",
+       {500, WeightUnit::kShirokuKg, {}},
+       345},
+      {"四六判 50.2 kg (34.87): .8 made a kg",
+       {502, WeightUnit::kShirokuKg, {}},
+       350},
+      {"菊判 62.5 kg (89.97)", {625, WeightUnit::kKikuKg, {}}, 900},
+      {"菊判 76.5 kg (110.13)", {765, WeightUnit::kKikuKg, {}}, 1100},
+  };
+  for (const Case& c : cases) {
+    const auto w = ConvertWeight(c.paper);
+    ASSERT_TRUE(w) << c.name;
+    const bool to_kiku = c.paper.unit == WeightUnit::kShirokuKg;
+    EXPECT_EQ(to_kiku ? w->kiku_kg_tenths : w->shiroku_kg_tenths, c.listed)
+        << c.name;
+    // The sheet of the other series is weighed from the listed figure: 1,000
+    // of them weigh it.
+    const PaperFigures f =
+        ComputePaper(c.paper, 1000, to_kiku ? kKiku : kShiroku);
+    EXPECT_EQ(f.weight_tenths, c.listed) << c.name;
+  }
 }
 
 TEST(PaperTest, FiguresAtTheirBoundaries) {
@@ -112,6 +162,26 @@ TEST(PaperTest, FiguresAtTheirBoundaries) {
        {597'204'000, 625, {}},
        "597.20",
        "62.5",
+       ""},
+      // 1,000 菊判 of 四六判 110 kg weigh the listed 76.5 kg, not the exact
+      // 76.41, and cost 76.5 x 250 円.
+      {"四六判 110 kg on 菊判",
+       {1100, WeightUnit::kShirokuKg, 2500},
+       1000,
+       kKiku,
+       {597'204'000, 765, 19125},
+       "597.20",
+       "76.5",
+       "19,125"},
+      // A series whose 連量 is not listed is weighed by its area: 1,000
+      // ハトロン判 of 四六判 90 kg, 1.08 / 0.859708 x 90 kg.
+      {"四六判 90 kg on ハトロン判",
+       {900, WeightUnit::kShirokuKg, {}},
+       1000,
+       kHatoron,
+       {1'080'000'000, 1131, {}},
+       "1080.00",
+       "113.1",
        ""},
       // 0.3 円/kg of 90 kg is 27 円, where binary fractions give
       // 26.999999999999996.
