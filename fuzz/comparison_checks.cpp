@@ -140,7 +140,8 @@ int64_t Blocks(const ComparisonRow& r) {
 // columns always; the grain's where it is given; the counts' where pieces
 // fit, 最適面付数 and 構成 also where the optimum pays; the use, the run's
 // figures and the paper where the row has them, the weight and the price
-// where they are known.
+// where they are known, 版数 where the row has its printing and the prices'
+// columns where it has prices.
 bool HasValue(const ComparisonRow& r, Column c) {
   switch (c) {
     case Column::kSeries:
@@ -170,6 +171,12 @@ bool HasValue(const ComparisonRow& r, Column c) {
       return r.paper && r.paper->weight_tenths;
     case Column::kPrice:
       return r.paper && r.paper->price_yen;
+    case Column::kPlates:
+      return r.printing.has_value();
+    case Column::kPrinting:
+    case Column::kTotal:
+    case Column::kUnitPrice:
+      return r.prices.has_value();
   }
   Fail("a column outside the table");
 }
@@ -180,7 +187,7 @@ bool HasValue(const ComparisonRow& r, Column c) {
 // across; the grid by its columns, then its rows; 構成 by its blocks, then
 // 最適面付数; 全紙枚数 by the press sheets; and the paper, one paper at one
 // price per kg, by the area (weight and price go as it does), then by the
-// press sheets.
+// press sheets; 版数 by the passes, 印刷代 by 合計, and 単価 as 合計.
 std::partial_ordering CompareValues(const ComparisonRow& a,
                                     const ComparisonRow& b, Column c) {
   const auto area = [](const ComparisonRow& r) {
@@ -227,6 +234,16 @@ std::partial_ordering CompareValues(const ComparisonRow& a,
     case Column::kPrice:
       return std::pair(a.paper->area_mm2, press(a)) <=>
              std::pair(b.paper->area_mm2, press(b));
+    case Column::kPlates:
+      return std::pair(a.printing->plates, a.printing->passes) <=>
+             std::pair(b.printing->plates, b.printing->passes);
+    case Column::kPrinting:
+      return std::pair(a.prices->printing_yen, a.prices->total_yen) <=>
+             std::pair(b.prices->printing_yen, b.prices->total_yen);
+    case Column::kTotal:
+    case Column::kUnitPrice:
+      // 単価 goes as 合計 does: one 部数 for every row.
+      return a.prices->total_yen <=> b.prices->total_yen;
   }
   Fail("a column outside the table");
 }

@@ -302,13 +302,146 @@ std::string ValidateRunText(const std::string& typed, bool tenths,
   return r.text;
 }
 
+std::optional<Printing128> PrintingByHand(const PrintJob& print, u128 count) {
+  const u128 front = static_cast<u128>(std::clamp(print.colours.front, 0, 8));
+  const u128 back = static_cast<u128>(std::clamp(print.colours.back, 0, 8));
+  const u128 c = static_cast<u128>(std::max(print.press_colours, 1));
+  const u128 most = std::max(front, back);
+  if (count == 0 || front + back == 0) return std::nullopt;
+  if (back == 0) return Printing128{front, CeilDiv(front, c)};
+  switch (print.method) {
+    case PrintMethod::kSheetwise:
+      return Printing128{front + back, CeilDiv(front, c) + CeilDiv(back, c)};
+    case PrintMethod::kTurn:
+    case PrintMethod::kTumble:
+      // Half the pieces carry the fronts, half the backs.
+      if (count % 2 != 0) return std::nullopt;
+      return Printing128{most, 2 * CeilDiv(most, c)};
+    case PrintMethod::kPerfector:
+      if (!print.perfector) return std::nullopt;
+      return Printing128{front + back, CeilDiv(most, c)};
+  }
+  Fail("a method outside the four");
+}
+
+Prices128 PricesByHand(const PrintJob& print, const Printing128& printing,
+                       u128 copies, u128 count, u128 press_sheets,
+                       std::optional<int64_t> paper_yen) {
+  const PressRates& rates = *print.rates;
+  const bool turned =
+      print.colours.back > 0 && (print.method == PrintMethod::kTurn ||
+                                 print.method == PrintMethod::kTumble);
+  const u128 sheets =
+      rates.charge_spares ? press_sheets : CeilDiv(copies, count);
+  Prices128 p;
+  p.impressions = sheets * (turned ? 2 : 1);
+  const u128 setup_sheets = static_cast<u128>(rates.setup_sheets);
+  const u128 beyond =
+      p.impressions > setup_sheets ? p.impressions - setup_sheets : 0;
+  // At most 2^64 x 2^30 x 2^5 and 2^64 x 2^30: far below 2^128.
+  p.printing = printing.plates * (static_cast<u128>(rates.setup_yen) +
+                                  static_cast<u128>(rates.per_thousand_yen) *
+                                      CeilDiv(beyond, 1000));
+  p.plates = printing.plates * static_cast<u128>(rates.plate_yen);
+  p.cutting =
+      static_cast<u128>(rates.cutting_yen) * CeilDiv(press_sheets, 1000);
+  p.total = p.plates + p.printing + p.cutting +
+            static_cast<u128>(paper_yen.value_or(0));
+  p.unit = CeilDiv(p.total * 100, copies);
+  return p;
+}
+
+namespace {
+
+std::string Describe(const Prices128& p) {
+  return "plates " + ToString(p.plates) + ", printing " + ToString(p.printing) +
+         ", cutting " + ToString(p.cutting) + ", total " + ToString(p.total) +
+         ", unit " + ToString(p.unit);
+}
+
+std::string Describe(const Prices& p) {
+  return "plates " + std::to_string(p.plates_yen) + ", printing " +
+         std::to_string(p.printing_yen) + ", cutting " +
+         std::to_string(p.cutting_yen) + ", total " +
+         std::to_string(p.total_yen) + ", unit " +
+         std::to_string(p.unit_hundredths);
+}
+
+// Every row's printing and prices against the work by hand, after the
+// program set them: run_threw and paper_threw say whether it reported the
+// run or the paper too large, price_threw the prices.
+void CheckPrices(const std::vector<ComparisonRow>& rows, const RunRead& read,
+                 const PrintJob& print, bool run_threw, bool paper_threw,
+                 bool price_threw) {
+  bool any_beyond = false;
+  for (const ComparisonRow& r : rows) {
+    const auto where = [&] {
+      return "row " + std::to_string(r.order()) + ": ";
+    };
+    const auto want = PrintingByHand(print, static_cast<u128>(r.count()));
+    Check(r.printing.has_value() == want.has_value(),
+          "a row's printing is there without colours or pieces, or where its "
+          "method does not apply, or missing");
+    if (!want) {
+      Check(!r.prices, "prices without a printing");
+      continue;
+    }
+    if (static_cast<u128>(r.printing->plates) != want->plates ||
+        static_cast<u128>(r.printing->passes) != want->passes) {
+      Fail(where() + "printing " + std::to_string(r.printing->plates) +
+           " plates, " + std::to_string(r.printing->passes) +
+           " passes instead of " + ToString(want->plates) + ", " +
+           ToString(want->passes));
+    }
+    const bool priced = print.rates && r.run && read.run->given();
+    if (!priced || run_threw || paper_threw) {
+      Check(!r.prices,
+            "prices without a run, rates, or after its figures or "
+            "paper were too large");
+      continue;
+    }
+    const Prices128 p = PricesByHand(
+        print, *want, static_cast<u128>(read.run->copies),
+        static_cast<u128>(r.count()), static_cast<u128>(r.run->press_sheets),
+        r.paper ? r.paper->price_yen : std::nullopt);
+    any_beyond |= !p.fits();
+    if (price_threw) {
+      Check(!r.prices, "a row keeps its prices after prices too large");
+      continue;
+    }
+    if (!p.fits()) {
+      Fail(where() + Describe(p) +
+           " beyond 64 bits, yet not reported as too large");
+    }
+    if (!r.prices) Fail(where() + "no prices");
+    const Prices& got = *r.prices;
+    if (static_cast<u128>(got.plates_yen) != p.plates ||
+        static_cast<u128>(got.printing_yen) != p.printing ||
+        static_cast<u128>(got.cutting_yen) != p.cutting ||
+        static_cast<u128>(got.total_yen) != p.total ||
+        static_cast<u128>(got.unit_hundredths) != p.unit ||
+        got.paper_yen != (r.paper ? r.paper->price_yen : std::nullopt)) {
+      Fail(where() + Describe(got) + ", expected " + Describe(p));
+    }
+  }
+  if (price_threw) {
+    Check(any_beyond, "prices reported too large whose figures all fit");
+  }
+}
+
+}  // namespace
+
 void SetAndCheckRun(std::vector<ComparisonRow>& rows, const RunRead& read,
-                    const PaperInput& paper, const RunCalls& calls) {
+                    const PaperInput& paper, const RunCalls& calls,
+                    const PrintJob& print) {
   const RunInput& run = *read.run;
   bool threw = false;
   bool paper_threw = false;
+  bool price_threw = false;
   try {
-    calls.set_run_figures(rows, run, false, paper);
+    calls.set_run_figures(rows, run, false, paper, print);
+  } catch (const EPriceTooLarge&) {
+    price_threw = true;
   } catch (const ERunTooLarge&) {
     threw = true;
     for (const ComparisonRow& r : rows) {
@@ -353,6 +486,7 @@ void SetAndCheckRun(std::vector<ComparisonRow>& rows, const RunRead& read,
           paper_threw ? "paper reported too large whose figures all fit"
                       : "paper beyond 64 bits is not reported");
   }
+  CheckPrices(rows, read, print, threw, paper_threw, price_threw);
 }
 
 void CheckOneRun(const RunRead& read, int64_t count, int sheet,

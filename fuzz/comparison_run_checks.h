@@ -30,7 +30,7 @@ struct RunCalls {
   std::function<PaperFigures(const PaperInput&, int64_t, int)> compute_paper =
       ComputePaper;
   std::function<void(std::vector<ComparisonRow>&, const RunInput&, bool,
-                     const PaperInput&)>
+                     const PaperInput&, const PrintJob&)>
       set_run_figures = SetRunFigures;
   std::function<PaperInput(std::string_view, WeightUnit, std::string_view)>
       read_paper = static_cast<PaperInput (*)(
@@ -115,12 +115,38 @@ Paper128 PaperByHand(u128 whole, int ban, const PaperInput& paper);
 void CheckPaper(const PaperFigures& got, const Paper128& want, const char* what,
                 int64_t which);
 
-// Sets the run figures and the paper of the rows, and checks every row's
-// against the computation by hand; when the run was too large, that some
-// row's figures really pass 64 bits, and when the paper was, that some
-// row's paper does, the rows keeping their run figures.
+// The printing and prices of a row worked out again, in 128 bits, from the
+// rules as the rate card states them rather than plate set by set: 版数 and
+// 通し回数 by the method's closed forms, and, every plate set of one method
+// passing the same number of times (twice a turned sheet, else once),
+// 印刷代 = 版数 x (setup + per_thousand x ⌈max(0, sheets x that -
+// setup_sheets) / 1000⌉).
+struct Printing128 {
+  u128 plates = 0, passes = 0;
+};
+std::optional<Printing128> PrintingByHand(const PrintJob& print, u128 count);
+struct Prices128 {
+  u128 impressions = 0;  // of one plate set
+  u128 plates = 0, printing = 0, cutting = 0, total = 0, unit = 0;
+  bool fits() const {
+    return impressions <= kInt64Max && plates <= kInt64Max &&
+           printing <= kInt64Max && cutting <= kInt64Max &&
+           total <= kInt64Max && unit <= kInt64Max;
+  }
+};
+Prices128 PricesByHand(const PrintJob& print, const Printing128& printing,
+                       u128 copies, u128 count, u128 press_sheets,
+                       std::optional<int64_t> paper_yen);
+
+// Sets the run figures, the paper, the printing and the prices of the
+// rows, and checks every row's against the computation by hand; when the
+// run was too large, that some row's figures really pass 64 bits, when the
+// paper was, that some row's paper does, the rows keeping their run
+// figures, and when the prices were, that some row's do, the rows keeping
+// all but their prices.
 void SetAndCheckRun(std::vector<ComparisonRow>& rows, const RunRead& read,
-                    const PaperInput& paper, const RunCalls& calls = {});
+                    const PaperInput& paper, const RunCalls& calls = {},
+                    const PrintJob& print = {});
 
 // One more run on a count given directly, which can be any int64, and the
 // paper of its whole sheets on the series of the sheet given.

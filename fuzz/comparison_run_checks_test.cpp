@@ -324,8 +324,8 @@ TEST(SetAndCheckRun, PassesTheProgramsFiguresAndFindsEveryFault) {
     RunCalls calls;
     calls.set_run_figures = [&b](std::vector<ComparisonRow>& rs,
                                  const RunInput& run, bool optimum,
-                                 const PaperInput& p) {
-      SetRunFigures(rs, run, optimum, p);
+                                 const PaperInput& p, const PrintJob& print) {
+      SetRunFigures(rs, run, optimum, p, print);
       b.edit(rs);
     };
     auto set = rows;
@@ -336,9 +336,9 @@ TEST(SetAndCheckRun, PassesTheProgramsFiguresAndFindsEveryFault) {
   RunCalls unreported;
   unreported.set_run_figures = [](std::vector<ComparisonRow>& rs,
                                   const RunInput& run, bool optimum,
-                                  const PaperInput& p) {
+                                  const PaperInput& p, const PrintJob& print) {
     try {
-      SetRunFigures(rs, run, optimum, p);
+      SetRunFigures(rs, run, optimum, p, print);
     } catch (const Exception&) {
     }
   };
@@ -355,6 +355,146 @@ TEST(SetAndCheckRun, PassesTheProgramsFiguresAndFindsEveryFault) {
         SetAndCheckRun(set, read, {kMax, WeightUnit::kGsm, 1}, unreported);
       },
       "no paper on row 0"));
+}
+
+// The rules by hand on the A4 flyer, 4/4 and 10,000 部 8 on a sheet: 1,250
+// sheets; with the rates of shop.ini's comment 表裏別版 costs 24,000 +
+// 2 x 4 x 6,200 + 1,600 円, 打ち返し 12,000 + 4 x 7,400 + 1,600 円.
+TEST(PricesByHand, WorkOutTheFlyer) {
+  const PressRates rates{3000, 5000, 1000, 1200, 800, true};
+  struct Case {
+    const char* name;
+    PrintJob print;
+    u128 count;
+    std::optional<Printing128> printing;
+    u128 printing_yen, total, unit;
+  } cases[] = {
+      {"表裏別版",
+       {{4, 4}, PrintMethod::kSheetwise, 4, false, rates},
+       8,
+       Printing128{8, 2},
+       49'600,
+       75'200,
+       752},
+      {"打ち返し",
+       {{4, 4}, PrintMethod::kTurn, 4, false, rates},
+       8,
+       Printing128{4, 2},
+       29'600,
+       43'200,
+       432},
+      {"打ち返し on a 2-colour press",
+       {{4, 4}, PrintMethod::kTurn, 2, false, rates},
+       8,
+       Printing128{4, 4},
+       29'600,
+       43'200,
+       432},
+      {"両面機",
+       {{4, 1}, PrintMethod::kPerfector, 4, true, rates},
+       8,
+       Printing128{5, 1},
+       31'000,
+       47'600,
+       476},
+      {"打ち返し on 7",
+       {{4, 4}, PrintMethod::kTurn, 4, false, rates},
+       7,
+       std::nullopt,
+       0,
+       0,
+       0},
+      {"両面機 without a perfector",
+       {{4, 4}, PrintMethod::kPerfector, 4, false, rates},
+       8,
+       std::nullopt,
+       0,
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    const auto got = PrintingByHand(c.print, c.count);
+    ASSERT_EQ(got.has_value(), c.printing.has_value()) << c.name;
+    if (!got) continue;
+    EXPECT_EQ(ToString(got->plates), ToString(c.printing->plates)) << c.name;
+    EXPECT_EQ(ToString(got->passes), ToString(c.printing->passes)) << c.name;
+    const Prices128 p = PricesByHand(c.print, *got, 10'000, 8, 1250, {});
+    EXPECT_EQ(ToString(p.printing), ToString(c.printing_yen)) << c.name;
+    EXPECT_EQ(ToString(p.total), ToString(c.total)) << c.name;
+    EXPECT_EQ(ToString(p.unit), ToString(c.unit)) << c.name;
+    EXPECT_TRUE(p.fits()) << c.name;
+  }
+}
+
+TEST(SetAndCheckRun, PassesTheProgramsPricesAndFindsEveryFault) {
+  const RunRead read = Read({"100000", "3.5", "10"});
+  const PaperInput paper{1047, WeightUnit::kGsm, 1500};
+  const std::vector<ComparisonRow> rows = PosterRows();
+  const PressRates rates{3000, 5000, 1000, 1200, 800, false};
+  const PressRates most{kMostRate, kMostRate, 0, kMostRate, kMostRate, true};
+  for (const PrintJob& print :
+       {PrintJob{}, PrintJob{{4, 4}, PrintMethod::kTurn, 4, false, rates},
+        PrintJob{{4, 1}, PrintMethod::kPerfector, 2, true, rates},
+        PrintJob{{1, 0}, PrintMethod::kPerfector, 4, false, std::nullopt},
+        PrintJob{{8, 8}, PrintMethod::kSheetwise, 1, false, most}}) {
+    for (const RunRead& r :
+         {read, Read({"", "", ""}), Read({"9223372036854775807", "", ""})}) {
+      auto set = rows;
+      EXPECT_TRUE(Passes([&] { SetAndCheckRun(set, r, paper, {}, print); }))
+          << r.run->copies << " " << print.colours.front;
+    }
+  }
+  const PrintJob print{{4, 4}, PrintMethod::kSheetwise, 4, false, rates};
+  using Setter = std::function<void(std::vector<ComparisonRow>&)>;
+  struct Bad {
+    const char* rule;
+    Setter edit;  // after the program's own
+  };
+  const Bad bad[] = {
+      {"row 0: printing", [](auto& rs) { ++rs[0].printing->plates; }},
+      {"row 0: plates", [](auto& rs) { ++rs[0].prices->printing_yen; }},
+      {"row 0: plates", [](auto& rs) { ++rs[0].prices->unit_hundredths; }},
+      {"row 1: no prices", [](auto& rs) { rs[1].prices.reset(); }},
+      {"printing is there", [](auto& rs) { rs[25].printing = Printing{}; }},
+      {"whose figures all fit",
+       [](auto& rs) {
+         for (auto& r : rs) r.prices.reset();
+         throw EPriceTooLarge();
+       }},
+      {"keeps its prices", [](auto&) { throw EPriceTooLarge(); }},
+  };
+  for (const Bad& b : bad) {
+    RunCalls calls;
+    calls.set_run_figures = [&b](std::vector<ComparisonRow>& rs,
+                                 const RunInput& run, bool optimum,
+                                 const PaperInput& p, const PrintJob& job) {
+      SetRunFigures(rs, run, optimum, p, job);
+      b.edit(rs);
+    };
+    auto set = rows;
+    EXPECT_TRUE(Reports([&] { SetAndCheckRun(set, read, paper, calls, print); },
+                        b.rule))
+        << b.rule;
+  }
+  // Prices beyond 64 bits that the program does not report: 5 x 10^12
+  // copies of the poster, 8/8 a colour at a time at the largest rates,
+  // cost past 2^63 yen on its first sheet.
+  RunCalls unreported;
+  unreported.set_run_figures = [](std::vector<ComparisonRow>& rs,
+                                  const RunInput& run, bool optimum,
+                                  const PaperInput& p, const PrintJob& job) {
+    try {
+      SetRunFigures(rs, run, optimum, p, job);
+    } catch (const EPriceTooLarge&) {
+    }
+  };
+  auto set = rows;
+  EXPECT_TRUE(Reports(
+      [&] {
+        SetAndCheckRun(set, Read({"5000000000000", "", ""}), {}, unreported,
+                       {{8, 8}, PrintMethod::kSheetwise, 1, false, most});
+      },
+      "beyond 64 bits, yet not reported"));
 }
 
 TEST(CheckOneRun, PassesTheProgramsFiguresAndFindsEveryFault) {

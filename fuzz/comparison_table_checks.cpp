@@ -155,6 +155,23 @@ void CheckCells(const ComparisonRow& r,
   Check(cell(Column::kPrice) ==
             (paper && paper->price_yen ? YenByHand(*paper->price_yen) : ""),
         "a row's price cell is wrong");
+  Check(cell(Column::kPlates) ==
+            (r.printing ? std::to_string(r.printing->plates) : ""),
+        "a row's plates cell is wrong");
+  const std::optional<Prices>& prices = r.prices;
+  Check(
+      cell(Column::kPrinting) ==
+              (prices ? YenByHand(prices->printing_yen) : "") &&
+          cell(Column::kTotal) == (prices ? YenByHand(prices->total_yen) : ""),
+      "a row's printing or total cell is wrong");
+  const auto hundredths = [](int64_t h) {
+    const int64_t cents = h % 100;
+    return YenByHand(h / 100) + "." + static_cast<char>('0' + cents / 10) +
+           static_cast<char>('0' + cents % 10);
+  };
+  Check(cell(Column::kUnitPrice) ==
+            (prices ? hundredths(prices->unit_hundredths) : ""),
+        "a row's unit price cell is wrong");
 }
 
 std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
@@ -283,10 +300,13 @@ void CheckTexts(const std::vector<ComparisonRow>& shown,
   for (int c = 0; c < kColumnCount; ++c) {
     header[c] = std::string(ColumnHeaders()[c]);
   }
-  // The paper's columns name their units.
+  // The columns of figures in units name them.
   header[static_cast<size_t>(Column::kArea)] = "用紙面積 (m²)";
   header[static_cast<size_t>(Column::kWeight)] = "用紙重量 (kg)";
   header[static_cast<size_t>(Column::kPrice)] = "用紙代 (円)";
+  header[static_cast<size_t>(Column::kPrinting)] = "印刷代 (円)";
+  header[static_cast<size_t>(Column::kTotal)] = "合計 (円)";
+  header[static_cast<size_t>(Column::kUnitPrice)] = "単価 (円)";
   table.push_back(header);
   for (const ComparisonRow& r : shown) table.push_back(RowCells(r));
 

@@ -51,8 +51,20 @@
 //               each in tenths: a 40-bit little-endian number shifted left
 //               by 8 s bits, the largest int64 when that is beyond it; 0
 //               (or missing) is none.
-//   Bytes past the image are not read (seeds.py sets one so that a seed's
-//   hash also picks every sheet's optimum).
+//   The first byte past the image is not read (seeds.py sets it so that a
+//   seed's hash also picks every sheet's optimum); the print job follows
+//   it, all optional (none: no colours, no press):
+//   byte 1068   bits 0-3 the front's colours and bits 4-7 the back's, each
+//               value % 9
+//   byte 1069   bits 0-1 the method (表裏別版, 打ち返し, くわえ替え, 両面機),
+//               bit 2 the press perfects, bits 3-7 its colours a pass
+//               (1 + value % 8)
+//   byte 1070   bit 0 the press has rates, bit 1 it charges the spares;
+//               bits 2-4 the order, when 1 to 4, by 版数, 印刷代, 合計 or
+//               単価 instead of byte 1's
+//   bytes 1071-1090  the rates, 4 bytes each little-endian, value % (the
+//               largest rate + 1): plate, setup, setup_sheets, per_thousand,
+//               cutting.
 //
 // This file only makes the window's state of the bytes and calls the
 // checks: those of the rows, the rows shown and their order in
@@ -132,8 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool write_texts = flags & 8;
   const uint32_t hash = InputHash(data, size);
   const bool every_sheet = ComparesEverySheet(hash);
-  const std::optional<int> column =
-      rest.size() > 1 && byte(1, 0) % 17 < kColumnCount
+  // 判 ... 用紙代 by byte 1; 16 is the default order, the later columns
+  // are chosen by the print job's bytes.
+  std::optional<int> column =
+      rest.size() > 1 && byte(1, 0) % 17 < static_cast<int>(Column::kPlates)
           ? std::optional<int>(byte(1, 0) % 17)
           : std::nullopt;
   const unsigned ticked = byte(2, 0xFF) | (unsigned{byte(3, 0x03)} << 8);
@@ -196,6 +210,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     paper.weight_tenths = PaperTenths(weight, units >> 2 & 7);
     paper.price_tenths = PaperTenths(price, units >> 5 & 7);
   }
+  // The print job from the bytes past the image.
+  constexpr size_t kJob = 16 + 1051 + 1;
+  PrintJob print;
+  if (rest.size() > kJob) {
+    const uint8_t colours = byte(kJob, 0);
+    const uint8_t press = byte(kJob + 1, 0);
+    const uint8_t rated = byte(kJob + 2, 0);
+    print.colours = {colours % 16 % 9, colours / 16 % 9};
+    print.method = static_cast<PrintMethod>(press & 3);
+    print.perfector = press & 4;
+    print.press_colours = 1 + (press >> 3) % 8;
+    if (rated & 1) {
+      std::array<int32_t, 5> rate{};
+      for (size_t k = 0; k < rate.size(); ++k) {
+        uint32_t v = 0;
+        for (size_t b = 0; b < 4; ++b) {
+          v |= uint32_t{byte(kJob + 3 + 4 * k + b, 0)} << (8 * b);
+        }
+        rate[k] = static_cast<int32_t>(v % (uint32_t{kMostRate} + 1));
+      }
+      print.rates = PressRates{rate[0], rate[1], rate[2],
+                               rate[3], rate[4], (rated & 2) != 0};
+    }
+    if (const int priced = rated >> 2 & 7; priced >= 1 && priced <= 4) {
+      column = static_cast<int>(Column::kPlates) + priced - 1;
+    }
+  }
   const std::string weight_text =
       paper.weight_tenths ? TypedTenths(*paper.weight_tenths) : "";
   const std::string price_text =
@@ -231,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool run_given = false;
   if (read.run) {
     run_given = read.run->given();
-    SetAndCheckRun(rows, read, paper);
+    SetAndCheckRun(rows, read, paper, {}, print);
   }
 
   filter.marked_order = sheet * 2 + (turned ? 1 : 0);
@@ -242,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckShown(rows, filter, shown);
   const SortOrder order =
       column ? SortOrder{static_cast<Column>(*column), ascending}
-             : DefaultSortOrder(run_given);
+             : DefaultSortOrder(run_given, print.rates.has_value());
   std::vector<ComparisonRow> sorted = shown;
   SortRows(sorted, order);
   CheckSorted(shown, sorted, order);

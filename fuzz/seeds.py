@@ -149,10 +149,31 @@ def paper_bytes(unit=GSM, weight=0, price=0, weight_scale=0, price_scale=0):
             weight.to_bytes(5, "little") + price.to_bytes(5, "little"))
 
 
+SHEETWISE, TURN, TUMBLE, PERFECTOR = range(4)
+# The order of the print job's byte: 版数, 印刷代, 合計, 単価.
+BY_PLATES, BY_PRINTING, BY_TOTAL, BY_UNIT = range(1, 5)
+# The rates of shop.ini's comment: plate, setup, setup_sheets,
+# per_thousand, cutting.
+RATES = (3000, 5000, 1000, 1200, 800)
+MOST_RATE = 10**9
+
+
+def job_bytes(front, back, method=SHEETWISE, press_colours=4,
+              perfector=False, rates=None, charge_spares=True, order=0):
+    """The print job past the image (see comparison_target.cpp)."""
+    data = bytes([front | back << 4,
+                  method | int(perfector) << 2 | (press_colours - 1) << 3,
+                  int(rates is not None) | int(charge_spares) << 1 |
+                  order << 2])
+    for rate in rates or (0,) * 5:
+        data += struct.pack("<I", rate)
+    return data
+
+
 def comparison(fields_texts, run=("", "", ""), options=None, order=16,
                series=0x3FF, sheet=0, more=(), count=0, image=b"",
                grain=(0, 0), hide=False, paper=None, every=False,
-               optimum=False):
+               optimum=False, job=None):
     """One input of the comparison target (see comparison_target.cpp):
     fields_texts as fields() takes them, the three run texts, then the
     option bytes when options is given. grain: the whole sheets' and the
@@ -161,7 +182,8 @@ def comparison(fields_texts, run=("", "", ""), options=None, order=16,
     the target does not read (bits 4-7 of byte 0, bit 15 of bytes 2-3, a
     multiple of 17 added to byte 1) so that the input's hash picks the
     whole comparison; optimum: also the optimum of every sheet, which takes
-    a full image and a byte past it."""
+    a full image and a byte past it. job: the bytes of job_bytes(), after a
+    full image and the byte past it (not with every)."""
     text = "\n".join(list(fields_texts) + list(run))
     data = text.encode("utf-8")
     if options is None:
@@ -175,6 +197,10 @@ def comparison(fields_texts, run=("", "", ""), options=None, order=16,
     image = bytearray(image)
     if paper is not None:
         image[:len(paper)] = paper
+    if job is not None:
+        if every or len(image) != RECORD_SIZE:
+            raise ValueError("the print job needs a full image, not every")
+        return bytes(data + bytes(image) + b"\0" + job)
     data = bytearray(data + bytes(image))
     if not every:
         return bytes(data)
@@ -354,6 +380,32 @@ COMPARISON = {
     "paper_kiku": comparison(A4, ("3000", "", ""), options=TEXTS, sheet=26,
                              more=(0, 39), paper=paper_bytes(KIKU_KG, 625,
                                                              1)),
+    # The print job: the A4 flyer 4/4 on 菊判 全紙 (26) and others, each
+    # way of printing the back, with and without rates, sorted by the
+    # prices' columns, and prices past 64 bits.
+    "job_flyer_turn": comparison(
+        A4, ("10000", "3", "10"), options=TEXTS, sheet=26, more=(0, 13, 39),
+        image=default_image(), paper=paper_bytes(GSM, 1000, 2500),
+        job=job_bytes(4, 4, TURN, rates=RATES, order=BY_TOTAL)),
+    "job_flyer_sheetwise": comparison(
+        A4, ("10000", "", ""), options=TEXTS | ASCENDING, sheet=26,
+        more=(1, 27, 52), image=default_image(),
+        job=job_bytes(4, 4, SHEETWISE, rates=RATES, charge_spares=False,
+                      order=BY_UNIT)),
+    "job_card_tumble_2_colours": comparison(
+        CARD, ("5000", "5", ""), options=0, sheet=0, more=(2, 3),
+        image=default_image(),
+        job=job_bytes(4, 1, TUMBLE, press_colours=2, rates=RATES,
+                      order=BY_PRINTING)),
+    "job_perfector_counts": comparison(
+        CARD, ("5000", "", ""), options=TEXTS, sheet=13, more=(14, 15),
+        image=default_image(),
+        job=job_bytes(2, 2, PERFECTOR, perfector=True, order=BY_PLATES)),
+    "job_prices_past_64_bits": comparison(
+        CARD, ("1000000000000", "", ""), options=0, sheet=0, more=(4, 130),
+        image=default_image(),
+        job=job_bytes(8, 8, SHEETWISE, press_colours=1,
+                      rates=(MOST_RATE,) * 5)),
     "paper_price_only": comparison(CARD, ("5000", "", ""), options=TEXTS,
                                    paper=paper_bytes(GSM, 0, 2000)),
     "paper_every_sheet": comparison(CARD, ("1000000", "5", "100"),
@@ -604,7 +656,8 @@ SHOP = {
         "left=1\nright=1\ncolours=4\nperfector=false\n"
         "\n[press 四六全 両面機]\nmax=1100x800\nmin=500x350\n"
         "gripper=12.5\ntail=0\nleft=3000\nright=0.7\ncolours=99\n"
-        "perfector=true\n"
+        "perfector=true\nplate=3000\nsetup=5000\nsetup_sheets=1000\n"
+        "per_thousand=1200\ncutting=800\ncharge_spares=false\n"
         "\n[sheet 特寸 A]\nsize=500x350\nwhole=1000x700\nper_whole=4\n"
         "basis=kiku\ngrain=Y\n"
         "\n[sheet 特寸 B]\nsize=3000x1\nwhole=3000x3000\n"

@@ -181,7 +181,8 @@ std::optional<ComparisonRow> CompareRequested(const LayoutRequest& request,
                                               const GrainNeed& grain,
                                               const RunPaperTexts& run,
                                               bool use_optimum,
-                                              const OptimumOptions& options) {
+                                              const OptimumOptions& options,
+                                              const PrintJob& print) {
   const int sheet = FindSheet(request.ban, request.sai);
   if (sheet < 0) return std::nullopt;
   auto row = CompareSheet(request.fields, request.turned, sheet, request.adjust,
@@ -190,20 +191,22 @@ std::optional<ComparisonRow> CompareRequested(const LayoutRequest& request,
   row->optimum =
       SheetOptimum(request.fields, sheet, request.adjust, grain, options);
   std::vector<ComparisonRow> one = {std::move(*row)};
-  SetRunFigures(one, ReadRunInput(run), use_optimum, ReadPaperInput(run));
+  SetRunFigures(one, ReadRunInput(run), use_optimum, ReadPaperInput(run),
+                print);
   return std::move(one[0]);
 }
 
 std::optional<ComparisonRow> CompareRequested(
     const LayoutRequest& request, const ShopSheet& sheet, int shop_index,
     const GrainNeed& grain, const RunPaperTexts& run, bool use_optimum,
-    const OptimumOptions& options) {
+    const OptimumOptions& options, const PrintJob& print) {
   auto row = CompareShopSheet(request.fields, request.turned, sheet, shop_index,
                               grain);
   if (!row) return std::nullopt;
   row->optimum = SheetOptimum(request.fields, sheet, grain, options);
   std::vector<ComparisonRow> one = {std::move(*row)};
-  SetRunFigures(one, ReadRunInput(run), use_optimum, ReadPaperInput(run));
+  SetRunFigures(one, ReadRunInput(run), use_optimum, ReadPaperInput(run),
+                print);
   return std::move(one[0]);
 }
 
@@ -262,13 +265,40 @@ std::string RequestLine(const FieldTexts& fields, const AdjustTable& adjust,
   return ProblemText(said);
 }
 
+PrintJob MakePrintJob(SideColours colours, PrintMethod method,
+                      const std::optional<Press>& press) {
+  PrintJob job{colours, method};
+  if (press) {
+    job.press_colours = press->colours;
+    job.perfector = press->perfector;
+    job.rates = press->rates;
+  }
+  return job;
+}
+
 void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
-                   bool use_optimum, const PaperInput& paper) {
+                   bool use_optimum, const PaperInput& paper,
+                   const PrintJob& print) {
+  auto count_of = [use_optimum](const ComparisonRow& r) {
+    return use_optimum ? r.best_count() : r.count();
+  };
+  // The plates and passes need no run.
+  for (ComparisonRow& r : rows) {
+    r.printing.reset();
+    r.prices.reset();
+    const int64_t count = count_of(r);
+    if (count <= 0 || print.colours.front + print.colours.back <= 0 ||
+        !MethodApplies(print.method, print.colours, count, print.perfector)) {
+      continue;
+    }
+    r.printing =
+        ComputePrinting(print.colours, print.method, print.press_colours);
+  }
   std::vector<std::optional<RunFigures>> figures;
   figures.reserve(rows.size());
   try {
     for (const ComparisonRow& r : rows) {
-      const int64_t count = use_optimum ? r.best_count() : r.count();
+      const int64_t count = count_of(r);
       figures.push_back(r.from_shop()
                             ? ComputeRunOfPieces(run, count, r.shop->per_whole)
                             : ComputeRun(run, count, r.sai));
@@ -287,15 +317,27 @@ void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
   try {
     for (ComparisonRow& r : rows) {
       if (!r.run) continue;
-      r.paper = r.from_shop()
-                    ? ComputePaperOfArea(ListedPaper(paper, r.ban),
-                                         r.run->whole_sheets,
-                                         int64_t{r.shop->whole.long_mm} *
-                                             r.shop->whole.short_mm)
-                    : ComputePaper(paper, r.run->whole_sheets, r.ban);
+      r.paper =
+          r.from_shop()
+              ? ComputePaperOfArea(
+                    ListedPaper(paper, r.ban), r.run->whole_sheets,
+                    int64_t{r.shop->whole.long_mm} * r.shop->whole.short_mm)
+              : ComputePaper(paper, r.run->whole_sheets, r.ban);
     }
   } catch (const EPaperTooLarge&) {
     for (ComparisonRow& r : rows) r.paper.reset();
+    throw;
+  }
+  if (!print.rates) return;
+  try {
+    for (ComparisonRow& r : rows) {
+      if (!r.run || !r.printing) continue;
+      r.prices =
+          ComputePrices(*r.printing, *print.rates, run, *r.run, count_of(r),
+                        r.paper ? r.paper->price_yen : std::nullopt);
+    }
+  } catch (const EPriceTooLarge&) {
+    for (ComparisonRow& r : rows) r.prices.reset();
     throw;
   }
 }

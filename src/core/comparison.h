@@ -12,6 +12,7 @@
 
 #include "core/catalogue.h"
 #include "core/convert.h"
+#include "core/estimate.h"
 #include "core/grain.h"
 #include "core/layout.h"
 #include "core/optimum.h"
@@ -19,6 +20,7 @@
 #include "core/run.h"
 #include "core/settings.h"
 #include "core/shop.h"
+#include "core/sides.h"
 #include "core/summary.h"
 
 namespace mironea {
@@ -41,6 +43,12 @@ struct ComparisonRow {
   std::optional<RunFigures> run;
   // The paper of the run's whole sheets; with the run figures only.
   std::optional<PaperFigures> paper;
+  // The job's plates and passes on this sheet (版数, 通し回数), when the
+  // colours are given, the row fits and the way of printing the back
+  // applies to its count; the prices with them when a run is given and
+  // the press has rates.
+  std::optional<Printing> printing;
+  std::optional<Prices> prices;
   // The sheet's grain by its sizes ("T目", "Y目", "正方形", or "" when the
   // whole sheets' grain is not given), and how this orientation lies on it.
   std::string_view grain_name;
@@ -180,32 +188,53 @@ std::vector<ComparisonRow> CompareShopSheets(
     const std::optional<OptimumOptions>& optimum = kComparisonOptimum,
     const GrainNeed& grain = {});
 
+// How the job is printed, for every row alike: the colours of each side,
+// the way the back is printed, and the press chosen (its colours a pass,
+// whether it perfects and its rates), or a press of 4 colours a pass of
+// one side without rates when none is. No colours, no printing.
+struct PrintJob {
+  SideColours colours = {};
+  PrintMethod method = PrintMethod::kSheetwise;
+  int32_t press_colours = 4;
+  bool perfector = false;
+  std::optional<PressRates> rates = {};
+  bool operator==(const PrintJob&) const = default;
+};
+PrintJob MakePrintJob(SideColours colours, PrintMethod method,
+                      const std::optional<Press>& press);
+
 // Sets the run figures of every row, from 最適面付数 when use_optimum is
 // set, else from the row's own count, and the paper of its whole sheets:
 // for a shop's sheet, its whole sheets from its per_whole and their area
 // from its bought sheet, weighed from the 連量 of its basis' series as
 // ListedPaper gives it.
-// On ERunTooLarge no row keeps figures; on EPaperTooLarge the rows keep
-// their run figures without paper.
+// With the print job, each row's printing (from the same count) and, with
+// a run and the press's rates, its prices, 用紙代 among them where known.
+// On ERunTooLarge no row keeps figures (its printing aside); on
+// EPaperTooLarge the rows keep their run figures without paper or prices;
+// on EPriceTooLarge they keep all but the prices.
 void SetRunFigures(std::vector<ComparisonRow>& rows, const RunInput& run,
-                   bool use_optimum = false, const PaperInput& paper = {});
+                   bool use_optimum = false, const PaperInput& paper = {},
+                   const PrintJob& print = {});
 
 // The row of the request's sheet and orientation as 用紙比較 makes it, its
 // sheet's optimum searched with the options given, with the run's figures
 // and paper from the texts (counted from 最適面付数 when use_optimum is
-// set). Nothing when the fields do not read or the request names no
-// catalogue sheet; the readings' errors propagate, as do SetRunFigures'.
+// set), and the print job's printing and prices. Nothing when the fields do not
+// read or the request names no catalogue sheet; the readings' errors propagate,
+// as do SetRunFigures'.
 std::optional<ComparisonRow> CompareRequested(const LayoutRequest& request,
                                               const GrainNeed& grain,
                                               const RunPaperTexts& run,
                                               bool use_optimum,
-                                              const OptimumOptions& options);
+                                              const OptimumOptions& options,
+                                              const PrintJob& print = {});
 // The same on a sheet of the shop's, the request's series and cut and its
 // reductions aside.
 std::optional<ComparisonRow> CompareRequested(
     const LayoutRequest& request, const ShopSheet& sheet, int shop_index,
     const GrainNeed& grain, const RunPaperTexts& run, bool use_optimum,
-    const OptimumOptions& options);
+    const OptimumOptions& options, const PrintJob& print = {});
 
 // The line that names what the comparison was computed for, the field
 // texts as typed: "製品 天地 55 × 左右 91 mm　ドブ 天地 3・左右 3 mm　余白

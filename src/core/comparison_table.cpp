@@ -101,6 +101,20 @@ Key SortKey(const ComparisonRow& r, Column c) {
       }
       return {true, static_cast<Extended>(r.paper->area_mm2),
               static_cast<Extended>(r.run->press_sheets)};
+    // The prices' figures are int64, exact in the extended type.
+    case Column::kPlates:
+      if (!r.printing) return {};
+      return {true, static_cast<Extended>(r.printing->plates),
+              static_cast<Extended>(r.printing->passes)};
+    case Column::kPrinting:
+      if (!r.prices) return {};
+      return {true, static_cast<Extended>(r.prices->printing_yen),
+              static_cast<Extended>(r.prices->total_yen)};
+    case Column::kTotal:
+    case Column::kUnitPrice:
+      // 単価 follows 合計: one 部数 for every row.
+      if (!r.prices) return {};
+      return {true, static_cast<Extended>(r.prices->total_yen), 0};
   }
   return {};
 }
@@ -165,7 +179,8 @@ bool IsNumberColumn(Column c) { return ColumnOf(c).numeric; }
 
 bool SortsAscendingFirst(Column c) { return ColumnOf(c).ascending_first; }
 
-SortOrder DefaultSortOrder(bool run_given) {
+SortOrder DefaultSortOrder(bool run_given, bool priced) {
+  if (run_given && priced) return {Column::kTotal, true};
   if (run_given) return {Column::kArea, true};
   return {Column::kUsage, false};
 }
@@ -277,7 +292,23 @@ std::array<std::string, kColumnCount> RowCells(const ComparisonRow& r) {
     }
     if (r.paper->price_yen) cell(Column::kPrice) = YenText(*r.paper->price_yen);
   }
+  if (r.printing) cell(Column::kPlates) = std::to_string(r.printing->plates);
+  if (r.prices) {
+    cell(Column::kPrinting) = YenText(r.prices->printing_yen);
+    cell(Column::kTotal) = YenText(r.prices->total_yen);
+    cell(Column::kUnitPrice) = UnitPriceText(r.prices->unit_hundredths);
+  }
   return cells;
+}
+
+std::string PrintingTip(const ComparisonRow& r) {
+  if (!r.printing) return "";
+  std::string tip = "通し回数 " + std::to_string(r.printing->passes);
+  if (r.prices) {
+    tip += "・刷版代 " + YenText(r.prices->plates_yen) + " 円・断裁代 " +
+           YenText(r.prices->cutting_yen) + " 円";
+  }
+  return tip;
 }
 
 std::string TabSeparatedText(const std::vector<ComparisonRow>& rows) {

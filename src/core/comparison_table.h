@@ -30,8 +30,12 @@ enum class Column {
   kArea,         // 用紙面積 (m²)
   kWeight,       // 用紙重量 (kg)
   kPrice,        // 用紙代 (円)
+  kPlates,       // 版数
+  kPrinting,     // 印刷代 (円)
+  kTotal,        // 合計 (円)
+  kUnitPrice,    // 単価 (円)
 };
-inline constexpr int kColumnCount = 16;
+inline constexpr int kColumnCount = 20;
 
 // What every place that shows a column reads of it: its header, whether it
 // holds numbers (shown right-aligned), the order a click on its header
@@ -76,6 +80,15 @@ inline constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
     {Column::kWeight, "用紙重量", true, true, " kg", 70, "用紙面積 × 坪量、kg"},
     {Column::kPrice, "用紙代", true, true, " 円", 80,
      "用紙重量 × キロ単価、円"},
+    {Column::kPlates, "版数", true, true, "", 44,
+     "刷り方と色数による版の数。版が少ないほど刷版代と準備代が下がります"},
+    {Column::kPrinting, "印刷代", true, true, " 円", 80,
+     "印刷機の料金による、版組ごとに 色数 ×（準備代 ＋ 通し料 × 準備を"
+     "超える1,000通しの数）、円"},
+    {Column::kTotal, "合計", true, true, " 円", 80,
+     "刷版代 ＋ 印刷代 ＋ 断裁代 ＋ 用紙代（キロ単価があるとき）、円"},
+    {Column::kUnitPrice, "単価", true, true, " 円", 64,
+     "合計 ÷ 部数、0.01円に切り上げ"},
 }};
 
 // The description of one column.
@@ -98,15 +111,16 @@ bool IsNumberColumn(Column c);
 // from the most, the rest from the least.
 bool SortsAscendingFirst(Column c);
 
-// The order of a fresh table: by 用紙面積 ascending when a run is given
-// (the same order as weight and price, one paper costing the same per kg
-// in every series), else by 用紙使用率 descending.
+// The order of a fresh table: by 合計 ascending when a run is given and the
+// press has rates, else by 用紙面積 ascending when a run is given (the same
+// order as weight and price, one paper costing the same per kg in every
+// series), else by 用紙使用率 descending.
 struct SortOrder {
   Column column = Column::kUsage;
   bool ascending = false;
   bool operator==(const SortOrder&) const = default;
 };
-SortOrder DefaultSortOrder(bool run_given);
+SortOrder DefaultSortOrder(bool run_given, bool priced = false);
 
 // Sorts by the column; rows without a value in it (nothing fits, refused,
 // no run figures) come last in both directions. Ties go by 面付数
@@ -149,8 +163,14 @@ int SheetsLeftOut(const std::vector<ComparisonRow>& rows, const Press& press);
 // structure not yet searched exactly), "76.8%", and the run figures. A row
 // where nothing fits shows "面付不可" as its count; a refused row shows the
 // refusal's message there. Then the paper: "34.40" m², "3601.2" kg and
-// "12,345" 円 where known.
+// "12,345" 円 where known. Then 版数 ("8") where the printing is known, and
+// 印刷代, 合計 ("75,200") and 単価 ("7.52") where the prices are.
 std::array<std::string, kColumnCount> RowCells(const ComparisonRow& row);
+
+// What a row's printing and prices cells tell beyond themselves, for their
+// tooltip: "通し回数 2・刷版代 24,000 円・断裁代 1,600 円"; "" without a
+// printing.
+std::string PrintingTip(const ComparisonRow& row);
 
 // The rows as tab-separated text with the header line (the headers with
 // their units), each line ended by "\n", for pasting into a spreadsheet.

@@ -461,17 +461,17 @@ TEST(SortTest, DefaultOrderOfTheCard) {
       RowCells(by_whole_sheets[0]),
       ElementsAre("ハトロン判", "全紙", "1200×900", "", "90°回転", "", "171",
                   "19×9", "179", "90°回転 19×1 / 90°回転 7×8 / そのまま 8×13",
-                  "79.2%", "31", "31", "33.48", "", ""));
+                  "79.2%", "31", "31", "33.48", "", "", "", "", "", ""));
   const auto shiroku = std::find_if(rows.begin(), rows.end(), [](auto& r) {
     return r.ban == 0 && r.sai == 0 && !r.turned;
   });
   EXPECT_EQ(RowCells(*shiroku)[static_cast<int>(Column::kArea)], "34.39");
   // The least paper of all: 144 press sheets of L判 ４切, 36 whole sheets of
   // 1100 x 800.
-  EXPECT_THAT(
-      RowCells(rows[0]),
-      ElementsAre("Ｌ判", "４切", "550×400", "", "90°回転", "", "36", "9×4",
-                  "36", "90°回転 9×4", "81.9%", "144", "36", "31.68", "", ""));
+  EXPECT_THAT(RowCells(rows[0]),
+              ElementsAre("Ｌ判", "４切", "550×400", "", "90°回転", "", "36",
+                          "9×4", "36", "90°回転 9×4", "81.9%", "144", "36",
+                          "31.68", "", "", "", "", "", ""));
 }
 
 TEST(ShownTest, SeriesAndNoFit) {
@@ -511,28 +511,29 @@ TEST(TextTest, TabSeparatedAndCsv) {
   EXPECT_EQ(TabSeparatedText(rows),
             "判\t切\t寸法\t目\t向き\t目の向き\t面付数\t列×行\t最適面付数\t構成"
             "\t用紙使用率\t通し数\t全紙枚数\t用紙面積 (m²)\t用紙重量 (kg)"
-            "\t用紙代 (円)\n"
+            "\t用紙代 (円)\t版数\t印刷代 (円)\t合計 (円)\t単価 (円)\n"
             "四六判\t全紙\t1091×788\t\tそのまま\t\t132\t11×12\t142\t" CARD
-            "\t76.8%\t40\t40\t34.39\t\t\n"
+            "\t76.8%\t40\t40\t34.39\t\t\t\t\t\t\n"
             "四六判\t全紙\t1091×788\t\t90°回転\t\t136\t17×8\t142\t" CARD
-            "\t79.2%\t39\t39\t33.53\t\t\n"
+            "\t79.2%\t39\t39\t33.53\t\t\t\t\t\t\n"
             "四六判\t８切\t394×272\t\tそのまま\t\ta,\"b\" c"
-            "\t\t\t\t\t\t\t\t\t\n");
+            "\t\t\t\t\t\t\t\t\t\t\t\t\t\n");
   EXPECT_EQ(
       CsvText(rows),
       "\xEF\xBB\xBF"
       "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
-      "通し数,全紙枚数,用紙面積 (m²),用紙重量 (kg),用紙代 (円)\r\n"
+      "通し数,全紙枚数,用紙面積 (m²),用紙重量 (kg),用紙代 (円),版数,"
+      "印刷代 (円),合計 (円),単価 (円)\r\n"
       "四六判,全紙,1091×788,,そのまま,,132,11×12,142," CARD
-      ",76.8%,40,40,34.39,,\r\n"
+      ",76.8%,40,40,34.39,,,,,,\r\n"
       "四六判,全紙,1091×788,,90°回転,,136,17×8,142," CARD
-      ",79.2%,39,39,33.53,,\r\n"
-      "四六判,８切,394×272,,そのまま,,\"a,\"\"b\"\" c\",,,,,,,,,\r\n");
+      ",79.2%,39,39,33.53,,,,,,\r\n"
+      "四六判,８切,394×272,,そのまま,,\"a,\"\"b\"\" c\",,,,,,,,,,,,,\r\n");
   EXPECT_EQ(
       TabSeparatedText({}),
       "判\t切\t寸法\t目\t向き\t目の向き\t面付数\t列×行\t最適面付数\t構成\t"
       "用紙使用率\t通し数\t全紙枚数\t用紙面積 (m²)\t用紙重量 (kg)\t"
-      "用紙代 (円)\n");
+      "用紙代 (円)\t版数\t印刷代 (円)\t合計 (円)\t単価 (円)\n");
 }
 
 // The copied and saved table names the unit of each column that has one;
@@ -843,7 +844,7 @@ TEST(GrainComparisonTest, RowsOptimumAndFilter) {
   EXPECT_THAT(RowCells(typed),
               ElementsAre("四六判", "全紙", "1091×788", "T目", "そのまま",
                           "逆目", "132", "11×12", "132", "そのまま 11×12",
-                          "76.8%", "", "", "", "", ""));
+                          "76.8%", "", "", "", "", "", "", "", "", ""));
   EXPECT_EQ(RowCells(turned)[static_cast<int>(Column::kGrainFit)], "順目");
   EXPECT_EQ(RowCells(turned)[static_cast<int>(Column::kBestCount)], "136");
   EXPECT_TRUE(free[0].optimum_pays());
