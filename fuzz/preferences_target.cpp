@@ -244,6 +244,25 @@ void CheckAgainstKeys(const ComparisonPreferences& p, const Keys& keys) {
         "show_no_fit is not what the file says");
   CheckSeries(p.series, Find(keys, "series"));
 
+  // The colours of a side: one digit 0 to 8, else 4 on the front and none
+  // on the back; the method by its key, else 表裏別版.
+  const auto colours = [&keys](const char* key, int32_t fallback) {
+    const std::string* v = Find(keys, key);
+    return v && v->size() == 1 && (*v)[0] >= '0' && (*v)[0] <= '8'
+               ? (*v)[0] - '0'
+               : fallback;
+  };
+  Check(p.colours.front == colours("colours_front", 4) &&
+            p.colours.back == colours("colours_back", 0),
+        "the colours are not what the file says");
+  const std::string* method = Find(keys, "method");
+  const PrintMethod want =
+      method && *method == "turn"        ? PrintMethod::kTurn
+      : method && *method == "tumble"    ? PrintMethod::kTumble
+      : method && *method == "perfector" ? PrintMethod::kPerfector
+                                         : PrintMethod::kSheetwise;
+  Check(p.method == want, "the method is not what the file says");
+
   Check(IsBase64(p.geometry), "the geometry holds other than base64");
   const std::string* geometry = Find(keys, "geometry");
   Check(p.geometry == (geometry && IsBase64(*geometry) ? *geometry : ""),
@@ -310,9 +329,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // without control characters.
   Check(p.press == ShowableByHand(Find(keys, "press")),
         "the press is not what the file says");
-  Check(p.shop_file ==
-            ShowableByHand(Find(KeysByHand(bytes, "[shop]"), "file")),
-        "the shop file is not what the file says");
+  Check(
+      p.shop_file == ShowableByHand(Find(KeysByHand(bytes, "[shop]"), "file")),
+      "the shop file is not what the file says");
 
   // What the program writes for it reads back the same.
   const std::string text = PreferencesText(p);

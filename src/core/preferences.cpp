@@ -139,6 +139,22 @@ ComparisonPreferences ReadPreferences(std::string_view bytes) {
   if (auto v = get("series")) {
     if (auto shown = SeriesValue(*v)) p.series = *shown;
   }
+  // Colours as one digit 0 to 8; the method by its key.
+  for (const auto& [key, side] :
+       {std::pair{"colours_front", &SideColours::front},
+        std::pair{"colours_back", &SideColours::back}}) {
+    if (auto v = get(key); v && v->size() == 1 && (*v)[0] >= '0' &&
+                           (*v)[0] <= '0' + kMostSideColours) {
+      p.colours.*side = (*v)[0] - '0';
+    }
+  }
+  if (auto v = get("method")) {
+    for (const PrintMethod m :
+         {PrintMethod::kSheetwise, PrintMethod::kTurn, PrintMethod::kTumble,
+          PrintMethod::kPerfector}) {
+      if (*v == MethodKey(m)) p.method = m;
+    }
+  }
   if (auto v = get("press"); v && IsShowableName(*v)) p.press = *v;
   if (auto v = get("geometry"); v && IsBase64(*v)) p.geometry = *v;
   if (const auto it = shop_values.find("file");
@@ -188,6 +204,11 @@ std::string PreferencesText(const ComparisonPreferences& p) {
   t += std::string("show_no_fit=") + Bool(p.show_no_fit) + "\n";
   t += "; 表示する判（カンマ区切り）\n";
   t += "series=" + series + "\n";
+  t += "; 色数 表・裏（0〜8、裏 0 は片面）と刷り方: sheetwise（表裏別版）、"
+       "turn（打ち返し）、tumble（くわえ替え）、perfector（両面機）\n";
+  t += "colours_front=" + std::to_string(p.colours.front) + "\n";
+  t += "colours_back=" + std::to_string(p.colours.back) + "\n";
+  t += "method=" + std::string(MethodKey(p.method)) + "\n";
   t += "; 印刷機（shop.ini の [press 名前] の名前。空は指定なし）\n";
   t += "press=" + p.press + "\n";
   t += "; ウィンドウの位置と大きさ\n";

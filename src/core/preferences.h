@@ -15,6 +15,7 @@
 #include "core/grain.h"
 #include "core/run.h"
 #include "core/settings.h"
+#include "core/sides.h"
 
 namespace mironea {
 
@@ -34,6 +35,10 @@ struct ComparisonPreferences {
   bool show_no_fit = false;                          // 面付不可も表示
   std::array<bool, kBanCount> series = {true, true, true, true, true,
                                         true, true, true, true, true};
+  // 色数 表 and 裏 (0 to 8; 裏 0 is 片面) and 刷り方, the way a back is
+  // printed. A job starts as 4 colours on one side.
+  SideColours colours = {4, 0};
+  PrintMethod method = PrintMethod::kSheetwise;
   // 印刷機: the name of the shop's press chosen, empty for none.
   std::string press;
   // The window's size and place as the toolkit saves them, in base64.

@@ -47,6 +47,8 @@ ComparisonPreferences Everything() {
   p.geometry = "AdnQywADAAAAAAIAAAA+";
   p.shop_file = "//server/共有/shop.ini";
   p.press = "菊全4色機";
+  p.colours = {4, 1};
+  p.method = PrintMethod::kTumble;
   return p;
 }
 
@@ -62,6 +64,8 @@ TEST(PreferencesTest, WrittenAndReadBack) {
           testing::HasSubstr("\nseries=四六判,菊判,AB判\n"),
           testing::HasSubstr("\nweight_unit=kiku-kg\n"),
           testing::HasSubstr("\npress=菊全4色機\n"),
+          testing::HasSubstr("\ncolours_front=4\ncolours_back=1\n"
+                             "method=tumble\n"),
           testing::HasSubstr("\n[shop]\n; 印刷機と用紙のファイル（空は "
                              "data と同じフォルダの shop.ini）\n"
                              "file=//server/共有/shop.ini\n")));
@@ -129,6 +133,15 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
        [](auto& p) { return p.geometry.empty(); }},
       {"press=菊全\t4色機", [](auto& p) { return p.press.empty(); }},
       {"press=\xE8\x8F", [](auto& p) { return p.press.empty(); }},
+      {"colours_front=9", [](auto& p) { return p.colours.front == 4; }},
+      {"colours_front=", [](auto& p) { return p.colours.front == 4; }},
+      {"colours_back=-1", [](auto& p) { return p.colours.back == 0; }},
+      {"colours_back=04", [](auto& p) { return p.colours.back == 0; }},
+      {"colours_back=８", [](auto& p) { return p.colours.back == 0; }},
+      {"method=work-and-turn",
+       [](auto& p) { return p.method == PrintMethod::kSheetwise; }},
+      {"method=Turn",
+       [](auto& p) { return p.method == PrintMethod::kSheetwise; }},
   };
   for (const Case& c : cases) {
     const std::string text = PreferencesText(Everything());
@@ -158,7 +171,39 @@ TEST(PreferencesTest, ABadValueIsThatKeysDefault) {
     if (key == "series=") back.series = all.series;
     if (key == "geometry=") back.geometry = all.geometry;
     if (key == "press=") back.press = all.press;
+    if (key == "colours_front=") back.colours.front = all.colours.front;
+    if (key == "colours_back=") back.colours.back = all.colours.back;
+    if (key == "method=") back.method = all.method;
     EXPECT_EQ(back, all) << c.line;
+  }
+}
+
+// The colours of each side and the way the back is printed, each key read
+// on its own: a job starts as 4/0, 表裏別版.
+TEST(PreferencesTest, TheSidesAndTheMethod) {
+  const struct Case {
+    const char* file;
+    SideColours colours;
+    PrintMethod method;
+  } cases[] = {
+      {"", {4, 0}, PrintMethod::kSheetwise},
+      {"[comparison]\ncolours_front=1\ncolours_back=1\nmethod=turn\n",
+       {1, 1},
+       PrintMethod::kTurn},
+      {"[comparison]\ncolours_back=8\nmethod=perfector ; 両面機\n",
+       {4, 8},
+       PrintMethod::kPerfector},
+      {"[comparison]\ncolours_front=0\nmethod=tumble\n",
+       {0, 0},
+       PrintMethod::kTumble},
+      {"[comparison]\nmethod=sheetwise\n", {4, 0}, PrintMethod::kSheetwise},
+      {"[other]\ncolours_back=4\n", {4, 0}, PrintMethod::kSheetwise},
+  };
+  for (const Case& c : cases) {
+    const ComparisonPreferences p = ReadPreferences(c.file);
+    EXPECT_EQ(p.colours, c.colours) << c.file;
+    EXPECT_EQ(p.method, c.method) << c.file;
+    EXPECT_EQ(ReadPreferences(PreferencesText(p)), p) << c.file;
   }
 }
 
