@@ -56,11 +56,11 @@ int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
                 double area_width_mm, double area_height_mm) {
   // The smallest reduction at which the sheet fits beside its texts,
   // which take the same room on the paper at any scale.
-  const double needed = std::max(
-      static_cast<double>(sheet_across_mm) /
-          std::max(1.0, area_width_mm - kJobSheetTextRoomAcrossMm),
-      static_cast<double>(sheet_down_mm) /
-          std::max(1.0, area_height_mm - kJobSheetTextRoomDownMm));
+  const double needed =
+      std::max(static_cast<double>(sheet_across_mm) /
+                   std::max(1.0, area_width_mm - kJobSheetTextRoomAcrossMm),
+               static_cast<double>(sheet_down_mm) /
+                   std::max(1.0, area_height_mm - kJobSheetTextRoomDownMm));
   for (const int k : {2, 3, 4, 5, 6, 8, 10}) {
     if (needed <= k) return k;
   }
@@ -83,6 +83,8 @@ JobSheetRequest MakeJobSheetRequest(const LayoutRequest& layout,
   request.grain = {inputs.sheet_grain, inputs.product_grain};
   request.run = inputs.run;
   request.press = press;
+  request.colours = inputs.colours;
+  request.method = inputs.method;
   return request;
 }
 
@@ -230,6 +232,32 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
     }
   }
   s.groups.push_back(layout);
+
+  // 見積: how it is printed and, with the press's rates, what it costs.
+  if (row.printing) {
+    JobSheetGroup estimate{
+        "見積",
+        {{"刷り方", std::string(MethodName(request.method, request.colours))},
+         {"色数", ColoursText(request.colours)},
+         {"版数", Cell(cells, Column::kPlates)},
+         {"通し回数", std::to_string(row.printing->passes)}}};
+    if (row.prices) {
+      const Prices& p = *row.prices;
+      auto yen = [](int64_t v) { return YenText(v) + " 円"; };
+      auto column = [&](Column c) {
+        return Cell(cells, c) + std::string(ColumnOf(c).unit);
+      };
+      estimate.items.push_back({"刷版代", yen(p.plates_yen)});
+      estimate.items.push_back({"印刷代", column(Column::kPrinting)});
+      if (p.paper_yen) {
+        estimate.items.push_back({"用紙代", column(Column::kPrice)});
+      }
+      estimate.items.push_back({"断裁代", yen(p.cutting_yen)});
+      estimate.items.push_back({"合計", column(Column::kTotal)});
+      estimate.items.push_back({"単価", column(Column::kUnitPrice)});
+    }
+    s.groups.push_back(estimate);
+  }
   return s;
 }
 

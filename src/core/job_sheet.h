@@ -39,6 +39,10 @@ struct JobSheetRequest {
   JobFields job = {};
   // The press chosen in 用紙比較, when one was.
   std::optional<Press> press = {};
+  // The colours of each side and how the back is printed, for which the
+  // row's printing and prices were computed.
+  SideColours colours = {};
+  PrintMethod method = PrintMethod::kSheetwise;
 };
 
 // The request of a row with the fields it was computed from, and the run,
@@ -56,7 +60,7 @@ struct JobSheetItem {
 };
 
 struct JobSheetGroup {
-  std::string title;  // 用紙, 製品・余白, 面付・通し
+  std::string title;  // 用紙, 製品・余白, 面付・通し, 見積
   std::vector<JobSheetItem> items;
   bool operator==(const JobSheetGroup&) const = default;
 };
@@ -102,7 +106,10 @@ int ChooseScale(int64_t sheet_across_mm, int64_t sheet_down_mm,
 // the table shows them under its names (面付数 the grid's, 最適面付数 the
 // optimum's where it pays), 部数, 通し数 and 全紙枚数 grouped by thousands,
 // the paper typed (坪量 or 連量 with its basis, キロ単価) and the whole sheet
-// of the series beside 全紙枚数, the job's texts from the request. Nothing
+// of the series beside 全紙枚数, the job's texts from the request; and
+// when the row has its printing, a group 見積: 刷り方, 色数, 版数 and
+// 通し回数, and with the prices 刷版代, 印刷代, 用紙代 (when known), 断裁代,
+// 合計 and 単価 as the table writes them, with their unit. Nothing
 // when the fields do not read (a product side not greater than 0); the
 // reading's errors propagate.
 std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request);

@@ -393,6 +393,78 @@ TEST(JobSheetTest, JobFields) {
   EXPECT_THROW(Build(r), Exception);
 }
 
+// The A4 flyer 4/4, 10,000 部 on 菊判 全紙 8-up, with a press of rates:
+// the page says how it is printed and what it costs, as the table does
+// (打ち返し: 4 plates, 12,000 + 4 x 7,400 + 1,600 円 and the paper); without
+// rates only how.
+TEST(JobSheetTest, TheEstimate) {
+  Press press;
+  press.name = "菊全4色機";
+  press.max = {1091, 788};
+  press.gripper_tenths = 150;
+  press.rates = PressRates{3000, 5000, 1000, 1200, 800, true};
+  Press unrated = press;
+  unrated.rates.reset();
+  ComparisonPreferences inputs;
+  inputs.run.copies = "10000";
+  inputs.run.weight = "100";
+  inputs.run.weight_unit = WeightUnit::kGsm;
+  inputs.run.price_per_kg = "250";
+  inputs.colours = {4, 4};
+  inputs.method = PrintMethod::kTurn;
+  LayoutRequest layout;
+  layout.fields = Fields("210", "297");
+  layout.ban = 2;
+  layout.sai = 0;
+  struct Case {
+    const char* name;
+    Press press;
+    std::vector<JobSheetItem> items;
+  } cases[] = {
+      {"rated",
+       press,
+       {{"刷り方", "打ち返し"},
+        {"色数", "4/4"},
+        {"版数", "4"},
+        {"通し回数", "2"},
+        {"刷版代", "12,000 円"},
+        {"印刷代", "29,600 円"},
+        {"用紙代", "18,663 円"},
+        {"断裁代", "1,600 円"},
+        {"合計", "61,863 円"},
+        {"単価", "6.19 円"}}},
+      {"unrated",
+       unrated,
+       {{"刷り方", "打ち返し"},
+        {"色数", "4/4"},
+        {"版数", "4"},
+        {"通し回数", "2"}}},
+  };
+  for (const Case& c : cases) {
+    // The row of 菊判 全紙 that holds 8, as 用紙比較 computes it.
+    std::optional<ComparisonRow> row;
+    for (const bool turned : {false, true}) {
+      layout.turned = turned;
+      auto r = CompareRequested(
+          layout, {}, inputs.run, false, {.budget = kNoOptimumBudget},
+          MakePrintJob(inputs.colours, inputs.method, c.press));
+      if (r && r->count() == 8) row = r;
+    }
+    ASSERT_TRUE(row) << c.name;
+    const auto s =
+        BuildJobSheet(MakeJobSheetRequest(layout, *row, inputs, c.press));
+    ASSERT_TRUE(s) << c.name;
+    EXPECT_EQ(Group(*s, "見積"), c.items) << c.name;
+  }
+  // No colours, no estimate.
+  const auto row = CompareRequested(layout, {}, inputs.run, false,
+                                    {.budget = kNoOptimumBudget});
+  ASSERT_TRUE(row);
+  const auto s = BuildJobSheet(MakeJobSheetRequest(layout, *row, inputs));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->groups.size(), 3u);
+}
+
 TEST(JobSheetTest, TheLargestScaleThatFits) {
   struct Case {
     int64_t across, down;

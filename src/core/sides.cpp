@@ -104,4 +104,10 @@ std::string ColoursText(SideColours colours) {
   return std::to_string(colours.front) + "/" + std::to_string(colours.back);
 }
 
+std::string SidesText(SideColours colours, PrintMethod method) {
+  if (colours.front + colours.back <= 0) return "";
+  return "色数 " + ColoursText(colours) + "・" +
+         std::string(MethodName(method, colours));
+}
+
 }  // namespace mironea

@@ -76,4 +76,9 @@ std::string_view MethodName(PrintMethod method, SideColours colours);
 // The colours as the page writes them: "4/4", "4/0".
 std::string ColoursText(SideColours colours);
 
+// The colours and the method together, as the line above 用紙比較's table
+// names the printing every row is figured for: "色数 4/4・打ち返し",
+// "色数 4/0・片面"; "" without colours.
+std::string SidesText(SideColours colours, PrintMethod method);
+
 }  // namespace mironea

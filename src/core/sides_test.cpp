@@ -140,18 +140,30 @@ TEST(SidesTest, NamesOfTheMethods) {
   struct Case {
     M method;
     SideColours colours;
-    const char *key, *name, *colours_text;
+    const char *key, *name, *colours_text, *sides;
   } cases[] = {
-      {M::kSheetwise, {4, 4}, "sheetwise", "表裏別版", "4/4"},
-      {M::kTurn, {4, 1}, "turn", "打ち返し", "4/1"},
-      {M::kTumble, {2, 2}, "tumble", "くわえ替え", "2/2"},
-      {M::kPerfector, {1, 1}, "perfector", "両面機", "1/1"},
-      {M::kTurn, {1, 0}, "turn", "片面", "1/0"},
+      {M::kSheetwise,
+       {4, 4},
+       "sheetwise",
+       "表裏別版",
+       "4/4",
+       "色数 4/4・表裏別版"},
+      {M::kTurn, {4, 1}, "turn", "打ち返し", "4/1", "色数 4/1・打ち返し"},
+      {M::kTumble,
+       {2, 2},
+       "tumble",
+       "くわえ替え",
+       "2/2",
+       "色数 2/2・くわえ替え"},
+      {M::kPerfector, {1, 1}, "perfector", "両面機", "1/1", "色数 1/1・両面機"},
+      {M::kTurn, {1, 0}, "turn", "片面", "1/0", "色数 1/0・片面"},
+      {M::kTurn, {0, 0}, "turn", "片面", "0/0", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MethodKey(c.method), c.key) << c.key;
     EXPECT_EQ(MethodName(c.method, c.colours), c.name) << c.key;
     EXPECT_EQ(ColoursText(c.colours), c.colours_text) << c.key;
+    EXPECT_EQ(SidesText(c.colours, c.method), c.sides) << c.key;
   }
 }
 
