@@ -265,6 +265,37 @@ std::string RequestLine(const FieldTexts& fields, const AdjustTable& adjust,
   return ProblemText(said);
 }
 
+void MirrorRows(std::vector<ComparisonRow>& rows, const FieldTexts& fields,
+                const AdjustTable& adjust, PrintMethod method,
+                SideColours colours) {
+  if (!colours.two_sided() ||
+      (method != PrintMethod::kTurn && method != PrintMethod::kTumble)) {
+    return;
+  }
+  for (ComparisonRow& row : rows) {
+    const auto in = ReadRowLayoutInput(fields, row, adjust);
+    if (!in) continue;
+    row.usage_percent.reset();
+    row.optimum.reset();
+    row.run.reset();
+    row.paper.reset();
+    row.printing.reset();
+    row.prices.reset();
+    try {
+      const LayoutResult r = ComputeMirroredLayout(*in, method, colours);
+      row.outcome = r.fits ? Outcome::kFits : Outcome::kNoFit;
+      row.cols = r.cols;
+      row.rows = r.rows;
+      row.refusal.clear();
+    } catch (const Exception& e) {
+      row.outcome = Outcome::kRefused;
+      row.cols = row.rows = 0;
+      row.refusal = e.what();
+    }
+    if (row.fits()) row.usage_percent = UsagePercent(*in, row.count());
+  }
+}
+
 PrintJob MakePrintJob(SideColours colours, PrintMethod method,
                       const std::optional<Press>& press) {
   PrintJob job{colours, method};

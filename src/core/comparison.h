@@ -15,6 +15,7 @@
 #include "core/estimate.h"
 #include "core/grain.h"
 #include "core/layout.h"
+#include "core/mirror.h"
 #include "core/optimum.h"
 #include "core/paper.h"
 #include "core/run.h"
@@ -187,6 +188,17 @@ std::vector<ComparisonRow> CompareShopSheets(
     const std::vector<ShopSheet>& shop,
     const std::optional<OptimumOptions>& optimum = kComparisonOptimum,
     const GrainNeed& grain = {});
+
+// Lays every row out again as the method prints its sheet
+// (ComputeMirroredLayout): for 打ち返し and くわえ替え of two sides, the
+// mirrored grid, whose count is even, with its outcome and use, and no
+// optimum (the optimum is searched on the whole room, not mirrored); the
+// run's figures, paper, printing and prices are cleared for SetRunFigures
+// to set again. Any other method, or one side, leaves the rows as they
+// are. The fields' reading errors propagate.
+void MirrorRows(std::vector<ComparisonRow>& rows, const FieldTexts& fields,
+                const AdjustTable& adjust, PrintMethod method,
+                SideColours colours);
 
 // How the job is printed, for every row alike: the colours of each side,
 // the way the back is printed, and the press chosen (its colours a pass,

@@ -210,5 +210,50 @@ TEST(PrintingComparisonTest, PricesTooLarge) {
   for (const ComparisonRow& r : rows) EXPECT_FALSE(r.prices) << r.order();
 }
 
+// Rows laid out for 打ち返し and くわえ替え: every count even, so the method
+// applies to every row that fits; the card's 11 x 12 on 四六判 全紙 becomes
+// 10 x 12 turned left to right and stays 11 x 12 turned top to bottom
+// (12 rows already pair). Other methods and one side leave the rows.
+TEST(PrintingComparisonTest, RowsLaidOutForTheMethod) {
+  const FieldTexts card = Fields("91", "55");
+  const auto rows = CompareSheets(card, false, {});
+  struct Case {
+    const char* name;
+    PrintMethod method;
+    SideColours colours;
+    bool mirrored;
+    int32_t cols, rows;
+  } cases[] = {
+      {"打ち返し", PrintMethod::kTurn, {1, 1}, true, 10, 12},
+      {"くわえ替え", PrintMethod::kTumble, {1, 1}, true, 11, 12},
+      {"表裏別版", PrintMethod::kSheetwise, {1, 1}, false, 11, 12},
+      {"打ち返し of one side", PrintMethod::kTurn, {1, 0}, false, 11, 12},
+  };
+  for (const Case& c : cases) {
+    auto laid = rows;
+    MirrorRows(laid, card, {}, c.method, c.colours);
+    EXPECT_EQ(laid[0].cols, c.cols) << c.name;
+    EXPECT_EQ(laid[0].rows, c.rows) << c.name;
+    for (size_t k = 0; k < laid.size(); ++k) {
+      if (!c.mirrored) {
+        EXPECT_EQ(laid[k].count(), rows[k].count()) << c.name << " " << k;
+        EXPECT_EQ(laid[k].optimum, rows[k].optimum) << c.name << " " << k;
+        continue;
+      }
+      EXPECT_EQ(laid[k].count() % 2, 0) << c.name << " " << k;
+      EXPECT_LE(laid[k].count(), rows[k].count()) << c.name << " " << k;
+      EXPECT_FALSE(laid[k].optimum) << c.name << " " << k;
+      EXPECT_EQ(laid[k].usage_percent.has_value(), laid[k].fits())
+          << c.name << " " << k;
+    }
+    // The method then applies to every row that fits.
+    SetRunFigures(laid, {5000, 0, 0}, false, {},
+                  MakePrintJob(c.colours, c.method, RatedPress()));
+    for (const ComparisonRow& r : laid) {
+      EXPECT_EQ(r.printing.has_value(), r.fits()) << c.name << r.order();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mironea
