@@ -268,6 +268,15 @@ void CheckJobItems(const std::vector<JobItem>& job, const JobTexts& t,
   if (!t.run.price_per_kg.empty()) {
     tail.push_back({"キロ単価", t.run.price_per_kg + " 円/kg"});
   }
+  if (t.colours.front + t.colours.back > 0) {
+    tail.push_back({"色数", std::to_string(t.colours.front) + "/" +
+                                std::to_string(t.colours.back)});
+    static constexpr const char* kMethods[] = {"表裏別版", "打ち返し",
+                                               "くわえ替え", "両面機"};
+    tail.push_back({"刷り方", t.colours.back == 0
+                                  ? "片面"
+                                  : kMethods[static_cast<int>(t.method)]});
+  }
   tail.push_back({"作成日時", t.created});
   Check(job.size() == 3 + tail.size() && job[0].name == "製品" &&
             job[1].name == "ドブ" && job[2].name == "余白",

@@ -312,7 +312,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        // The rows' figures count their grids.
                        .use_optimum = false,
                        .grain = grain,
-                       .created = "2001-02-03 04:05"};
+                       .created = "2001-02-03 04:05",
+                       .colours = print.colours,
+                       .method = print.method};
     CheckTexts(first, job, adjust, TableTextsOf(first, fields, adjust, job));
   }
   return 0;

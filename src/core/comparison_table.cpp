@@ -401,6 +401,11 @@ std::vector<JobItem> JobItems(const FieldTexts& f, const AdjustTable& adjust,
   if (!run.price_per_kg.empty()) {
     items.push_back({"キロ単価", run.price_per_kg + " 円/kg"});
   }
+  if (job.colours.front + job.colours.back > 0) {
+    items.push_back({"色数", ColoursText(job.colours)});
+    items.push_back(
+        {"刷り方", std::string(MethodName(job.method, job.colours))});
+  }
   items.push_back({"作成日時", job.created});
   return items;
 }

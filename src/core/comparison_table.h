@@ -188,14 +188,17 @@ struct JobItem {
 // run's figures count the pieces of 最適面付数, else "しない"), the
 // reductions in effect (寸法調整: each sheet reduced, with only the sides
 // it reduces, as in "四六判 全紙 長辺 -10"; or "なし"), the grain and the
-// paper when given (全紙の目, 製品の目, 坪量 or 連量, キロ単価) and 作成日時
-// as given.
+// paper when given (全紙の目, 製品の目, 坪量 or 連量, キロ単価), the colours
+// and the way of printing them when colours are given (色数 "4/4", 刷り方
+// "打ち返し") and 作成日時 as given.
 struct JobTexts {
   RunPaperTexts run = {};
   bool use_optimum = true;  // 最適面付で計算
   GrainNeed grain = {};
   std::string created = {};
   std::optional<Press> press = {};  // the press chosen, when one was
+  SideColours colours = {};         // 色数 表・裏, none when both are 0
+  PrintMethod method = PrintMethod::kSheetwise;  // 刷り方
 };
 std::vector<JobItem> JobItems(const FieldTexts& fields,
                               const AdjustTable& adjust, const JobTexts& job);

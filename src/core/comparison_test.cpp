@@ -724,6 +724,23 @@ TEST(JobItemsTest, NameTheJobInTheCsvBeforeTheTable) {
        {{"製品の目", "左右に平行"},
         {"連量", "菊判 62.5 kg"},
         {"作成日時", "t"}}},
+      // The colours and the way they are printed, after the paper.
+      {{.run = {.price_per_kg = "250"},
+        .created = "t",
+        .colours = {4, 4},
+        .method = PrintMethod::kTurn},
+       {{"キロ単価", "250 円/kg"},
+        {"色数", "4/4"},
+        {"刷り方", "打ち返し"},
+        {"作成日時", "t"}}},
+      {{.run = {.price_per_kg = "250"},
+        .created = "t",
+        .colours = {1, 0},
+        .method = PrintMethod::kTurn},
+       {{"キロ単価", "250 円/kg"},
+        {"色数", "1/0"},
+        {"刷り方", "片面"},
+        {"作成日時", "t"}}},
   };
   for (const PaperCase& c : paper) {
     const auto items = JobItems(Fields("91", "55"), {}, c.texts);
