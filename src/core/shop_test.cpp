@@ -32,6 +32,12 @@ constexpr char kExample[] =
     "right=5\n"
     "colours=4\n"
     "perfector=false\n"
+    "plate=3000         ; rates, whole 円, all optional\n"
+    "setup=5000\n"
+    "setup_sheets=1000\n"
+    "per_thousand=1200\n"
+    "cutting=800\n"
+    "charge_spares=true\n"
     "\n"
     "[sheet 四六半才]\n"
     "size=788x546\n"
@@ -138,12 +144,17 @@ TEST(PressTakesTest, AtTheBoundsOfItsSheets) {
 TEST(ShopFileTest, EveryKeyOfTheExample) {
   const ShopReading r = ReadShop(kExample);
   EXPECT_THAT(r.problems, testing::IsEmpty());
-  EXPECT_THAT(r.shop.presses, testing::ElementsAre(KikuPress()));
+  Press priced = KikuPress();
+  priced.rates = PressRates{3000, 5000, 1000, 1200, 800, true};
+  EXPECT_THAT(r.shop.presses, testing::ElementsAre(priced));
   EXPECT_THAT(r.shop.sheets, testing::ElementsAre(HalfShiroku()));
   // CR LF, a byte-order mark, blanks and another separator change nothing.
   EXPECT_EQ(ReadShop("\xEF\xBB\xBF[press 菊全4色機]\r\n max = 636 × 939 \r\n"
                      "min=300X400\r\ngripper=10.0\r\ntail=5\r\nleft=5\r\n"
-                     "right=5\r\ncolours=04\r\nperfector=0\r\n"
+                     "right=5\r\ncolours=04\r\nperfector=0\r\nplate=3000\r\n"
+                     "setup=5000\r\nsetup_sheets=01000\r\n"
+                     "per_thousand = 1200\r\ncutting=800\r\n"
+                     "charge_spares=1\r\n"
                      "[sheet 四六半才]\r\nsize=546x788\r\nwhole=1091x788\r\n"
                      "per_whole=2\r\nbasis=shiroku\r\ngrain=T\r\n"),
             r);
