@@ -64,7 +64,7 @@ class ComparisonInputs : public QWidget {
   QLineEdit* copies_;
   QLineEdit* spare_percent_;
   QLineEdit* spare_sheets_;
-  ElidedLabel* run_note_;  // why a text typed or pasted was refused
+  ElidedLabel* run_note_;          // why a text typed or pasted was refused
   QObject* refused_in_ = nullptr;  // the field of that text
   QCheckBox* use_optimum_;
   QComboBox* sheet_grain_;

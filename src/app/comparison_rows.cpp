@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/errors.h"
+#include "core/estimate.h"
 #include "exact_search.h"
 #include "platform/application.h"
 
@@ -45,7 +46,7 @@ ExactSearch::SheetSearch SearchOf(const LayoutRequest& request,
 
 std::optional<FieldProblem> ComparisonRows::Compute(
     const LayoutRequest& request, const GrainNeed& grain,
-    std::vector<ShopSheet> shop_sheets) {
+    std::vector<ShopSheet> shop_sheets, const PrintJob& print) {
   search_->Stop();
   request_ = request;
   grain_ = grain;
@@ -62,6 +63,10 @@ std::optional<FieldProblem> ComparisonRows::Compute(
       request.fields, request.turned, shop_sheets_, kComparisonOptimum, grain);
   rows_.insert(rows_.end(), std::make_move_iterator(shop.begin()),
                std::make_move_iterator(shop.end()));
+  // A turned sheet's layout is its own mirror image; it has no optimum to
+  // search.
+  MirrorRows(rows_, request.fields, request.adjust, print.method,
+             print.colours);
   // The sheets whose search the budget cut short, exactly, one after the
   // other in the background.
   std::vector<int> sheets;
@@ -74,8 +79,10 @@ std::optional<FieldProblem> ComparisonRows::Compute(
   return std::nullopt;
 }
 
-QString ComparisonRows::SetRun(const RunPaperTexts& texts, bool use_optimum) {
+QString ComparisonRows::SetRun(const RunPaperTexts& texts, bool use_optimum,
+                               const PrintJob& print) {
   use_optimum_ = use_optimum;
+  print_ = print;
   QString message;
   // A paper field that does not read leaves the run without its weight
   // and price.
@@ -88,12 +95,15 @@ QString ComparisonRows::SetRun(const RunPaperTexts& texts, bool use_optimum) {
   try {
     run_ = ReadRunInput(texts);
     run_figures_ = true;
-    SetRunFigures(rows_, run_, use_optimum_, paper_);
+    SetRunFigures(rows_, run_, use_optimum_, paper_, print_);
     if (run_.copies == 0 && !texts.copies.empty()) {
       message = QStringLiteral("部数が 0 のため通し数と全紙枚数は空欄です");
     }
   } catch (const EPaperTooLarge& e) {
     // The run figures stand without their paper.
+    message = ErrorBoxText(e.what());
+  } catch (const EPriceTooLarge& e) {
+    // The run figures and the paper stand without the prices.
     message = ErrorBoxText(e.what());
   } catch (const Exception& e) {
     // Typing goes on: the message stands below the table, not in a box.
@@ -112,7 +122,7 @@ void ComparisonRows::SetFigures(std::vector<ComparisonRow>& rows) const {
   }
   if (!run_figures_) return;
   try {
-    SetRunFigures(rows, run_, use_optimum_, paper_);
+    SetRunFigures(rows, run_, use_optimum_, paper_, print_);
   } catch (const Exception&) {
     // As for every row: without paper, or without figures at all.
   }

@@ -27,16 +27,19 @@ class ComparisonRows : public QObject {
   ~ComparisonRows() override;
 
   // The layouts of the request on every catalogue sheet and then on each
-  // of the shop's sheets, kept with the request, and the background
-  // searches started; no rows and the problem when a field cannot be read.
-  // Each call is a new computation.
+  // of the shop's sheets, as the print job prints them (打ち返し and
+  // くわえ替え mirrored, without an optimum), kept with the request, and the
+  // background searches started; no rows and the problem when a field
+  // cannot be read. Each call is a new computation.
   std::optional<FieldProblem> Compute(const LayoutRequest& request,
                                       const GrainNeed& grain,
-                                      std::vector<ShopSheet> shop_sheets);
-  // The run and the paper read from their texts and set on every row; what
-  // the line below the table says of texts that did not read (empty when
-  // all did).
-  QString SetRun(const RunPaperTexts& texts, bool use_optimum);
+                                      std::vector<ShopSheet> shop_sheets,
+                                      const PrintJob& print);
+  // The run, the paper and the printing (read from their texts, and the
+  // print job) set on every row; what the line below the table says of
+  // texts that did not read (empty when all did).
+  QString SetRun(const RunPaperTexts& texts, bool use_optimum,
+                 const PrintJob& print);
   // Searches now, with a progress dialog over parent past half a second,
   // the exact optimum of those of the rows' sheets still searched; false
   // when the wait was cancelled.
@@ -75,6 +78,7 @@ class ComparisonRows : public QObject {
   RunInput run_;
   PaperInput paper_;
   bool run_figures_ = false;
+  PrintJob print_;
   bool use_optimum_ = true;
 };
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "platform/application.h"
 #include "platform/utf8.h"
@@ -34,9 +35,50 @@ ComparisonShop::ComparisonShop(QWidget* parent, std::filesystem::path file)
   layout->addWidget(label);
   layout->addWidget(picker_);
   layout->addWidget(edit_button_);
+  // 色数 表 / 裏 and 刷り方.
+  auto colours = [this](const char* name, const char* tip) {
+    auto* picker = new QComboBox(this);
+    picker->setObjectName(name);
+    picker->setToolTip(FromUtf8(tip));
+    for (int c = 0; c <= kMostSideColours; ++c) {
+      picker->addItem(QString::number(c));
+    }
+    return picker;
+  };
+  front_ = colours("colours_front", "表の色数");
+  back_ = colours("colours_back", "裏の色数（0 は片面）");
+  method_ = new QComboBox(this);
+  method_->setObjectName("print_method");
+  method_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  method_->setToolTip(QStringLiteral(
+      "裏の刷り方。打ち返しとくわえ替えは面付数が偶数の行だけに見積もります"));
+  auto* colours_label = new QLabel(QStringLiteral("色数(&C)"), this);
+  colours_label->setBuddy(front_);
+  auto* method_label = new QLabel(QStringLiteral("刷り方(&U)"), this);
+  method_label->setBuddy(method_);
+  layout->addSpacing(8);
+  layout->addWidget(colours_label);
+  layout->addWidget(front_);
+  layout->addWidget(new QLabel(QStringLiteral("/"), this));
+  layout->addWidget(back_);
+  layout->addWidget(method_label);
+  layout->addWidget(method_);
   Load();
   FillPicker({});
-  connect(picker_, &QComboBox::activated, this, [this] { emit PressChosen(); });
+  SetPrinting({4, 0}, PrintMethod::kSheetwise);
+  connect(picker_, &QComboBox::activated, this, [this] {
+    // 両面機 comes and goes with the press.
+    FillMethods(method());
+    emit PressChosen();
+  });
+  for (QComboBox* c : {front_, back_}) {
+    connect(c, &QComboBox::activated, this, [this] {
+      FillMethods(method());
+      emit PrintingChanged();
+    });
+  }
+  connect(method_, &QComboBox::activated, this,
+          [this] { emit PrintingChanged(); });
   ConnectGuarded(edit_button_, &QPushButton::clicked, this,
                  &ComparisonShop::Edit);
 }
@@ -87,10 +129,47 @@ std::string ComparisonShop::press_name() const {
 }
 
 std::vector<QWidget*> ComparisonShop::TabOrder() const {
-  return {picker_, edit_button_};
+  return {picker_, edit_button_, front_, back_, method_};
 }
 
-void ComparisonShop::SetPress(const std::string& name) { FillPicker(name); }
+SideColours ComparisonShop::colours() const {
+  return {front_->currentIndex(), back_->currentIndex()};
+}
+
+PrintMethod ComparisonShop::method() const {
+  return static_cast<PrintMethod>(method_->currentData().toInt());
+}
+
+PrintJob ComparisonShop::print_job() const {
+  return MakePrintJob(colours(), method(), press());
+}
+
+void ComparisonShop::SetPrinting(SideColours colours, PrintMethod method) {
+  const QSignalBlocker front(front_);
+  const QSignalBlocker back(back_);
+  front_->setCurrentIndex(std::clamp(colours.front, 0, kMostSideColours));
+  back_->setCurrentIndex(std::clamp(colours.back, 0, kMostSideColours));
+  FillMethods(method);
+}
+
+void ComparisonShop::FillMethods(PrintMethod chosen) {
+  const QSignalBlocker blocker(method_);
+  method_->clear();
+  const auto p = press();
+  for (const PrintMethod m : {PrintMethod::kSheetwise, PrintMethod::kTurn,
+                              PrintMethod::kTumble, PrintMethod::kPerfector}) {
+    if (m == PrintMethod::kPerfector && !(p && p->perfector)) continue;
+    method_->addItem(FromUtf8(MethodName(m, {1, 1})), static_cast<int>(m));
+    if (m == chosen) method_->setCurrentIndex(method_->count() - 1);
+  }
+  // One side has no way of printing a back.
+  method_->setEnabled(colours().two_sided());
+}
+
+void ComparisonShop::SetPress(const std::string& name) {
+  FillPicker(name);
+  FillMethods(method());
+}
 
 void ComparisonShop::Edit() {
   ShopDialog dialog(window(), reading_.shop, file_);
@@ -99,6 +178,7 @@ void ComparisonShop::Edit() {
   // What is now in the file, as any other desk reads it.
   Load();
   FillPicker(chosen);
+  FillMethods(method());
   emit ShopChanged();
 }
 

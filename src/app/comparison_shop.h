@@ -1,7 +1,8 @@
-// 用紙比較's part of the shop: shop.ini as read (what it could not read,
-// for the line below the table), 印刷機 (指定なし, then the shop's presses)
-// and 登録…, which opens 印刷機・用紙の登録 and reads the file anew once it
-// is written.
+// 用紙比較's part of the shop and of the printing: shop.ini as read (what
+// it could not read, for the line below the table), 印刷機 (指定なし, then
+// the shop's presses) and 登録…, which opens 印刷機・用紙の登録 and reads the
+// file anew once it is written; 色数 表 and 裏 and 刷り方, offering only the
+// methods that apply: none for one side, 両面機 on a perfector alone.
 #pragma once
 
 #include <QString>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/comparison.h"
 #include "core/shop.h"
+#include "core/sides.h"
 
 class QComboBox;
 class QPushButton;
@@ -33,6 +36,12 @@ class ComparisonShop : public QWidget {
   // Chooses the press of a name, as mironea.ini names it; a name the
   // shop has no press of is none.
   void SetPress(const std::string& name);
+  // The job's printing, every row alike, on the press chosen.
+  SideColours colours() const;
+  PrintMethod method() const;
+  PrintJob print_job() const;
+  // From mironea.ini; a method the press does not allow is 表裏別版.
+  void SetPrinting(SideColours colours, PrintMethod method);
   // What the file's reading says: why it could not be read at all, or
   // each line it skipped or took in part; empty when it read whole.
   const QString& problems() const { return problems_; }
@@ -43,6 +52,8 @@ class ComparisonShop : public QWidget {
  signals:
   // 印刷機 picked by the user.
   void PressChosen();
+  // 色数 or 刷り方 changed.
+  void PrintingChanged();
   // 登録… wrote the file: the shop is new (its press kept by name when
   // the shop still has it).
   void ShopChanged();
@@ -51,6 +62,9 @@ class ComparisonShop : public QWidget {
   // Reads the file; the picker lists its presses.
   void Load();
   void FillPicker(const std::string& chosen);
+  // 刷り方 offers what the colours and the press allow, keeping the
+  // method chosen where it still applies.
+  void FillMethods(PrintMethod chosen);
   void Edit();
 
   std::filesystem::path file_;
@@ -58,6 +72,9 @@ class ComparisonShop : public QWidget {
   QString problems_;
   QComboBox* picker_;
   QPushButton* edit_button_;
+  QComboBox* front_;   // 色数 表
+  QComboBox* back_;    // 裏
+  QComboBox* method_;  // 刷り方
 };
 
 }  // namespace mironea

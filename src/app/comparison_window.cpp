@@ -95,6 +95,13 @@ void ComparisonWindow::BuildControls() {
                       std::filesystem::path(owner_.ini_file.toStdU16String()),
                       keeper_->kept().shop_file));
   shop_->SetPress(keeper_->kept().press);
+  shop_->SetPrinting(keeper_->kept().colours, keeper_->kept().method);
+  // The method may change the layouts, the colours the figures: both anew.
+  ConnectGuarded(shop_, &ComparisonShop::PrintingChanged, this, [this] {
+    saved_note_.clear();
+    Recompute();
+    keeper_->Soon();
+  });
   ConnectGuarded(shop_, &ComparisonShop::PressChosen, this,
                  &ComparisonWindow::TakePress);
   ConnectGuarded(shop_, &ComparisonShop::ShopChanged, this, [this] {
@@ -307,6 +314,8 @@ ComparisonPreferences ComparisonWindow::Preferences() const {
   ComparisonPreferences p = inputs_->Inputs();
   filter_->Fill(p);
   p.press = shop_->press_name();
+  p.colours = shop_->colours();
+  p.method = shop_->method();
   // Before the first opening the place is the one the file held.
   p.geometry = placed_ ? saveGeometry().toBase64().toStdString()
                        : keeper_->kept().geometry;
@@ -454,8 +463,8 @@ void ComparisonWindow::Recompute() {
   // A field that cannot be read empties the table; the line above it says
   // which and why, and typing goes on without an error box.
   const LayoutRequest request = owner_.request();
-  const auto problem =
-      rows_->Compute(request, inputs_->Grain(), shop_->shop().sheets);
+  const auto problem = rows_->Compute(request, inputs_->Grain(),
+                                      shop_->shop().sheets, shop_->print_job());
   request_text_ =
       FromUtf8(RequestLine(request.fields, request.adjust, problem));
   request_problem_ = problem.has_value();
@@ -464,9 +473,11 @@ void ComparisonWindow::Recompute() {
 
 void ComparisonWindow::TakePress() {
   saved_note_.clear();
-  // Should the owner's fields change, the table is computed anew for them.
+  // Should the owner's fields change, the table is computed anew for them;
+  // else anew for the press's colours, rates and methods.
+  const int computed = rows_->computed();
   TakePressMargins();
-  Refill();
+  if (rows_->computed() == computed) Recompute();
   keeper_->Soon();
 }
 
@@ -483,18 +494,28 @@ void ComparisonWindow::ShowShopNote() {
 
 void ComparisonWindow::ShowRequestLine() {
   QString text = request_text_;
-  if (const auto press = shop_->press(); press && !request_problem_) {
-    text = QStringLiteral("印刷機 %1（入らない %2 用紙を除外）　")
-               .arg(FromUtf8(press->name))
-               .arg(SheetsLeftOut(rows_->all(), *press)) +
-           text;
+  if (!request_problem_) {
+    // How the back is printed, for every row, when there is one; then the
+    // press.
+    QStringList parts;
+    if (shop_->colours().two_sided()) {
+      parts << FromUtf8(SidesText(shop_->colours(), shop_->method()));
+    }
+    if (const auto press = shop_->press()) {
+      parts << QStringLiteral("印刷機 %1（入らない %2 用紙を除外）")
+                   .arg(FromUtf8(press->name))
+                   .arg(SheetsLeftOut(rows_->all(), *press));
+    }
+    parts << text;
+    text = parts.join(QStringLiteral("　"));
   }
   request_line_->setText(text);
   ShowAsWarning(request_line_, request_problem_);
 }
 
 void ComparisonWindow::UpdateRun() {
-  run_message_ = rows_->SetRun(inputs_->RunTexts(), inputs_->use_optimum());
+  run_message_ = rows_->SetRun(inputs_->RunTexts(), inputs_->use_optimum(),
+                               shop_->print_job());
   Refill();
 }
 
@@ -508,7 +529,8 @@ void ComparisonWindow::TakeChangedRows(const std::vector<ComparisonRow>& rows) {
 
 SortOrder ComparisonWindow::sort_order() const {
   if (chosen_order_) return *chosen_order_;
-  return DefaultSortOrder(rows_->run_given());
+  return DefaultSortOrder(rows_->run_given(),
+                          shop_->print_job().rates.has_value());
 }
 
 void ComparisonWindow::SortBy(int column) {
@@ -693,6 +715,8 @@ void ComparisonWindow::UpdatePreview() {
     return;
   }
   content.input = *in;
+  content.method = shop_->method();
+  content.colours = shop_->colours();
   content.use_optimum = inputs_->use_optimum();
   content.options = owner_.draw_options ? owner_.draw_options() : DrawOptions{};
   content.fibres_across = FibresAcross(row, inputs_->Grain().sheet);

@@ -187,14 +187,14 @@ TEST_F(ComparisonTest, DefaultOrderAndSortingByAHeader) {
   } steps[] = {
       {Qt::Key_Down, {Column::kSeries, false}},
       {Qt::Key_Down, {Column::kCut, true}},
-      {Qt::Key_End, {Column::kPrice, false}},
+      {Qt::Key_End, {Column::kUnitPrice, false}},
   };
   for (const Step& step : steps) {
     QTest::keyClick(picker, step.key);
     EXPECT_EQ(comparison()->sort_order(), step.order)
         << picker->currentText().toStdString();
   }
-  EXPECT_EQ(Header(Column::kPrice), "用紙代 ▼");
+  EXPECT_EQ(Header(Column::kUnitPrice), "単価 ▼");
   QTest::keyClick(picker, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), comparison_ui().table);
 }
@@ -610,7 +610,7 @@ TEST_F(ComparisonTest, CtrlCCopiesTheSelectedRowsOrAllShown) {
   EXPECT_TRUE(all.startsWith(
       "判\t切\t寸法\t目\t向き\t目の向き\t面付数\t列×行\t最適面付数\t構成\t"
       "用紙使用率\t通し数\t全紙枚数\t用紙面積 (m²)\t用紙重量 (kg)\t"
-      "用紙代 (円)\n"));
+      "用紙代 (円)\t版数\t印刷代 (円)\t合計 (円)\t単価 (円)\n"));
 
   // Rows 0 and 2 with the mouse, the second with Ctrl.
   auto click = [&](int row, Qt::KeyboardModifiers mods) {
@@ -942,7 +942,8 @@ TEST_F(ComparisonTest, ThePaperInputsAndColumns) {
   Focus(comparison_ui().show_no_fit);
   QTest::keyClick(comparison_ui().show_no_fit, Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(
-      QApplication::clipboard()->text().contains("\t34.39\t3.6\t900\n"));
+      QApplication::clipboard()->text().contains("\t34.39\t3.6\t900\t4\t"))
+      << "4 plates of one side of 4 colours after the paper";
   // So many copies that the paper passes 64 bits: said, and the run's own
   // figures stay.
   Type(comparison_ui().copies, "1000000000000000");
@@ -1488,7 +1489,8 @@ TEST_F(ComparisonTest, SavesTheShownTableAsCsvWithBomAndCrlf) {
   EXPECT_EQ(
       table.substr(0, table.find('\n') + 1),
       "判,切,寸法,目,向き,目の向き,面付数,列×行,最適面付数,構成,用紙使用率,"
-      "通し数,全紙枚数,用紙面積 (m²),用紙重量 (kg),用紙代 (円)\r\n");
+      "通し数,全紙枚数,用紙面積 (m²),用紙重量 (kg),用紙代 (円),版数,"
+      "印刷代 (円),合計 (円),単価 (円)\r\n");
   // Every line ends with CR LF: 9 of the job, 261 of the table.
   size_t lines = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -2110,8 +2112,8 @@ TEST_F(ComparisonTest, TheCurrentRowIsTheHighlightedOne) {
   ClickHeader(Column::kSeries);
   table->clearSelection();
   table->setCurrentIndex({});
-  // From 登録…, the stop before the table.
-  Focus(Child<QPushButton>(*comparison(), "shop_button"));
+  // From 裏, the stop before the table while 刷り方 waits for a back.
+  Focus(Child<QComboBox>(*comparison(), "colours_back"));
   Tab();
   ASSERT_EQ(QApplication::focusWidget(), table);
   const int marked = comparison()->marked_row();
@@ -2862,6 +2864,9 @@ TEST_F(ComparisonTest, KeyboardOnly) {
   // 印刷機 and 登録… before the table, on the line above it.
   expected.push_back(Child<QComboBox>(*comparison(), "press_picker"));
   expected.push_back(Child<QPushButton>(*comparison(), "shop_button"));
+  // 色数 表 and 裏; 刷り方 is no stop without a back.
+  expected.push_back(Child<QComboBox>(*comparison(), "colours_front"));
+  expected.push_back(Child<QComboBox>(*comparison(), "colours_back"));
   expected.push_back(comparison_ui().table);
   expected.push_back(comparison_ui().sort_picker);
   expected.push_back(Child<QPushButton>(*comparison(), "print_button"));

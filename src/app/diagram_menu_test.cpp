@@ -181,10 +181,10 @@ TEST_F(DiagramMenuTest, MenuHoldsTheThreeCommandsDisabledBeforeTheFirstRun) {
   // Then the 面付指示書 printed or as PDF, enabled once a run has drawn, and
   // the sheet
   // comparison, enabled with 出力.
-  EXPECT_THAT(texts,
-              testing::ElementsAre("図をコピー", "図を保存…", "面付情報をコピー",
-                                   "面付指示書を印刷…", "面付指示書をPDFに保存…",
-                                   "用紙比較…"));
+  EXPECT_THAT(
+      texts, testing::ElementsAre("図をコピー", "図を保存…", "面付情報をコピー",
+                                  "面付指示書を印刷…", "面付指示書をPDFに保存…",
+                                  "用紙比較…"));
   EXPECT_FALSE(popup->actions()[3]->isEnabled());
   EXPECT_FALSE(popup->actions()[4]->isEnabled());
   EXPECT_FALSE(popup->actions().back()->isEnabled());

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 #include "core/job_sheet.h"

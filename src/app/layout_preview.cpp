@@ -11,6 +11,7 @@
 #include "core/catalogue.h"
 #include "core/comparison_table.h"
 #include "core/errors.h"
+#include "core/mirror.h"
 #include "diagram/grain_arrow.h"
 #include "diagram/optimum_sheet.h"
 #include "platform/raster_canvas.h"
@@ -128,8 +129,9 @@ void LayoutPreview::Draw(Canvas& canvas) const {
     // The grid as the output command draws it; a refused one (too many
     // pieces) shows the blank sheet.
     try {
-      DrawSheet(canvas, content_->input, ComputeLayout(content_->input),
-                content_->options);
+      const PreviewContent& c = *content_;
+      DrawSheet(canvas, MirroredInput(c.input, c.method, c.colours),
+                ComputeMirroredLayout(c.input, c.method, c.colours), c.options);
     } catch (const Exception&) {
     }
   }

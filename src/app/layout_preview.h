@@ -12,6 +12,7 @@
 
 #include "core/comparison.h"
 #include "core/layout.h"
+#include "core/sides.h"
 #include "diagram/sheet.h"
 
 class QLabel;
@@ -30,6 +31,9 @@ class ScaledCanvas;
 struct PreviewContent {
   ComparisonRow row;
   LayoutInput input;
+  // How the sheet is printed: 打ち返し and くわえ替え draw it mirrored.
+  PrintMethod method = PrintMethod::kSheetwise;
+  SideColours colours = {};
   bool use_optimum = true;
   DrawOptions options;
   std::optional<bool> fibres_across;

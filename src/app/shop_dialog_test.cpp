@@ -70,7 +70,7 @@ class ShopDialogTest : public testing::Test {
 TEST_F(ShopDialogTest, ASheetTypedByKeysIsWrittenToTheFile) {
   Open({});
   Key(Qt::Key_S, Qt::AltModifier);  // the sheets' tab
-  Press(Qt::Key_A);  // 追加: its name chosen
+  Press(Qt::Key_A);                 // 追加: its name chosen
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "name");
   Type("四六半才");
   Key(Qt::Key_Z, Qt::AltModifier);

@@ -1,13 +1,12 @@
 // The entry point of the window tests: GoogleTest inside a QApplication.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cstdio>
 
 int main(int argc, char** argv) {
   // Each line as it is written: a test that hangs and is killed still

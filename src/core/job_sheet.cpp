@@ -10,6 +10,7 @@
 #include "core/comparison_table.h"
 #include "core/convert.h"
 #include "core/grain.h"
+#include "core/mirror.h"
 
 namespace mironea {
 
@@ -93,14 +94,19 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   const ComparisonRow& row = request.row;
   const int sheet = row.from_shop() ? -1 : FindSheet(row.ban, row.sai);
   if (sheet < 0 && !row.from_shop()) return std::nullopt;
-  const std::optional<LayoutInput> in =
+  const std::optional<LayoutInput> read =
       ReadRowLayoutInput(l.fields, row, l.adjust);
-  if (!in) return std::nullopt;
+  if (!read) return std::nullopt;
+  // The sheet as the method prints it: 打ち返し and くわえ替え mirrored.
+  const std::optional<LayoutInput> in =
+      MirroredInput(*read, request.method, request.colours);
   const auto cells = RowCells(row);
 
   JobSheet s;
   s.input = *in;
-  if (row.outcome != Outcome::kRefused) s.grid = ComputeLayout(*in);
+  if (row.outcome != Outcome::kRefused) {
+    s.grid = ComputeMirroredLayout(*read, request.method, request.colours);
+  }
   const bool mixed = request.use_optimum && row.optimum_pays();
   if (mixed) s.optimum = row.optimum;
   s.fits = row.fits() || mixed;

@@ -17,6 +17,8 @@ constexpr ShopChoice kGrainChoices[] = {
     {"", "指定なし"}, {"T", "T目"}, {"Y", "Y目"}};
 
 using T = ShopFieldType;
+// Each field's letter is its own on its tab, and none is the tabs' (P, S)
+// or the buttons' (A, D).
 constexpr ShopField kPressFields[] = {
     {"name", "名前", 'N', "", T::kName, true},
     {"max", "最大の用紙", 'X', "長辺x短辺 mm（例 939x636）", T::kSize, true},
@@ -27,13 +29,13 @@ constexpr ShopField kPressFields[] = {
     {"right", "右", 'R', "mm", T::kMargin, false},
     {"colours", "色数", 'C', "1回に刷れる色の数", T::kCount, false},
     {"perfector", "両面機", 'W', "表と裏を1回で刷る", T::kFlag, false},
-    {"plate", "刷版代", 'P', "円／版。料金がどれも空なら数だけ", T::kCount,
+    {"plate", "刷版代", 'B', "円／版。料金がどれも空なら数だけ", T::kCount,
      false},
-    {"setup", "準備代", 'S', "円／色・版組", T::kCount, false},
+    {"setup", "準備代", 'J', "円／色・版組", T::kCount, false},
     {"setup_sheets", "準備の通し", 'U', "準備代に含む通し数", T::kCount, false},
     {"per_thousand", "通し料", 'K', "円／色・それを超える1,000通し", T::kCount,
      false},
-    {"cutting", "断裁代", 'D', "円／1,000枚", T::kCount, false},
+    {"cutting", "断裁代", 'F', "円／1,000枚", T::kCount, false},
     {"charge_spares", "予備も通し料に", 'Y', "予備の通しにも料金をかける",
      T::kFlag, false},
 };

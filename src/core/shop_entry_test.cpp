@@ -216,3 +216,22 @@ TEST(ShopEntryTest, EveryTakenEntryReadsBackFromTheFile) {
 
 }  // namespace
 }  // namespace mironea
+
+namespace mironea {
+namespace {
+
+// Alt and a field's letter go to that field: no two fields of a tab share
+// one, and none is the dialog's own (the tabs' P and S, 追加's A, 削除's D).
+TEST(ShopEntryTest, EachFieldHasALetterOfItsOwn) {
+  for (const ShopKind kind : {ShopKind::kPress, ShopKind::kSheet}) {
+    std::string taken = "PSAD";
+    for (const ShopField& f : ShopFields(kind)) {
+      EXPECT_EQ(taken.find(f.mnemonic), std::string::npos)
+          << f.key << " takes " << f.mnemonic;
+      taken += f.mnemonic;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mironea
