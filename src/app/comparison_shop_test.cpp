@@ -6,7 +6,9 @@
 
 #include "comparison_test_fixture.h"
 #include "core/catalogue.h"
+#include "core/mirror.h"
 #include "layout_preview.h"
+#include "platform/qt_pictures.h"
 
 namespace window_test {
 namespace {
@@ -340,6 +342,133 @@ TEST_F(ComparisonShopTest, AShopFileThatCannotBeReadOrWrittenIsSaid) {
               testing::HasSubstr("印刷機と用紙を保存できませんでした"));
   EXPECT_THAT(box.text.toStdString(), testing::HasSubstr("shop.ini"));
   EXPECT_EQ(PressPicker()->count(), 1);
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+// A press of four colours with the shop's rates.
+constexpr char kPressWithRates[] =
+    "[press 菊全4色機]\nmax=939x636\ngripper=10\n"
+    "plate=3000\nsetup=5000\nsetup_sheets=1000\nper_thousand=1200\n";
+
+class ComparisonPrintingTest : public ComparisonShopTest {
+ protected:
+  // Picks an item of one of the printing pickers by keys, as a user would:
+  // its label's key, then the arrows.
+  static void PickByKeys(QComboBox* picker, const QString& text) {
+    Focus(picker);
+    const int wanted = picker->findText(text);
+    ASSERT_GE(wanted, 0) << text.toStdString();
+    while (picker->currentIndex() != wanted) {
+      QTest::keyClick(
+          picker, wanted > picker->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+    }
+  }
+  QComboBox* Picker(const char* name) {
+    return Child<QComboBox>(*comparison(), name);
+  }
+  static void Focus(QWidget* w) {
+    QApplication::setActiveWindow(w->window());
+    w->setFocus(Qt::OtherFocusReason);
+  }
+};
+
+TEST_F(ComparisonPrintingTest, BothSidesOnAPressWithRatesArePricedAndSorted) {
+  WriteFile("shop.ini", kPressWithRates);
+  Start();
+  OpenWithCard();
+  ChoosePress("菊全4色機");
+  Type(comparison_ui().copies, "5000");
+  // One side of four colours to start: no way of printing a back offered.
+  EXPECT_EQ(Picker("colours_front")->currentText(), "4");
+  EXPECT_EQ(Picker("colours_back")->currentText(), "0");
+  EXPECT_FALSE(Picker("print_method")->isEnabled());
+  PickByKeys(Picker("colours_back"), "4");
+  ASSERT_TRUE(Picker("print_method")->isEnabled());
+  EXPECT_EQ(Picker("print_method")->currentText(), "表裏別版");
+  // 両面機 only on a perfector.
+  EXPECT_EQ(Picker("print_method")->findText("両面機"), -1);
+  EXPECT_THAT(RequestLine().toStdString(),
+              testing::StartsWith("色数 4/4・表裏別版　印刷機 菊全4色機"));
+  // With a run and the press's rates the table starts sorted by 合計,
+  // least first.
+  EXPECT_EQ(comparison()->sort_order(),
+            (mironea::SortOrder{Column::kTotal, true}));
+  const auto& rows = comparison()->shown_rows();
+  ASSERT_FALSE(rows.empty());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].fits()) continue;
+    // 表裏別版 4/4: 8 plates, two sets of four colours, each through the
+    // press once a sheet: 5,000 yen a colour for the first 1,000 sheets
+    // and 1,200 a colour for each further 1,000 begun.
+    EXPECT_EQ(Cell(i, Column::kPlates), "8") << i;
+    const int64_t sheets = Cell(i, Column::kPressSheets).toLongLong();
+    const int64_t thousands = std::max<int64_t>(0, sheets - 1000 + 999) / 1000;
+    const int64_t printing = 2 * 4 * (5000 + 1200 * thousands);
+    EXPECT_EQ(Cell(i, Column::kPrinting).remove(','), QString::number(printing))
+        << i;
+    // No paper price given: 合計 is plates and printing.
+    EXPECT_EQ(Cell(i, Column::kTotal).remove(','),
+              QString::number(8 * 3000 + printing))
+        << i;
+    if (i > 0 && rows[i - 1].prices && rows[i].prices) {
+      EXPECT_LE(rows[i - 1].prices->total_yen, rows[i].prices->total_yen) << i;
+    }
+  }
+  // Kept for the next run.
+  QTest::keyClick(comparison_ui().table, Qt::Key_Escape);
+  std::ifstream in("mironea.ini", std::ios::binary);
+  const std::string ini(std::istreambuf_iterator<char>(in), {});
+  EXPECT_THAT(ini, testing::HasSubstr("\ncolours_front=4\n"));
+  EXPECT_THAT(ini, testing::HasSubstr("\ncolours_back=4\n"));
+  EXPECT_THAT(ini, testing::HasSubstr("\nmethod=sheetwise\n"));
+}
+
+TEST_F(ComparisonPrintingTest, TurnedSheetsAreLaidOutAsTheirOwnMirrorImage) {
+  Start();
+  OpenWithCard();
+  PickByKeys(Picker("colours_back"), "4");
+  PickByKeys(Picker("print_method"), "打ち返し");
+  EXPECT_THAT(RequestLine().toStdString(),
+              testing::StartsWith("色数 4/4・打ち返し　"));
+  // Every row that fits has an even count and one set of four plates.
+  for (size_t i = 0; i < comparison()->shown_rows().size(); ++i) {
+    const ComparisonRow& r = comparison()->shown_rows()[i];
+    if (!r.fits()) continue;
+    EXPECT_EQ(r.count() % 2, 0) << i;
+    EXPECT_EQ(Cell(i, Column::kPlates), "4") << i;
+  }
+  // The card on 四六判 全紙 as typed, in the preview as the method prints
+  // it: both side margins alike.
+  const int card = RowOf(0, 0, false);
+  ASSERT_GE(card, 0);
+  MakeCurrent(card);
+  const mironea::FieldTexts fields{"55", "91", "3", "3", "15", "1", "1", "1"};
+  const auto in = mironea::ReadLayoutInput(fields, false, 0, 0, {});
+  ASSERT_TRUE(in);
+  const mironea::SideColours colours{4, 4};
+  const mironea::LayoutResult mirrored =
+      mironea::ComputeMirroredLayout(*in, mironea::PrintMethod::kTurn, colours);
+  EXPECT_EQ(mirrored.cols % 2, 0);
+  EXPECT_EQ(mirrored.left_final, mirrored.right_final);
+  EXPECT_EQ(comparison()->shown_rows()[card].count(),
+            mirrored.cols * mirrored.rows);
+  mironea::RasterCanvas canvas;
+  mironea::ClearSheet(canvas);
+  mironea::DrawSheet(
+      canvas, mironea::MirroredInput(*in, mironea::PrintMethod::kTurn, colours),
+      mirrored, mironea::DrawOptions{});
+  EXPECT_TRUE(comparison()->PreviewPicture() ==
+              mironea::ToQImage(canvas.bitmap()));
+  // And the page the same.
+  const auto page = comparison()->ActiveJobSheet();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->method, mironea::PrintMethod::kTurn);
+  EXPECT_EQ(page->colours, colours);
 }
 
 }  // namespace

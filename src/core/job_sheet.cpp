@@ -239,8 +239,10 @@ std::optional<JobSheet> BuildJobSheet(const JobSheetRequest& request) {
   }
   s.groups.push_back(layout);
 
-  // 見積: how it is printed and, with the press's rates, what it costs.
-  if (row.printing) {
+  // 見積: how it is printed and, with the press's rates, what it costs;
+  // for a job of two sides or a press with rates (one side of the start's
+  // colours on no press says nothing the page does not).
+  if (row.printing && (request.colours.two_sided() || row.prices)) {
     JobSheetGroup estimate{
         "見積",
         {{"刷り方", std::string(MethodName(request.method, request.colours))},

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -320,30 +321,28 @@ std::optional<QStringList> BlockLines(const QString& value, double width_mm,
   return lines;
 }
 
-// The figures in three groups side by side from the top, each group's
-// values beside its names with room between; returns the height of the
-// tallest group, in mm.
+// The figures in groups three side by side from the top, a fourth (見積)
+// under the first, each group's values beside its names with room
+// between; returns the height of the groups, in mm.
 double Figures(const Page& page, const JobSheet& s, double top) {
   constexpr double kTextMm = 3.5;
   constexpr double kNameGapMm = 2;
+  constexpr double kRowGapMm = 3;
   // 面付・通し has the longest names and values.
   constexpr double kColumnsMm[] = {56, 56, 68};
   const QFontMetricsF bold = page.Metrics(page.Font(kTextMm, true));
-  double tallest = 0;
-  double x = kPageMarginMm;
-  for (size_t g = 0; g < s.groups.size() && g < 3; x += kColumnsMm[g++]) {
-    const JobSheetGroup& group = s.groups[g];
-    const double column = kColumnsMm[g];
+  // Items one under the other in a column from x, their values beside the
+  // widest name; returns the bottom.
+  auto items = [&](std::span<const JobSheetItem> list, double x, double column,
+                   double gy) {
     double names = 0;
-    for (const JobSheetItem& item : group.items) {
+    for (const JobSheetItem& item : list) {
       names = std::max(
           names, bold.horizontalAdvance(FromUtf8(item.name)) / page.px_per_mm);
     }
     const double value_x = x + names + kNameGapMm;
     const double value_width = x + column - 3 - value_x;
-    double gy = top;
-    gy += page.Text(FromUtf8(group.title), x, gy, column - 3, 4.5, 1, true) + 1;
-    for (const JobSheetItem& item : group.items) {
+    for (const JobSheetItem& item : list) {
       page.Text(FromUtf8(item.name), x, gy, names + 1, kTextMm, 1, true);
       const QString value = FromUtf8(item.value);
       const std::optional<QStringList> lines =
@@ -351,11 +350,43 @@ double Figures(const Page& page, const JobSheet& s, double top) {
       gy += (lines ? page.Lines(*lines, value_x, gy, value_width, kTextMm)
                    : page.Text(value, value_x, gy, value_width, kTextMm, 3)) +
             0.8;
-      if (gy > kPageHeightMm - kPageMarginMm) break;
     }
-    tallest = std::max(tallest, gy - top);
+    return gy;
+  };
+  auto title = [&](const JobSheetGroup& group, double x, double width,
+                   double gy) {
+    return gy + page.Text(FromUtf8(group.title), x, gy, width, 4.5, 1, true) +
+           1;
+  };
+  // The first three groups side by side.
+  double bottom = top;
+  double x = kPageMarginMm;
+  for (size_t g = 0; g < s.groups.size() && g < 3; x += kColumnsMm[g++]) {
+    const JobSheetGroup& group = s.groups[g];
+    bottom = std::max(bottom, items(group.items, x, kColumnsMm[g],
+                                    title(group, x, kColumnsMm[g] - 3, top)));
   }
-  return tallest;
+  // Each further group (見積) under them, across the page: its items fill
+  // the three columns in turn, so that it takes a third of the height.
+  for (size_t g = 3; g < s.groups.size(); ++g) {
+    const JobSheetGroup& group = s.groups[g];
+    const double group_top =
+        title(group, kPageMarginMm, kPageWidthMm - 2 * kPageMarginMm,
+              bottom + kRowGapMm);
+    const size_t per_column = (group.items.size() + 2) / 3;
+    const std::span<const JobSheetItem> all(group.items);
+    double x_column = kPageMarginMm;
+    double group_bottom = group_top;
+    for (size_t c = 0; c < 3 && c * per_column < all.size(); ++c) {
+      const auto part = all.subspan(
+          c * per_column, std::min(per_column, all.size() - c * per_column));
+      group_bottom = std::max(group_bottom,
+                              items(part, x_column, kColumnsMm[c], group_top));
+      x_column += kColumnsMm[c];
+    }
+    bottom = group_bottom;
+  }
+  return bottom - top;
 }
 
 // The job's fields as laid out, on the page from the top; returns the
@@ -490,7 +521,7 @@ void PaintJobSheet(QPainter& painter, double dpi, const JobSheet& s,
             Qt::AlignHCenter);
   if (s.fibres_across) GrainMark(page, *s.fibres_across, left + width, below);
 
-  // The figures: three groups side by side.
+  // The figures: three groups side by side, 見積 under them.
   Figures(page, s, drawing_top + kDrawingToFiguresMm);
 }
 

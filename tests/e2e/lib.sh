@@ -155,20 +155,32 @@ check_label_page() {
 }
 
 # The shop's two presses, for the end-to-end runs: the full-size one
-# first, 菊半機 second.
+# first, 菊半機 with its rates second.
 write_shop_file() {
-  printf '[press 菊全4色機]\nmax=939x636\ngripper=12\n\n[press 菊半機]\nmax=636x469\ngripper=10\n' >"$1"
+  printf '[press 菊全4色機]\nmax=939x636\ngripper=12\n\n[press 菊半機]\nmax=636x469\ngripper=10\nplate=3000\nsetup=5000\nsetup_sheets=1000\nper_thousand=1200\n' >"$1"
+}
+
+# The keys in 用紙比較 that choose 菊半機 and print the card 4/4 打ち返し:
+# 印刷機 (Alt+P) down twice, 色数 (Alt+C) 4 on the front, Tab and 4 on the
+# back, Tab and 打ち返し, Enter to the best row.
+choose_press_and_sides() {
+  xdotool key --delay "${1:-60}" alt+p Down Down alt+c Tab Down Down Down Down Tab Down Return
 }
 
 # check_press_page PDF: waits for the 面付指示書 of 用紙比較's best row with
-# 菊半機 chosen and checks that it names the press with its クワエ and that
-# its sheet is one the press takes (at most 636 x 469).
+# 菊半機 chosen, 4/4 打ち返し, and checks that it names the press with its
+# クワエ, the method and a 合計, and that its sheet is one the press takes
+# (at most 636 x 469).
 check_press_page() {
   local text="$work/press.txt"
   press_saved() { [ -s "$1" ] && pdftotext -layout "$1" "$text" 2>/dev/null; }
   wait_until press_saved "$1" || { echo "no 面付指示書 in $1"; exit 1; }
   grep -qF '菊半機（クワエ 10 mm）' "$text" ||
     { echo "the page does not name the press:"; cat "$text"; exit 1; }
+  grep -qF '打ち返し' "$text" && grep -qP '4/4' "$text" ||
+    { echo "the page does not say 4/4 打ち返し:"; cat "$text"; exit 1; }
+  grep -qP '合計\s+[0-9,]+ 円' "$text" ||
+    { echo "the page has no 合計:"; cat "$text"; exit 1; }
   local size
   size=$(grep -oP '寸法\s+\K[0-9]+ × [0-9]+(?= mm)' "$text" | head -1)
   read -r long _ short <<<"$size"

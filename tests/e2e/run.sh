@@ -203,9 +203,10 @@ wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus";
 save_job_sheet "$work/label.pdf"
 check_label_page "$work/label.pdf"
 
-# The shop's two presses in shop.ini: 印刷機 picked by keys (Alt+P, Down
-# twice for 菊半機), Enter to the best row of the sheets it takes, and that
-# row's page saved: it names the press with its クワエ.
+# The shop's two presses in shop.ini: 菊半機 picked by keys and the card
+# printed 4/4 打ち返し, Enter to the best row of the sheets it takes (by
+# 合計, the press having rates), and that row's page saved: it names the
+# press with its クワエ, the method and the 合計.
 check_log
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
@@ -215,8 +216,9 @@ type_card_and_output
 xdotool key ctrl+t
 cmp_win=$(wait_window '^用紙比較$') || { echo "用紙比較 did not open"; exit 1; }
 wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus"; exit 1; }
-xdotool key --delay 60 alt+p Down Down Return
+choose_press_and_sides 60
 save_job_sheet "$work/press.pdf"
 check_press_page "$work/press.pdf"
+[ -n "${E2E_KEEP:-}" ] && cp "$work/press.pdf" "$E2E_KEEP"/
 check_log
 echo "end-to-end: 1 passed, 0 failed"

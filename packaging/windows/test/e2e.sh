@@ -270,8 +270,9 @@ save_job_sheet "$app_dir/label.pdf"
 check_label_page "$app_dir/label.pdf"
 echo "the label's 面付指示書 carries the row's exact 2534 and 403"
 
-# The shop's two presses in shop.ini beside data: 印刷機 picked by keys,
-# Enter to the best row, its page saved: it names the press.
+# The shop's two presses in shop.ini beside data: 菊半機 picked by keys
+# and the card printed 4/4 打ち返し, Enter to the best row, its page saved:
+# it names the press, the method and the 合計.
 xdotool key Escape
 xdotool key alt+F4
 wait_until program_ended || { echo "Alt+F4 did not end the program"; exit 1; }
@@ -289,7 +290,7 @@ xdotool key Tab
 xdotool type --delay 60 91
 xdotool key ctrl+t
 wait_active '用紙比較' || { echo "用紙比較 did not open with the presses"; exit 1; }
-xdotool key --delay 100 alt+p Down Down Return
+choose_press_and_sides 100
 save_job_sheet "$app_dir/press.pdf"
 check_press_page "$app_dir/press.pdf"
 echo "the best row's 面付指示書 under 菊半機 names the press"
