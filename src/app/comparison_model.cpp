@@ -138,6 +138,13 @@ QVariant ComparisonModel::data(const QModelIndex& index, int role) const {
                                      : cells.text[c] + "\n" + cells.mixed;
       }
       if (IsOptimumColumn(c) && !cells.mixed.isEmpty()) return cells.mixed;
+      // 印刷代 with what the row's 合計 holds beside it: the passes, the
+      // plates' and the cutting's price.
+      if ((c == static_cast<int>(Column::kPrinting) ||
+           c == static_cast<int>(Column::kTotal)) &&
+          !cells.text[c].isEmpty()) {
+        return FromUtf8(PrintingTip(rows_[r]));
+      }
       return {};
     case Qt::ForegroundRole:
       if (IsOptimumColumn(c) && !cells.mixed.isEmpty()) return kMixedColor;

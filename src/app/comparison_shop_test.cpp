@@ -415,6 +415,15 @@ TEST_F(ComparisonPrintingTest, BothSidesOnAPressWithRatesArePricedAndSorted) {
     EXPECT_EQ(Cell(i, Column::kTotal).remove(','),
               QString::number(8 * 3000 + printing))
         << i;
+    // 印刷代's tooltip: the passes, the plates' and the cutting's price.
+    EXPECT_EQ(
+        comparison_ui()
+            .table->model()
+            ->index(static_cast<int>(i), static_cast<int>(Column::kPrinting))
+            .data(Qt::ToolTipRole)
+            .toString(),
+        "通し回数 2・刷版代 24,000 円・断裁代 0 円")
+        << i;
     if (i > 0 && rows[i - 1].prices && rows[i].prices) {
       EXPECT_LE(rows[i - 1].prices->total_yen, rows[i].prices->total_yen) << i;
     }
