@@ -308,6 +308,16 @@ void ComparisonWindow::ShowColumnsInUse() {
   table_->setColumnHidden(static_cast<int>(Column::kWeight), !weight);
   table_->setColumnHidden(static_cast<int>(Column::kPrice),
                           !weight || texts.price_per_kg.empty());
+  // 版数 for a job of two sides or on a press, the prices with the press's
+  // rates: one side of four colours on no press has nothing to say there.
+  const PrintJob print = shop_->print_job();
+  table_->setColumnHidden(
+      static_cast<int>(Column::kPlates),
+      !print.colours.two_sided() && !shop_->press().has_value());
+  for (const Column c :
+       {Column::kPrinting, Column::kTotal, Column::kUnitPrice}) {
+    table_->setColumnHidden(static_cast<int>(c), !print.rates.has_value());
+  }
 }
 
 ComparisonPreferences ComparisonWindow::Preferences() const {
@@ -556,6 +566,7 @@ void ComparisonWindow::Refill() {
   SortRows(shown, order);
   table_->ShowRows(std::move(shown), filter.marked_order, order);
   filter_->ShowOrder(order);
+  ShowColumnsInUse();
   ShowRequestLine();
   UpdatePreview();
   ShowStatus();

@@ -172,7 +172,8 @@ class ComparisonWindow : public QWidget {
   // beside the owner.
   void PlaceAtFirstOpening();
   // Shows the columns that have something to say: 目の向き with both
-  // grains given, 用紙重量 with a weight, 用紙代 with a price too.
+  // grains given, 用紙重量 with a weight, 用紙代 with a price too, 版数
+  // with a back or a press, 印刷代, 合計 and 単価 with the press's rates.
   void ShowColumnsInUse();
 
  protected:
