@@ -60,9 +60,9 @@ type_card_and_output
 screenshot_until restart yellow || { keep; exit 1; }
 keep
 
-# 用紙比較 on the card: Ctrl+T opens it with the focus in 部数; 14 tabs
+# 用紙比較 on the card: Ctrl+T opens it with the focus in 部数; 16 tabs
 # (past the spare fields, 最適面付で計算, the grain and paper inputs, the
-# series boxes as one stop, 面付不可も表示, 印刷機 and 登録…) reach the table,
+# series boxes as one stop, 面付不可も表示, 印刷機, 登録… and 色数 表・裏) reach the table,
 # whose Ctrl+C copies its rows as text. The card's own row (四六判 全紙 as
 # typed: 132 as 11 x 12) gives 142 as its best guillotine layout. 部数 5000
 # is typed first, for the 面付指示書.
@@ -70,7 +70,7 @@ xdotool key ctrl+t
 cmp_win=$(wait_window '^用紙比較$') || { echo "用紙比較 did not open"; exit 1; }
 wait_until has_focus "$cmp_win" || { echo "用紙比較 did not take the focus"; exit 1; }
 xdotool type --delay 30 5000
-for _ in $(seq 14); do xdotool key --delay 30 Tab; done
+for _ in $(seq 16); do xdotool key --delay 30 Tab; done
 card_row_copied() {
   xclip -i -selection clipboard /dev/null 2>/dev/null || true
   xdotool key ctrl+c

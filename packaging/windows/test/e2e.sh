@@ -117,9 +117,9 @@ if [ "$got" != "$expected" ] || [ "$size" != 1051 ]; then
   exit 1
 fi
 
-# 用紙比較: Ctrl+T opens it with the focus in 部数, and 14 tabs (past the
+# 用紙比較: Ctrl+T opens it with the focus in 部数, and 16 tabs (past the
 # run, grain and paper inputs, the series boxes as one stop,
-# 面付不可も表示, 印刷機 and 登録…) reach its table, whose current row is the main window's
+# 面付不可も表示, 印刷機, 登録… and 色数 表・裏) reach its table, whose current row is the main window's
 # sheet (四六判 全紙 as typed). Down and Enter choose the next row: the main window draws another
 # layout. Escape closes the window; Ctrl+T, Up and Enter choose the card's
 # row again, and once Escape has closed the window (which lies over the
@@ -133,7 +133,7 @@ differs_from() {  # differs_from BEFORE NAME: a screenshot NAME differing from B
 xdotool key ctrl+t
 wait_until differs_from card comparison || { echo "the comparison window did not appear"; exit 1; }
 wait_active '用紙比較' || { echo "the comparison window did not become the active window"; exit 1; }
-for _ in $(seq 14); do xdotool key --delay 60 Tab; done
+for _ in $(seq 16); do xdotool key --delay 60 Tab; done
 # Ctrl+C in the table copies its selected row, the card's, through Wine's
 # clipboard to the X one: 四六判 全紙 as typed, 132 as 11 x 12, and 142 as
 # its best guillotine layout.
@@ -176,12 +176,12 @@ if [ "$bx $by" != "$ox $oy" ]; then
 fi
 echo "a row chosen in 用紙比較 drew its layout, and the card's row the card"
 
-# The card's row once more, from a fresh 用紙比較: 14 tabs to the table.
+# The card's row once more, from a fresh 用紙比較: 16 tabs to the table.
 xdotool mousemove $((ox + 20)) $((oy + 20)) click 1
 wait_active 'ミロネア' || { echo "a click on the diagram did not make the main window active"; exit 1; }
 xdotool key ctrl+t
 wait_active '用紙比較' || { echo "用紙比較 did not open for the 面付指示書"; exit 1; }
-for _ in $(seq 14); do xdotool key --delay 60 Tab; done
+for _ in $(seq 16); do xdotool key --delay 60 Tab; done
 # The row's 面付指示書 as PDF: Ctrl+Shift+S, Enter in the job's fields, the
 # file's Windows path typed into the save dialog; pdftotext reads the page.
 # save_job_sheet PATH: Ctrl+Shift+S in 用紙比較, Enter in the job's
