@@ -247,17 +247,26 @@ wait_window_gone '用紙比較' || { echo "Escape left the comparison window ope
 # row's exact figures (2534 on 四六判 全紙, 通し数 403), never the two-block
 # 2528. Alt+F4 ends the program and with it Wine's desktop.
 wait_active 'ミロネア' || { echo "the main window did not become active again"; exit 1; }
-xdotool key alt+F4
+# end_program: Alt+F4 ends the program and with it Wine's desktop;
+# start_again NAME: it starts again in Wine's desktop (its output in
+# app-NAME.log), its main window focused.
 program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-wait_until program_ended || { echo "Alt+F4 did not end the program"; exit 1; }
-wait "$app_pid" 2>/dev/null || true
+end_program() {
+  xdotool key alt+F4
+  wait_until program_ended || { echo "Alt+F4 did not end the program"; exit 1; }
+  wait "$app_pid" 2>/dev/null || true
+}
+start_again() {
+  wine explorer /desktop=mironea,1100x800 "$command" >"$work/app-$1.log" 2>&1 &
+  app_pid=$!
+  desk=$(wait_window 'Wine desktop') ||
+    { echo "Wine's desktop did not appear again"; cat "$work/app-$1.log"; exit 1; }
+  wait_until blank_diagram || { echo "the main window did not appear again"; exit 1; }
+  xdotool windowfocus --sync "$desk" 2>/dev/null || true
+}
+end_program
 printf '[comparison]\ncopies=1000000\nspare_percent=2\n' >"$app_dir/mironea.ini"
-wine explorer /desktop=mironea,1100x800 "$command" >"$work/app-label.log" 2>&1 &
-app_pid=$!
-desk=$(wait_window 'Wine desktop') ||
-  { echo "Wine's desktop did not appear again"; cat "$work/app-label.log"; exit 1; }
-wait_until blank_diagram || { echo "the main window did not appear again"; exit 1; }
-xdotool windowfocus --sync "$desk" 2>/dev/null || true
+start_again label
 for _ in 1 2 3 4 5 6; do xdotool key --delay 60 Tab; done
 xdotool type --delay 60 10
 xdotool key Tab
@@ -274,16 +283,9 @@ echo "the label's 面付指示書 carries the row's exact 2534 and 403"
 # and the card printed 4/4 打ち返し, Enter to the best row, its page saved:
 # it names the press, the method and the 合計.
 xdotool key Escape
-xdotool key alt+F4
-wait_until program_ended || { echo "Alt+F4 did not end the program"; exit 1; }
-wait "$app_pid" 2>/dev/null || true
+end_program
 write_shop_file "$app_dir/shop.ini"
-wine explorer /desktop=mironea,1100x800 "$command" >"$work/app-press.log" 2>&1 &
-app_pid=$!
-desk=$(wait_window 'Wine desktop') ||
-  { echo "Wine's desktop did not appear again"; cat "$work/app-press.log"; exit 1; }
-wait_until blank_diagram || { echo "the main window did not appear again"; exit 1; }
-xdotool windowfocus --sync "$desk" 2>/dev/null || true
+start_again press
 for _ in 1 2 3 4 5 6; do xdotool key --delay 60 Tab; done
 xdotool type --delay 60 55
 xdotool key Tab
