@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -161,6 +162,10 @@ void HideMenuShortcuts(QLineEdit* edit) {
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(edit->mapToGlobal(pos));
       });
+}
+
+void ShowAsWarning(QLabel* label, bool warning) {
+  label->setStyleSheet(warning ? QStringLiteral("color: #c00000;") : QString());
 }
 
 }  // namespace mironea

@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -44,5 +45,8 @@ void RemoveLengthLimit(QLineEdit* edit);
 // keys beside its commands, for a box whose key filter takes those keys
 // away (Ctrl+V would type nothing there).
 void HideMenuShortcuts(QLineEdit* edit);
+
+// Shows a label's text in the warning colour, or in the usual one.
+void ShowAsWarning(QLabel* label, bool warning);
 
 }  // namespace mironea
