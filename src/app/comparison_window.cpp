@@ -130,6 +130,10 @@ ComparisonPreferences ComparisonWindow::Preferences() const {
   return p;
 }
 
+std::optional<Press> ComparisonWindow::press() const { return shop_->press(); }
+
+PrintJob ComparisonWindow::print_job() const { return shop_->print_job(); }
+
 int ComparisonWindow::FittingWidth() const {
   const QMargins margins = layout()->contentsMargins();
   return margins.left() + margins.right() + table_->verticalHeader()->width() +

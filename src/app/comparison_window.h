@@ -97,6 +97,9 @@ class ComparisonWindow : public QWidget {
   const QString& last_folder() const { return last_folder_; }
   // What the window would keep in mironea.ini now.
   ComparisonPreferences Preferences() const;
+  // The press chosen and how every row is printed on it.
+  std::optional<Press> press() const;
+  PrintJob print_job() const;
   // The 面付指示書 request of the active row, its exact optimum searched
   // first (with a progress dialog past half a second); nothing without an
   // active row or when the search was cancelled.

@@ -467,6 +467,18 @@ std::optional<JobSheetRequest> MainWindow::DrawnJobSheet() {
   const ComparisonPreferences inputs = comparison_window_
                                            ? comparison_window_->Preferences()
                                            : LoadPreferences(IniFile());
+  // The press it has chosen, from the shop's file when it has not opened.
+  std::optional<Press> press;
+  if (comparison_window_ != nullptr) {
+    press = comparison_window_->press();
+  } else if (!inputs.press.empty()) {
+    ShopReading shop;
+    LoadShop(shop, ShopFilePath(IniFile(), inputs.shop_file));
+    for (const Press& p : shop.shop.presses) {
+      if (p.name == inputs.press) press = p;
+    }
+  }
+  const PrintJob print = MakePrintJob(inputs.colours, inputs.method, press);
   // The row as 用紙比較 computes it, with the sheet's exact optimum (a
   // progress dialog past half a second, which may cancel the page).
   std::optional<ComparisonRow> row;
@@ -475,12 +487,13 @@ std::optional<JobSheetRequest> MainWindow::DrawnJobSheet() {
                          row = CompareRequested(
                              layout, {inputs.sheet_grain, inputs.product_grain},
                              inputs.run, inputs.optimum,
-                             {.budget = kNoOptimumBudget, .cancel = cancel});
+                             {.budget = kNoOptimumBudget, .cancel = cancel},
+                             print);
                        }) ||
       !row) {
     return std::nullopt;
   }
-  return MakeJobSheetRequest(layout, *row, inputs);
+  return MakeJobSheetRequest(layout, *row, inputs, press);
 }
 
 JobSheetCommands& MainWindow::JobSheet() {

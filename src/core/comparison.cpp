@@ -191,6 +191,8 @@ std::optional<ComparisonRow> CompareRequested(const LayoutRequest& request,
   row->optimum =
       SheetOptimum(request.fields, sheet, request.adjust, grain, options);
   std::vector<ComparisonRow> one = {std::move(*row)};
+  // Laid out as the print job prints it, as 用紙比較 lays its rows out.
+  MirrorRows(one, request.fields, request.adjust, print.method, print.colours);
   SetRunFigures(one, ReadRunInput(run), use_optimum, ReadPaperInput(run),
                 print);
   return std::move(one[0]);
@@ -205,6 +207,7 @@ std::optional<ComparisonRow> CompareRequested(
   if (!row) return std::nullopt;
   row->optimum = SheetOptimum(request.fields, sheet, grain, options);
   std::vector<ComparisonRow> one = {std::move(*row)};
+  MirrorRows(one, request.fields, request.adjust, print.method, print.colours);
   SetRunFigures(one, ReadRunInput(run), use_optimum, ReadPaperInput(run),
                 print);
   return std::move(one[0]);

@@ -490,3 +490,29 @@ TEST(JobSheetTest, TheLargestScaleThatFits) {
 
 }  // namespace
 }  // namespace mironea
+
+namespace mironea {
+namespace {
+
+// A page of a job printed 打ち返し: the row is laid out mirrored as its
+// drawing is, so that its 面付数 counts the pieces drawn.
+TEST(JobSheetTest, ATurnedJobsPageCountsWhatItDraws) {
+  JobSheetRequest r = Card();
+  r.colours = {4, 4};
+  r.method = PrintMethod::kTurn;
+  const auto row = CompareRequested(r.layout, r.grain, r.run, r.use_optimum,
+                                    {.budget = kNoOptimumBudget},
+                                    MakePrintJob(r.colours, r.method, {}));
+  ASSERT_TRUE(row);
+  r.row = *row;
+  const auto s = BuildJobSheet(r);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(row->count() % 2, 0);
+  EXPECT_EQ(row->count(), int64_t{s->grid.cols} * s->grid.rows);
+  EXPECT_EQ(s->grid.left_final, s->grid.right_final);
+  EXPECT_EQ(Value(*s, "面付・通し", "面付数"), std::to_string(row->count()));
+  EXPECT_EQ(Value(*s, "見積", "版数"), "4");
+}
+
+}  // namespace
+}  // namespace mironea

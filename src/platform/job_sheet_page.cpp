@@ -322,8 +322,8 @@ std::optional<QStringList> BlockLines(const QString& value, double width_mm,
 }
 
 // The figures in groups three side by side from the top, a fourth (見積)
-// under the first, each group's values beside its names with room
-// between; returns the height of the groups, in mm.
+// under them across the page, each group's values beside its names with
+// room between; returns the height of the groups, in mm.
 double Figures(const Page& page, const JobSheet& s, double top) {
   constexpr double kTextMm = 3.5;
   constexpr double kNameGapMm = 2;
@@ -367,22 +367,24 @@ double Figures(const Page& page, const JobSheet& s, double top) {
                                     title(group, x, kColumnsMm[g] - 3, top)));
   }
   // Each further group (見積) under them, across the page: its items fill
-  // the three columns in turn, so that it takes a third of the height.
+  // four columns in turn, so that it takes a third of the height of one
+  // column and the page holds it under the tallest of the others.
+  constexpr size_t kAcross = 4;
+  const double across_width = (kPageWidthMm - 2 * kPageMarginMm) / kAcross;
   for (size_t g = 3; g < s.groups.size(); ++g) {
     const JobSheetGroup& group = s.groups[g];
     const double group_top =
         title(group, kPageMarginMm, kPageWidthMm - 2 * kPageMarginMm,
               bottom + kRowGapMm);
-    const size_t per_column = (group.items.size() + 2) / 3;
+    const size_t per_column = (group.items.size() + kAcross - 1) / kAcross;
     const std::span<const JobSheetItem> all(group.items);
-    double x_column = kPageMarginMm;
     double group_bottom = group_top;
-    for (size_t c = 0; c < 3 && c * per_column < all.size(); ++c) {
+    for (size_t c = 0; c < kAcross && c * per_column < all.size(); ++c) {
       const auto part = all.subspan(
           c * per_column, std::min(per_column, all.size() - c * per_column));
-      group_bottom = std::max(group_bottom,
-                              items(part, x_column, kColumnsMm[c], group_top));
-      x_column += kColumnsMm[c];
+      group_bottom =
+          std::max(group_bottom, items(part, kPageMarginMm + c * across_width,
+                                       across_width, group_top));
     }
     bottom = group_bottom;
   }

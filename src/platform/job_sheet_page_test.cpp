@@ -623,3 +623,78 @@ TEST_F(JobSheetPdfTest, NothingFitsSaysSo) {
 
 }  // namespace
 }  // namespace mironea
+
+namespace mironea {
+namespace {
+
+// Both sides on a press with rates, under job texts too long for the page:
+// the 見積 group stands whole under the other figures, every one of its
+// items there, no word of the page in the bottom margin and no two words
+// meeting.
+TEST_F(JobSheetPdfTest, TheEstimateStandsWholeUnderTheFigures) {
+  const std::string long_text(4000, 'x');
+  for (const bool crowded : {false, true}) {
+    SCOPED_TRACE(crowded ? "with job texts past the page" : "with the card's");
+    JobSheetRequest r = Card();
+    if (crowded)
+      r.job = {long_text, long_text, long_text, long_text, "2027-01-05"};
+    const Press press{"菊全4色機",
+                      {939, 636},
+                      std::nullopt,
+                      100,
+                      10,
+                      10,
+                      10,
+                      4,
+                      false,
+                      PressRates{.plate_yen = 3000,
+                                 .setup_yen = 5000,
+                                 .setup_sheets = 1000,
+                                 .per_thousand_yen = 1200,
+                                 .cutting_yen = 800}};
+    r.layout.fields = WithPressMargins(r.layout.fields, press);
+    r.press = press;
+    r.colours = {4, 4};
+    r.method = PrintMethod::kTurn;
+    const auto row = CompareRequested(
+        r.layout, r.grain, r.run, r.use_optimum, {.budget = kNoOptimumBudget},
+        MakePrintJob(r.colours, r.method, r.press));
+    ASSERT_TRUE(row && row->prices);
+    r.row = *row;
+    const auto sheet = BuildJobSheet(r);
+    ASSERT_TRUE(sheet);
+    const fs::path file = dir_ / (crowded ? "crowded.pdf" : "estimate.pdf");
+    std::ofstream(file, std::ios::binary) << JobSheetPdf(*sheet, {});
+    const std::string page =
+        WithoutSpace(Output("pdftotext -layout '" + file.string() + "' -"));
+    for (const JobSheetGroup& g : sheet->groups) {
+      if (g.title != "見積") continue;
+      ASSERT_EQ(g.items.back().name, "単価");
+      for (const JobSheetItem& item : g.items) {
+        EXPECT_NE(page.find(WithoutSpace(item.name + item.value)),
+                  std::string::npos)
+            << item.name << " " << item.value;
+      }
+    }
+    const std::vector<Word> words =
+        Words(Output("pdftotext -bbox '" + file.string() + "' -"));
+    for (size_t i = 0; i < words.size(); ++i) {
+      const Word& a = words[i];
+      EXPECT_LE(a.bottom, (kPageHeightMm - kPageMarginMm) / 25.4 * 72)
+          << a.text;
+      for (size_t j = i + 1; j < words.size(); ++j) {
+        const Word& b = words[j];
+        // pdftotext splits some texts into words that touch ("キロ",
+        // "単価"): words meet when they overlap by more than half a point.
+        constexpr double kTouch = 0.5;
+        const bool meet =
+            a.left + kTouch < b.right && b.left + kTouch < a.right &&
+            a.top + kTouch < b.bottom && b.top + kTouch < a.bottom;
+        EXPECT_FALSE(meet) << a.text << " / " << b.text;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mironea
