@@ -142,6 +142,7 @@ struct FieldTexts {
   std::string kj;      // tail
   std::string left;
   std::string right;
+  bool operator==(const FieldTexts&) const = default;
 };
 
 // A field of FieldTexts and its name as the user reads it ("製品 天地").
