@@ -854,13 +854,19 @@ QuoteResult<std::unique_ptr<QuoteStore>> QuoteStore::OpenOnce(
     if (*tables != 3) {
       return fail(Finding(QuoteFault::kDamaged, "ファイルが壊れています"));
     }
-    // Every page of the file read once: a file cut short or scribbled over
-    // is found now, before anything is written to it.
-    Statement check(h, "PRAGMA quick_check");
-    rc = check.Step();
-    if (rc != SQLITE_ROW) return fail(FailureOf(h, rc));
-    if (check.ColumnText(0) != "ok") {
-      return fail(Finding(QuoteFault::kDamaged, "ファイルが壊れています"));
+    // The tables of the list and the numbers read whole, so that a file cut
+    // short or scribbled over is found now, before anything is written to
+    // it. The pages' table is left to the reading of a page: checking it
+    // would read every PDF ever saved at each start (hundreds of MB after
+    // some years).
+    for (const char* sql :
+         {"PRAGMA quick_check(quotes)", "PRAGMA quick_check(counters)"}) {
+      Statement check(h, sql);
+      rc = check.Step();
+      if (rc != SQLITE_ROW) return fail(FailureOf(h, rc));
+      if (check.ColumnText(0) != "ok") {
+        return fail(Finding(QuoteFault::kDamaged, "ファイルが壊れています"));
+      }
     }
   }
 
