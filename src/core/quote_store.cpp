@@ -822,6 +822,12 @@ QuoteResult<std::unique_ptr<QuoteStore>> QuoteStore::OpenOnce(
   sqlite3* h = db->db;
   sqlite3_extended_result_codes(h, 1);
   sqlite3_busy_timeout(h, static_cast<int>(busy_wait.count()));
+  // The file may lie in a shared folder anyone can write to: its schema is
+  // not trusted to run functions, SQL cannot reach past the file's own
+  // format, and every cell's size is checked as it is read.
+  sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  Exec(h, "PRAGMA cell_size_check = ON");
 
   // Read first, write nothing: a file that is not ours, or is damaged, or
   // is of a later version stays exactly as it is.
