@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -340,6 +341,32 @@ CREATE TABLE pages(
   pdf BLOB NOT NULL
 );
 )sql";
+
+// The objects of the schema as sqlite_master lists them, by type and name:
+// each "type\nname\nsql", the tables' sql as the schema's statements give
+// it, and the objects SQLite makes for them.
+const std::vector<std::string>& SchemaObjects() {
+  static const std::vector<std::string> objects = [] {
+    std::vector<std::string> out = {
+        "index\nsqlite_autoindex_quotes_1\n",
+        "table\nsqlite_sequence\nCREATE TABLE sqlite_sequence(name,seq)"};
+    std::string_view rest = kSchemaV1;
+    for (size_t end; (end = rest.find(';')) != std::string_view::npos;
+         rest.remove_prefix(end + 1)) {
+      std::string_view sql = rest.substr(0, end);
+      while (!sql.empty() && (sql.front() == '\n' || sql.front() == ' ')) {
+        sql.remove_prefix(1);
+      }
+      const std::string_view head = "CREATE TABLE ";
+      const std::string_view name =
+          sql.substr(head.size(), sql.find('(') - head.size());
+      out.push_back("table\n" + std::string(name) + "\n" + std::string(sql));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }();
+  return objects;
+}
 
 // Now in UTC to the millisecond, "2025-06-03T09:41:07.123Z".
 std::string NowText() {
@@ -851,13 +878,21 @@ QuoteResult<std::unique_ptr<QuoteStore>> QuoteStore::OpenOnce(
                         "新しい版のプログラムで作られたファイルです"));
   }
   if (*version == kSchemaVersion) {
-    const auto tables = ReadPragma(
-        h,
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-        "('counters', 'quotes', 'pages')",
-        rc);
-    if (!tables) return fail(FailureOf(h, rc));
-    if (*tables != 3) {
+    // The schema exactly as this version makes it: a table changed by
+    // hand or by damage (a key no longer the row's id, a trigger added)
+    // would save quotes that do not read back.
+    std::vector<std::string> objects_now;
+    {
+      Statement st(h,
+                   "SELECT type, name, ifnull(sql, '') FROM sqlite_master "
+                   "ORDER BY type, name");
+      while ((rc = st.Step()) == SQLITE_ROW) {
+        objects_now.push_back(st.ColumnText(0) + "\n" + st.ColumnText(1) +
+                              "\n" + st.ColumnText(2));
+      }
+      if (rc != SQLITE_DONE) return fail(FailureOf(h, rc));
+    }
+    if (objects_now != SchemaObjects()) {
       return fail(Finding(QuoteFault::kDamaged, "ファイルが壊れています"));
     }
     // The tables of the list and the numbers read whole, so that a file cut

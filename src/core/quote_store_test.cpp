@@ -589,6 +589,24 @@ TEST_F(QuoteStoreTest, LeavesFilesItCannotUseAsTheyAre) {
     ASSERT_TRUE(store);
   }
   ASSERT_TRUE(RunSql(missing_table, "DROP TABLE pages"));
+  // A trigger added that would lose every page saved.
+  const fs::path trigger = dir_ / "trigger.sqlite";
+  {
+    auto store = OpenOk(trigger);
+    ASSERT_TRUE(store);
+  }
+  ASSERT_TRUE(RunSql(trigger,
+                     "CREATE TRIGGER t AFTER INSERT ON pages BEGIN DELETE FROM "
+                     "pages; END"));
+  // A table whose id is no longer the row's key.
+  const fs::path no_key = dir_ / "no-key.sqlite";
+  {
+    auto store = OpenOk(no_key);
+    ASSERT_TRUE(store);
+  }
+  ASSERT_TRUE(RunSql(no_key,
+                     "CREATE TABLE p2(quote_id INTEGER, pdf BLOB NOT NULL); "
+                     "DROP TABLE pages; ALTER TABLE p2 RENAME TO pages"));
 
   // A database of quotes cut short and one written over in its middle.
   const fs::path full = dir_ / "full.sqlite";
@@ -628,6 +646,8 @@ TEST_F(QuoteStoreTest, LeavesFilesItCannotUseAsTheyAre) {
       {other, QuoteFault::kForeign, "見積のデータベースではありません"},
       {newer, QuoteFault::kNewer, "新しい版"},
       {missing_table, QuoteFault::kDamaged, "壊れています"},
+      {trigger, QuoteFault::kDamaged, "壊れています"},
+      {no_key, QuoteFault::kDamaged, "壊れています"},
       {truncated, QuoteFault::kDamaged, "壊れています"},
       {header_only, QuoteFault::kDamaged, "壊れています"},
       {scribbled, QuoteFault::kDamaged, "壊れています"},
