@@ -332,6 +332,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(
       p.shop_file == ShowableByHand(Find(KeysByHand(bytes, "[shop]"), "file")),
       "the shop file is not what the file says");
+  Check(p.quote_database ==
+            ShowableByHand(Find(KeysByHand(bytes, "[quotes]"), "database")),
+        "the quotes' database is not what the file says");
 
   // What the program writes for it reads back the same.
   const std::string text = PreferencesText(p);

@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 
 #include <map>
+#include <tuple>
 
 #include "core/comparison.h"
 #include "core/shop.h"
@@ -81,6 +82,7 @@ ComparisonPreferences ReadPreferences(std::string_view bytes) {
   // The keys of the two sections, the last of each, by section.
   std::map<std::string, std::string, std::less<>> values;
   std::map<std::string, std::string, std::less<>> shop_values;
+  std::map<std::string, std::string, std::less<>> quote_values;
   std::map<std::string, std::string, std::less<>>* section = nullptr;
   while (!bytes.empty()) {
     const size_t end = bytes.find('\n');
@@ -92,6 +94,7 @@ ComparisonPreferences ReadPreferences(std::string_view bytes) {
     if (line.front() == '[') {
       section = line == "[comparison]" ? &values
                 : line == "[shop]"     ? &shop_values
+                : line == "[quotes]"   ? &quote_values
                                        : nullptr;
       continue;
     }
@@ -157,9 +160,16 @@ ComparisonPreferences ReadPreferences(std::string_view bytes) {
   }
   if (auto v = get("press"); v && IsShowableName(*v)) p.press = *v;
   if (auto v = get("geometry"); v && IsBase64(*v)) p.geometry = *v;
-  if (const auto it = shop_values.find("file");
-      it != shop_values.end() && IsShowableName(it->second)) {
-    p.shop_file = it->second;
+  // Paths of the shop's file and of the quotes' database: valid UTF-8
+  // without control characters.
+  for (const auto& [values, key, field] :
+       {std::tuple{&shop_values, "file", &ComparisonPreferences::shop_file},
+        std::tuple{&quote_values, "database",
+                   &ComparisonPreferences::quote_database}}) {
+    if (const auto it = values->find(key);
+        it != values->end() && IsShowableName(it->second)) {
+      p.*field = it->second;
+    }
   }
   return p;
 }
@@ -216,6 +226,9 @@ std::string PreferencesText(const ComparisonPreferences& p) {
   t += "[shop]\n";
   t += "; 印刷機と用紙のファイル（空は data と同じフォルダの shop.ini）\n";
   t += "file=" + p.shop_file + "\n";
+  t += "[quotes]\n";
+  t += "; 見積のデータベース（空は data と同じフォルダの mironea.sqlite）\n";
+  t += "database=" + p.quote_database + "\n";
   return t;
 }
 

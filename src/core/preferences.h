@@ -46,19 +46,23 @@ struct ComparisonPreferences {
   // [shop] file: where shop.ini is (UTF-8; relative to the settings file's
   // folder), empty for beside it. See ShopFilePath.
   std::string shop_file;
+  // [quotes] database: where the saved quotes' database is, as shop_file
+  // is given; empty for mironea.sqlite beside the settings file.
+  std::string quote_database;
   bool operator==(const ComparisonPreferences&) const = default;
 };
 
-// Reads the [comparison] and [shop] sections of the file's bytes. Anything
-// else is ignored: other sections, unknown keys, comments (lines starting with
+// Reads the [comparison], [shop] and [quotes] sections of the file's bytes.
+// Anything else is ignored: other sections, unknown keys, comments (lines
+// starting with
 // ';' or '#', and a value's rest from ';'), a byte-order mark. A key whose
 // value its field would not take keeps its default; the last of repeated
 // keys counts. A path to the shop's file must be valid UTF-8 without
 // control characters; it cannot hold a ';', which starts a comment.
 ComparisonPreferences ReadPreferences(std::string_view bytes);
 
-// The file's text: the [comparison] and [shop] sections with every key,
-// each line ended by "\n", and a comment on what each key takes.
+// The file's text: the [comparison], [shop] and [quotes] sections with every
+// key, each line ended by "\n", and a comment on what each key takes.
 std::string PreferencesText(const ComparisonPreferences& prefs);
 
 // Overwrites prefs, which hold the defaults, with the file's values; a

@@ -49,6 +49,7 @@ ComparisonPreferences Everything() {
   p.press = "菊全4色機";
   p.colours = {4, 1};
   p.method = PrintMethod::kTumble;
+  p.quote_database = "//server/共有/見積.sqlite";
   return p;
 }
 
@@ -233,6 +234,28 @@ TEST(PreferencesTest, TheShopFile) {
     // Only that key read.
     ComparisonPreferences others = p;
     others.shop_file.clear();
+    EXPECT_EQ(others, ComparisonPreferences{}) << c.file;
+    EXPECT_EQ(ReadPreferences(PreferencesText(p)), p) << c.file;
+  }
+}
+
+// Where the quotes' database is: [quotes] database, read as [shop] file is.
+TEST(PreferencesTest, TheQuoteDatabase) {
+  const struct Case {
+    const char* file;
+    const char* database;
+  } cases[] = {
+      {"", ""},
+      {"[quotes]\ndatabase=/mnt/共有/見積.sqlite\n", "/mnt/共有/見積.sqlite"},
+      {"[quotes]\r\ndatabase = q.sqlite ; the desk's\r\n", "q.sqlite"},
+      {"[shop]\ndatabase=q.sqlite\n", ""},
+      {"[quotes]\ndatabase=a\x01.sqlite\n", ""},
+  };
+  for (const Case& c : cases) {
+    const ComparisonPreferences p = ReadPreferences(c.file);
+    EXPECT_EQ(p.quote_database, c.database) << c.file;
+    ComparisonPreferences others = p;
+    others.quote_database.clear();
     EXPECT_EQ(others, ComparisonPreferences{}) << c.file;
     EXPECT_EQ(ReadPreferences(PreferencesText(p)), p) << c.file;
   }
