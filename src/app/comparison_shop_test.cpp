@@ -260,6 +260,26 @@ TEST_F(ComparisonShopTest, ASheetTypedInTheDialogHasItsOwnRowsAfterARestart) {
   }
 }
 
+// mironea.ini may say where shop.ini and the quotes' database are: the
+// shop is read from there, and both places stay in the file the window
+// writes.
+TEST_F(ComparisonShopTest, ThePlacesMironeaIniNamesAreReadAndKept) {
+  fs::create_directory("shared");
+  WriteFile("shared/presses.ini", kTwoPresses);
+  WriteFile("mironea.ini",
+            "[shop]\nfile=shared/presses.ini\n[quotes]\ndatabase=q.sqlite\n");
+  Start();
+  OpenWithCard();
+  EXPECT_EQ(PressPicker()->count(), 3);
+  Type(comparison_ui().copies, "5000");
+  QTest::keyClick(comparison_ui().table, Qt::Key_Escape);
+  std::ifstream in("mironea.ini", std::ios::binary);
+  const std::string ini(std::istreambuf_iterator<char>(in), {});
+  EXPECT_THAT(ini, testing::HasSubstr("\ncopies=5000\n"));
+  EXPECT_THAT(ini, testing::HasSubstr("\nfile=shared/presses.ini\n"));
+  EXPECT_THAT(ini, testing::HasSubstr("\ndatabase=q.sqlite\n"));
+}
+
 TEST_F(ComparisonShopTest, EnterOnAShopSheetMakesItThePagesRow) {
   WriteFile("shop.ini",
             "[sheet 四六半才]\nsize=788x546\nwhole=1091x788\nper_whole=2\n");

@@ -125,8 +125,10 @@ ComparisonPreferences ComparisonWindow::Preferences() const {
   // Before the first opening the place is the one the file held.
   p.geometry = placed_ ? saveGeometry().toBase64().toStdString()
                        : keeper_->kept().geometry;
-  // The shop file's place is the file's own, never the window's.
+  // The places of the shop's file and of the quotes' database are the
+  // file's own, never the window's.
   p.shop_file = keeper_->kept().shop_file;
+  p.quote_database = keeper_->kept().quote_database;
   return p;
 }
 
