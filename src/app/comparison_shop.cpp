@@ -177,8 +177,7 @@ void ComparisonShop::Edit() {
   const std::string chosen = press_name();
   // What is now in the file, as any other desk reads it.
   Load();
-  FillPicker(chosen);
-  FillMethods(method());
+  SetPress(chosen);
   emit ShopChanged();
 }
 

@@ -214,9 +214,7 @@ void ComparisonWindow::BuildControls() {
                  [this](ComparisonInputs::Change change) {
                    using Change = ComparisonInputs::Change;
                    saved_note_.clear();
-                   if (change == Change::kGrain || change == Change::kPaper) {
-                     ShowColumnsInUse();
-                   }
+                   // The columns in use follow with the refill.
                    if (change == Change::kGrain) {
                      if (isVisible()) Recompute();
                    } else if (change == Change::kFilter) {

@@ -208,54 +208,43 @@ TEST(PreferencesTest, TheSidesAndTheMethod) {
   }
 }
 
-// Where the shop's file is: [shop] file, a path the system can take from
-// UTF-8, else beside the settings file (empty).
-TEST(PreferencesTest, TheShopFile) {
+// The places of other files: [shop] file (shop.ini) and [quotes] database
+// (the saved quotes), each a path the system can take from UTF-8, else
+// empty for the file beside the settings file.
+TEST(PreferencesTest, ThePlacesOfTheShopFileAndTheQuotes) {
+  using Place = std::string ComparisonPreferences::*;
+  const Place shop = &ComparisonPreferences::shop_file;
+  const Place quotes = &ComparisonPreferences::quote_database;
   const struct Case {
     const char* file;
-    const char* shop_file;
+    Place place;
+    const char* path;
   } cases[] = {
-      {"", ""},
-      {"[shop]\nfile=shared/shop.ini\n", "shared/shop.ini"},
-      {"[shop]\nfile = \\\\server\\share\\shop.ini ; the office's\r\n",
+      {"", shop, ""},
+      {"", quotes, ""},
+      {"[shop]\nfile=shared/shop.ini\n", shop, "shared/shop.ini"},
+      {"[shop]\nfile = \\\\server\\share\\shop.ini ; the office's\r\n", shop,
        "\\\\server\\share\\shop.ini"},
-      {"[shop]\nfile=/mnt/共有/印刷機.ini\n", "/mnt/共有/印刷機.ini"},
-      {"[shop]\nfile=\n", ""},
-      {"[comparison]\nfile=shop.ini\n", ""},
-      {"[shop]\nfile=a.ini\n[comparison]\nfile=b.ini\n", "a.ini"},
-      {"[shop]\nfile=a.ini\nfile=b.ini\n", "b.ini"},
-      {"[shop]\nfile=a\tb.ini\n", ""},
-      {"[shop]\nfile=\xE5\x85.ini\n", ""},
-      {"[shop]\nfile=\xC2\x85.ini\n", ""},
+      {"[shop]\nfile=/mnt/共有/印刷機.ini\n", shop, "/mnt/共有/印刷機.ini"},
+      {"[shop]\nfile=\n", shop, ""},
+      {"[comparison]\nfile=shop.ini\n", shop, ""},
+      {"[shop]\nfile=a.ini\n[comparison]\nfile=b.ini\n", shop, "a.ini"},
+      {"[shop]\nfile=a.ini\nfile=b.ini\n", shop, "b.ini"},
+      {"[shop]\nfile=a\tb.ini\n", shop, ""},
+      {"[shop]\nfile=\xE5\x85.ini\n", shop, ""},
+      {"[shop]\nfile=\xC2\x85.ini\n", shop, ""},
+      {"[quotes]\ndatabase=/mnt/共有/見積.sqlite\n", quotes,
+       "/mnt/共有/見積.sqlite"},
+      {"[quotes]\r\ndatabase = q.sqlite ; the desk's\r\n", quotes, "q.sqlite"},
+      {"[shop]\ndatabase=q.sqlite\n", quotes, ""},
+      {"[quotes]\ndatabase=a\x01.sqlite\n", quotes, ""},
   };
   for (const Case& c : cases) {
     const ComparisonPreferences p = ReadPreferences(c.file);
-    EXPECT_EQ(p.shop_file, c.shop_file) << c.file;
+    EXPECT_EQ(p.*c.place, c.path) << c.file;
     // Only that key read.
     ComparisonPreferences others = p;
-    others.shop_file.clear();
-    EXPECT_EQ(others, ComparisonPreferences{}) << c.file;
-    EXPECT_EQ(ReadPreferences(PreferencesText(p)), p) << c.file;
-  }
-}
-
-// Where the quotes' database is: [quotes] database, read as [shop] file is.
-TEST(PreferencesTest, TheQuoteDatabase) {
-  const struct Case {
-    const char* file;
-    const char* database;
-  } cases[] = {
-      {"", ""},
-      {"[quotes]\ndatabase=/mnt/共有/見積.sqlite\n", "/mnt/共有/見積.sqlite"},
-      {"[quotes]\r\ndatabase = q.sqlite ; the desk's\r\n", "q.sqlite"},
-      {"[shop]\ndatabase=q.sqlite\n", ""},
-      {"[quotes]\ndatabase=a\x01.sqlite\n", ""},
-  };
-  for (const Case& c : cases) {
-    const ComparisonPreferences p = ReadPreferences(c.file);
-    EXPECT_EQ(p.quote_database, c.database) << c.file;
-    ComparisonPreferences others = p;
-    others.quote_database.clear();
+    (others.*c.place).clear();
     EXPECT_EQ(others, ComparisonPreferences{}) << c.file;
     EXPECT_EQ(ReadPreferences(PreferencesText(p)), p) << c.file;
   }

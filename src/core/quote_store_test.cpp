@@ -583,30 +583,23 @@ TEST_F(QuoteStoreTest, LeavesFilesItCannotUseAsTheyAre) {
   }
   ASSERT_TRUE(RunSql(newer, "PRAGMA user_version = 99"));
   EXPECT_EQ(Query(newer, "PRAGMA user_version"), "99");
-  const fs::path missing_table = dir_ / "missing.sqlite";
-  {
-    auto store = OpenOk(missing_table);
-    ASSERT_TRUE(store);
-  }
-  ASSERT_TRUE(RunSql(missing_table, "DROP TABLE pages"));
+  // A store made here, then changed by hand.
+  auto altered = [&](const char* name, const char* sql) {
+    const fs::path file = dir_ / name;
+    EXPECT_TRUE(OpenOk(file));
+    EXPECT_TRUE(RunSql(file, sql)) << sql;
+    return file;
+  };
+  const fs::path missing_table = altered("missing.sqlite", "DROP TABLE pages");
   // A trigger added that would lose every page saved.
-  const fs::path trigger = dir_ / "trigger.sqlite";
-  {
-    auto store = OpenOk(trigger);
-    ASSERT_TRUE(store);
-  }
-  ASSERT_TRUE(RunSql(trigger,
-                     "CREATE TRIGGER t AFTER INSERT ON pages BEGIN DELETE FROM "
-                     "pages; END"));
+  const fs::path trigger = altered(
+      "trigger.sqlite",
+      "CREATE TRIGGER t AFTER INSERT ON pages BEGIN DELETE FROM pages; END");
   // A table whose id is no longer the row's key.
-  const fs::path no_key = dir_ / "no-key.sqlite";
-  {
-    auto store = OpenOk(no_key);
-    ASSERT_TRUE(store);
-  }
-  ASSERT_TRUE(RunSql(no_key,
-                     "CREATE TABLE p2(quote_id INTEGER, pdf BLOB NOT NULL); "
-                     "DROP TABLE pages; ALTER TABLE p2 RENAME TO pages"));
+  const fs::path no_key =
+      altered("no-key.sqlite",
+              "CREATE TABLE p2(quote_id INTEGER, pdf BLOB NOT NULL); "
+              "DROP TABLE pages; ALTER TABLE p2 RENAME TO pages");
 
   // A database of quotes cut short and one written over in its middle.
   const fs::path full = dir_ / "full.sqlite";
